@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game builds and runs with, when any is missing.
+# Quiet when everything is already there.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build
+  libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libsqlite3-dev
+  nlohmann-json3-dev libstb-dev fonts-dejavu-core libcli11-dev libfmt-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth libgl1-mesa-dri
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "setup: installing ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,106 @@
+#pragma once
+// Base of every behaviour placed on a scene object. The engine calls the callbacks in the frame
+// order written down at Engine::Tick.
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "platform/runtime/Ref.h"
+#include "platform/runtime/Sequence.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Collider;
+struct Collision;
+
+class Component : public Lifetime {
+public:
+    virtual ~Component() = default;
+
+    // Lifecycle callbacks (DESIGN: Awake → OnEnable → Start → per-frame → OnDisable → OnDestroy).
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnAnimatorIK(int /*layer*/) {}
+
+    SceneObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Waiting sequences owned by this component.
+    SequenceId StartSequence(Sequence sequence);
+    void StopSequence(SequenceId id);
+    void StopAllSequences();
+
+    // Timed calls by name of operation. They survive deactivation and end with destruction.
+    template <class T>
+    void Invoke(void (T::*op)(), float delay) {
+        ScheduleCall(KeyOf(op), [this, op] { (static_cast<T*>(this)->*op)(); }, delay, -1.0f);
+    }
+    template <class T>
+    void InvokeRepeating(void (T::*op)(), float delay, float interval) {
+        ScheduleCall(KeyOf(op), [this, op] { (static_cast<T*>(this)->*op)(); }, delay, interval);
+    }
+    template <class T>
+    void CancelInvoke(void (T::*op)()) {
+        CancelCalls(KeyOf(op));
+    }
+    template <class T>
+    bool IsInvoking(void (T::*op)()) const {
+        return HasCalls(KeyOf(op));
+    }
+    void CancelInvoke();  // every timed call of this component
+    // Timed call of any callable, under a caller-chosen name.
+    void InvokeNamed(std::string name, std::function<void()> fn, float delay, float interval = -1.0f) {
+        ScheduleCall("n:" + name, std::move(fn), delay, interval);
+    }
+    void CancelInvokeNamed(const std::string& name) { CancelCalls("n:" + name); }
+
+    // Internal lifecycle state, kept by the engine.
+    struct LifeState {
+        bool awoken = false;
+        bool started = false;
+        bool enabledCalled = false;  // OnEnable delivered and not yet matched by OnDisable
+        bool destroyed = false;      // OnDestroy delivered
+        bool pendingDestroy = false;
+        size_t registryIndex = size_t(-1);  // slot in the engine's behaviour list
+    };
+    LifeState& life() { return life_; }
+    const LifeState& life() const { return life_; }
+    void Attach(SceneObject* owner) { owner_ = owner; }
+    void Kill() { EndLife(); }
+
+private:
+    template <class T>
+    static std::string KeyOf(void (T::*op)()) {
+        std::string key(sizeof(op) + 2, '\0');
+        key[0] = 'm';
+        key[1] = ':';
+        std::memcpy(key.data() + 2, &op, sizeof(op));
+        return key;
+    }
+    void ScheduleCall(std::string key, std::function<void()> fn, float delay, float interval);
+    void CancelCalls(const std::string& key);
+    bool HasCalls(const std::string& key) const;
+
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    LifeState life_;
+};
+
+}  // namespace engine

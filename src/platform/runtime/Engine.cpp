@@ -1,0 +1,454 @@
+#include "platform/runtime/Engine.h"
+
+#include <algorithm>
+
+#include "platform/runtime/GameTime.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/SequenceScheduler.h"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+constexpr int kMaxFixedStepsPerFrame = 10;  // a long frame drops time rather than spiralling
+}  // namespace
+
+Engine::Engine()
+    : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)),
+      random_(1u),
+      sequences_(std::make_unique<SequenceScheduler>()),
+      timedCalls_(std::make_unique<TimedCalls>()) {
+    persistent_->SetLive(true);
+    previous_ = g_current;
+    g_current = this;
+}
+
+Engine::~Engine() {
+    for (Scene* s : {staging_.get(), active_.get(), persistent_.get()}) {
+        if (!s) continue;
+        for (size_t i = 0; i < s->roots().size(); ++i) TearDown(*s->roots()[i]);
+    }
+    staging_.reset();
+    active_.reset();
+    persistent_.reset();
+    sequences_.reset();
+    g_current = previous_;
+}
+
+Engine& Engine::Current() { return *g_current; }
+Engine* Engine::CurrentOrNull() { return g_current; }
+
+// --- scenes ---------------------------------------------------------------------------------
+
+void Engine::RegisterScene(std::string name, int buildIndex, std::function<void(Scene&)> builder) {
+    std::erase_if(registry_, [&](const SceneInfo& s) { return s.name == name; });
+    registry_.push_back({std::move(name), buildIndex, std::move(builder)});
+}
+
+const SceneInfo* Engine::FindScene(std::string_view name) const {
+    for (const auto& s : registry_)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+const SceneInfo* Engine::FindScene(int buildIndex) const {
+    for (const auto& s : registry_)
+        if (s.buildIndex == buildIndex) return &s;
+    return nullptr;
+}
+
+bool Engine::RequestLoad(std::string_view name) {
+    if (!FindScene(name)) {
+        Log::Error("SCENE: Scene '" + std::string(name) +
+                   "' couldn't be loaded because it is not registered; staying in the current scene");
+        return false;
+    }
+    pendingLoad_ = std::string(name);
+    return true;
+}
+
+bool Engine::RequestLoad(int buildIndex) {
+    const SceneInfo* info = FindScene(buildIndex);
+    if (!info) {
+        Log::Error("SCENE: no scene has build index " + std::to_string(buildIndex) +
+                   "; staying in the current scene");
+        return false;
+    }
+    pendingLoad_ = info->name;
+    return true;
+}
+
+std::shared_ptr<AsyncOperation> Engine::RequestLoadAsync(std::string_view name) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->sceneName = std::string(name);
+    if (!FindScene(name)) {
+        Log::Error("SCENE: Scene '" + std::string(name) +
+                   "' couldn't be loaded because it is not registered; staying in the current scene");
+        op->done_ = true;  // nothing will happen; callers waiting on it are not left hanging
+        return op;
+    }
+    asyncLoad_ = op;
+    return op;
+}
+
+bool Engine::LoadNow(std::string_view name) {
+    const SceneInfo* info = FindScene(name);
+    if (!info) {
+        Log::Error("SCENE: Scene '" + std::string(name) + "' couldn't be loaded because it is not registered");
+        return false;
+    }
+    ReplaceActiveScene(BuildScene(*info));
+    return true;
+}
+
+Scene& Engine::CreateEmptyScene(std::string name) {
+    auto s = std::make_unique<Scene>(std::move(name), -1);
+    if (physicsFactory_) s->SetPhysics(physicsFactory_(*s));
+    ReplaceActiveScene(std::move(s));
+    return *active_;
+}
+
+std::unique_ptr<Scene> Engine::BuildScene(const SceneInfo& info) {
+    auto s = std::make_unique<Scene>(info.name, info.buildIndex);
+    if (physicsFactory_) s->SetPhysics(physicsFactory_(*s));
+    // The builder runs with the scene not yet live, so every object it makes gets its scene
+    // values before any Awake.
+    if (info.builder) info.builder(*s);
+    return s;
+}
+
+void Engine::ReplaceActiveScene(std::unique_ptr<Scene> next) {
+    if (active_) {
+        for (size_t i = 0; i < active_->roots().size(); ++i) TearDown(*active_->roots()[i]);
+        active_->SetLive(false);
+        active_.reset();
+    }
+    CompactBehaviours();
+    active_ = std::move(next);
+    ActivateScene(*active_);
+}
+
+void Engine::ActivateScene(Scene& scene) {
+    scene.SetLive(true);
+    for (size_t i = 0; i < scene.roots().size(); ++i) Awaken(*scene.roots()[i]);
+}
+
+void Engine::DontDestroyOnLoad(SceneObject& obj) {
+    SceneObject* root = &obj;
+    while (root->parent()) root = root->parent();
+    root->dontDestroyOnLoad = true;
+    Scene* from = root->scene();
+    if (!from || from == persistent_.get()) return;
+    std::unique_ptr<SceneObject> moved = from->DetachRoot(root);
+    if (moved) persistent_->AdoptRoot(std::move(moved));
+}
+
+void Engine::ProcessSceneLoad() {
+    if (asyncLoad_) {
+        AsyncOperation& op = *asyncLoad_;
+        if (op.stage_ == 0) {
+            op.stage_ = 1;
+            op.progress_ = 0.1f;
+        } else if (op.stage_ == 1) {
+            staging_ = BuildScene(*FindScene(op.sceneName));
+            op.stage_ = 2;
+            op.progress_ = 0.9f;
+        } else {
+            auto keep = asyncLoad_;
+            asyncLoad_.reset();
+            ReplaceActiveScene(std::move(staging_));
+            op.progress_ = 1.0f;
+            op.done_ = true;
+        }
+    }
+    if (!pendingLoad_.empty()) {
+        std::string name = std::move(pendingLoad_);
+        pendingLoad_.clear();
+        if (const SceneInfo* info = FindScene(name)) ReplaceActiveScene(BuildScene(*info));
+    }
+}
+
+// --- objects --------------------------------------------------------------------------------
+
+SceneObject& Engine::Instantiate(const ObjectTemplate& tmpl, Vec3 position, Quat rotation, SceneObject* parent) {
+    auto root = std::make_unique<SceneObject>(tmpl.name + "(Clone)");
+    if (tmpl.build) tmpl.build(*root);
+    root->transform().setLocalPosition(position);
+    root->transform().setLocalRotation(rotation);
+    SceneObject& ref = *root;
+    if (parent) {
+        parent->AdoptChild(std::move(root));
+        ref.transform().setPosition(position);
+        ref.transform().setRotation(rotation);
+    } else {
+        Scene* target = active_ ? active_.get() : persistent_.get();
+        target->AdoptRoot(std::move(root));
+        if (target->isLive()) Awaken(ref);
+    }
+    return ref;
+}
+
+void Engine::Destroy(SceneObject* obj, float delay) {
+    if (!obj || obj->pendingDestroy()) return;
+    if (delay > 0.0f) {
+        Ref<SceneObject> target(obj);
+        timedCalls_->Schedule(nullptr, "", [this, target] { Destroy(target.get()); }, time_.time + delay, -1);
+        return;
+    }
+    obj->MarkPendingDestroy();
+    destroyQueue_.emplace_back(obj);
+}
+
+void Engine::Destroy(Component* c) {
+    if (!c || c->life().pendingDestroy) return;
+    c->life().pendingDestroy = true;
+    componentDestroyQueue_.emplace_back(c);
+}
+
+void Engine::DestroyImmediate(SceneObject* obj) {
+    if (!obj) return;
+    TearDown(*obj);
+    std::unique_ptr<SceneObject> owned;
+    if (obj->parent()) owned = obj->parent()->DetachChild(obj);
+    else if (obj->scene()) owned = obj->scene()->DetachRoot(obj);
+    owned.reset();
+}
+
+void Engine::TearDown(SceneObject& obj) {
+    obj.MarkPendingDestroy();
+    for (size_t i = 0; i < obj.components().size(); ++i) {
+        Component& c = *obj.components()[i];
+        if (c.life().destroyed) continue;
+        DeliverDisable(c);
+        sequences_->StopAll(c);
+        timedCalls_->Cancel(&c, nullptr);
+        if (c.life().awoken) c.OnDestroy();
+        c.life().destroyed = true;
+        if (c.life().registryIndex < behaviours_.size()) {
+            behaviours_[c.life().registryIndex] = nullptr;
+            ++deadBehaviours_;
+        }
+        c.Kill();
+    }
+    for (size_t i = 0; i < obj.children().size(); ++i) TearDown(*obj.children()[i]);
+}
+
+void Engine::FlushDestroyed() {
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : objects)
+            if (SceneObject* o = ref.get()) DestroyImmediate(o);
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (auto& ref : comps) {
+            Component* c = ref.get();
+            if (!c || c->life().destroyed) continue;
+            DeliverDisable(*c);
+            sequences_->StopAll(*c);
+            timedCalls_->Cancel(c, nullptr);
+            if (c->life().awoken) c->OnDestroy();
+            c->life().destroyed = true;
+            if (c->life().registryIndex < behaviours_.size()) {
+                behaviours_[c->life().registryIndex] = nullptr;
+                ++deadBehaviours_;
+            }
+            c->gameObject().RemoveDeadComponents();
+        }
+    }
+    if (deadBehaviours_ > 64 && deadBehaviours_ * 2 > behaviours_.size()) CompactBehaviours();
+}
+
+void Engine::CompactBehaviours() {
+    if (deadBehaviours_ == 0) return;
+    std::erase(behaviours_, nullptr);
+    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->life().registryIndex = i;
+    deadBehaviours_ = 0;
+}
+
+SceneObject* Engine::Find(std::string_view path) const {
+    if (active_)
+        if (SceneObject* o = active_->Find(path)) return o;
+    return persistent_->Find(path);
+}
+
+SceneObject* Engine::FindWithTag(std::string_view tag) const {
+    if (active_)
+        if (SceneObject* o = active_->FindWithTag(tag)) return o;
+    return persistent_->FindWithTag(tag);
+}
+
+// --- lifecycle ------------------------------------------------------------------------------
+
+void Engine::Awaken(SceneObject& obj) {
+    if (!obj.activeInHierarchy() || obj.pendingDestroy()) return;
+    for (size_t i = 0; i < obj.components().size(); ++i) OnComponentAdded(*obj.components()[i]);
+    for (size_t i = 0; i < obj.children().size(); ++i) Awaken(*obj.children()[i]);
+}
+
+void Engine::OnComponentAdded(Component& c) {
+    auto& life = c.life();
+    if (life.pendingDestroy || life.destroyed) return;
+    if (!life.awoken) {
+        life.awoken = true;
+        life.registryIndex = behaviours_.size();
+        behaviours_.push_back(&c);
+        c.Awake();
+    }
+    if (c.isActiveAndEnabled()) DeliverEnable(c);
+}
+
+void Engine::DeliverEnable(Component& c) {
+    if (c.life().enabledCalled) return;
+    c.life().enabledCalled = true;
+    c.OnEnable();
+}
+
+void Engine::DeliverDisable(Component& c) {
+    if (!c.life().enabledCalled) return;
+    c.life().enabledCalled = false;
+    c.OnDisable();
+}
+
+size_t Engine::liveBehaviourCount() const { return behaviours_.size() - deadBehaviours_; }
+
+// --- frame ----------------------------------------------------------------------------------
+
+void Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
+    (phase == FramePhase::Input ? inputHooks_ : drawHooks_).push_back(std::move(hook));
+}
+
+void Engine::RunPendingStarts() {
+    // New components join the end of the list, so ones made by a Start are started too.
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Component* c = behaviours_[i];
+        if (!c || c->life().started || !c->isActiveAndEnabled()) continue;
+        c->life().started = true;
+        c->Start();
+    }
+}
+
+void Engine::FixedSteps() {
+    time_.fixedAccumulator += double(time_.unscaledDeltaTime) * time_.timeScale;
+    int steps = 0;
+    while (time_.fixedAccumulator >= Time::kFixedDeltaTime - 1e-7) {
+        if (++steps > kMaxFixedStepsPerFrame) {
+            time_.fixedAccumulator = 0.0;
+            break;
+        }
+        time_.inFixedStep = true;
+        RunPendingStarts();
+        const size_t n = behaviours_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = behaviours_[i];
+            if (c && c->life().started && c->isActiveAndEnabled()) c->FixedUpdate();
+        }
+        if (active_ && active_->physics()) active_->physics()->Step(Time::kFixedDeltaTime);
+        if (persistent_->physics()) persistent_->physics()->Step(Time::kFixedDeltaTime);
+        time_.inFixedStep = false;
+        time_.fixedAccumulator -= Time::kFixedDeltaTime;
+        time_.fixedTime += Time::kFixedDeltaTime;
+    }
+}
+
+// One frame, in this order:
+//   input → fixed steps (FixedUpdate, physics step, trigger and collision callbacks, 0.02 s of
+//   game time each) → Start of new components → Update → waiting sequences and timed calls
+//   (not while the time scale is 0) → LateUpdate → deferred destruction → pending scene load →
+//   draw.
+void Engine::Tick(float unscaledDeltaTime) {
+    const float dt = std::max(0.0f, unscaledDeltaTime);
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += dt;
+    ++time_.frameCount;
+
+    for (auto& h : inputHooks_) h();
+    FixedSteps();
+    RunPendingStarts();
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = behaviours_[i];
+        if (c && c->life().started && c->isActiveAndEnabled()) c->Update();
+    }
+    if (time_.timeScale > 0.0f) {
+        sequences_->Resume(time_.time, time_.frameCount);
+        timedCalls_->Run(time_.time);
+    }
+    n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = behaviours_[i];
+        if (c && c->life().started && c->isActiveAndEnabled()) c->LateUpdate();
+    }
+    FlushDestroyed();
+    ProcessSceneLoad();
+    for (auto& h : drawHooks_) h();
+}
+
+// --- facades --------------------------------------------------------------------------------
+
+std::string SceneManager::ActiveSceneName() {
+    Scene* s = Engine::Current().activeScene();
+    return s ? s->name() : std::string();
+}
+
+int SceneManager::ActiveSceneBuildIndex() {
+    Scene* s = Engine::Current().activeScene();
+    return s ? s->buildIndex() : -1;
+}
+
+namespace {
+std::mt19937& Generator() {
+    static std::mt19937 fallback(1u);
+    Engine* e = Engine::CurrentOrNull();
+    return e ? e->random() : fallback;
+}
+}  // namespace
+
+void Random::InitState(uint32_t seed) { Generator().seed(seed); }
+
+float Random::value() { return float(double(Generator()()) / 4294967295.0); }
+
+float Random::Range(float min, float max) { return min + (max - min) * value(); }
+
+int Random::Range(int min, int max) {
+    if (max <= min) return min;
+    const uint64_t span = uint64_t(int64_t(max) - int64_t(min));
+    return int(int64_t(min) + int64_t((uint64_t(Generator()()) * span) >> 32));
+}
+
+float Time::deltaTime() {
+    Engine* e = Engine::CurrentOrNull();
+    if (!e) return 0.0f;
+    return e->time().inFixedStep ? kFixedDeltaTime : e->time().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    Engine* e = Engine::CurrentOrNull();
+    return e ? e->time().unscaledDeltaTime : 0.0f;
+}
+float Time::timeScale() {
+    Engine* e = Engine::CurrentOrNull();
+    return e ? e->time().timeScale : 1.0f;
+}
+void Time::setTimeScale(float scale) {
+    if (Engine* e = Engine::CurrentOrNull()) e->time().timeScale = std::max(0.0f, scale);
+}
+double Time::time() {
+    Engine* e = Engine::CurrentOrNull();
+    if (!e) return 0.0;
+    return e->time().inFixedStep ? e->time().fixedTime : e->time().time;
+}
+double Time::unscaledTime() {
+    Engine* e = Engine::CurrentOrNull();
+    return e ? e->time().unscaledTime : 0.0;
+}
+int64_t Time::frameCount() {
+    Engine* e = Engine::CurrentOrNull();
+    return e ? e->time().frameCount : 0;
+}
+bool Time::inFixedStep() {
+    Engine* e = Engine::CurrentOrNull();
+    return e && e->time().inFixedStep;
+}
+
+}  // namespace engine

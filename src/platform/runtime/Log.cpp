@@ -1,0 +1,115 @@
+#include "platform/runtime/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::FILE* file = nullptr;
+    bool echo = true;
+    LogCapture* capture = nullptr;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+const char* Prefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "";
+        case LogLevel::Warning: return "warning: ";
+        case LogLevel::Error: return "error: ";
+    }
+    return "";
+}
+
+}  // namespace
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+void Log::Write(LogLevel level, std::string_view text) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);  // the analytics worker thread may log too
+    if (s.echo) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
+    if (s.file) {
+        std::fprintf(s.file, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
+        std::fflush(s.file);
+    }
+    if (s.capture) {
+        std::lock_guard capLock(s.capture->mutex_);
+        s.capture->lines_.push_back({level, std::string(text)});
+    }
+}
+
+bool Log::OpenFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "a");
+    {
+        std::lock_guard lock(State().mutex);
+        if (f) {
+            if (State().file) std::fclose(State().file);
+            State().file = f;
+        }
+    }
+    if (!f) Error("LOG: cannot open log file " + path);
+    return f != nullptr;
+}
+
+void Log::CloseFile() {
+    std::lock_guard lock(State().mutex);
+    if (State().file) std::fclose(State().file);
+    State().file = nullptr;
+}
+
+void Log::SetEchoToStderr(bool on) {
+    std::lock_guard lock(State().mutex);
+    State().echo = on;
+}
+
+bool Log::EchoToStderr() {
+    std::lock_guard lock(State().mutex);
+    return State().echo;
+}
+
+LogCapture::LogCapture() {
+    std::lock_guard lock(State().mutex);
+    previous_ = State().capture;
+    State().capture = this;
+}
+
+LogCapture::~LogCapture() {
+    std::lock_guard lock(State().mutex);
+    State().capture = previous_;
+}
+
+std::vector<LogLine> LogCapture::Lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+std::vector<std::string> LogCapture::Texts() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& l : lines_) out.push_back(l.text);
+    return out;
+}
+
+bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+
+size_t LogCapture::Count(std::string_view text) const {
+    std::lock_guard lock(mutex_);
+    return size_t(std::count_if(lines_.begin(), lines_.end(),
+                                [&](const LogLine& l) { return l.text == text; }));
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+}
+
+}  // namespace engine
