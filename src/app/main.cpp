@@ -1,1 +1,25 @@
-int main() { return 0; }
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+
+int main(int argc, char** argv) {
+    ::umask(077);  // progress, logs and event logs are the player's own
+    const std::vector<std::string> args(argv, argv + argc);
+    app::ParseResult parsed = app::ParseCommandLine(args);
+    if (parsed.exitCode) {
+        std::fputs(parsed.message.c_str(), *parsed.exitCode == 0 ? stdout : stderr);
+        return *parsed.exitCode;
+    }
+    if (!parsed.options.headless) {
+        // The window arrives with the desktop front end; until then the game runs headless.
+        std::fputs("redline: no window in this build yet; running headless\n", stderr);
+        parsed.options.headless = true;
+    }
+    app::GameApp game(std::move(parsed.options));
+    return game.Run();
+}

@@ -1,0 +1,85 @@
+// The command line and the data folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "app/CommandLine.h"
+#include "app/DataFolder.h"
+
+namespace {
+
+app::ParseResult Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "redline");
+    return app::ParseCommandLine(args);
+}
+
+TEST(CommandLineTest, GoodArgumentsFillTheOptions) {
+    auto r = Parse({"--headless", "--scene", "GamePlay", "--frames", "120", "--seed", "7", "--data-dir", "/tmp"});
+    ASSERT_FALSE(r.exitCode) << r.message;
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.scene, "GamePlay");
+    EXPECT_EQ(r.options.frames, 120);
+    EXPECT_EQ(r.options.seed, 7u);
+    EXPECT_EQ(r.options.dataDir, "/tmp");
+}
+
+TEST(CommandLineTest, BadArgumentsGiveOneLineAndExitCodeTwo) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"}, {"--frames", "x"}, {"--frames", "0"}, {"--frames"}, {"--seed", "-1"},
+        {"--data-dir", "/etc/hostname"}, {"stray"},
+    };
+    for (const auto& args : bad) {
+        auto r = Parse(args);
+        ASSERT_TRUE(r.exitCode) << args[0];
+        EXPECT_EQ(*r.exitCode, 2) << args[0];
+        EXPECT_EQ(std::count(r.message.begin(), r.message.end(), '\n'), 1) << r.message;
+        EXPECT_EQ(r.message.rfind("redline: ", 0), 0u) << r.message;
+    }
+}
+
+TEST(CommandLineTest, HelpAndVersionExitZero) {
+    auto help = Parse({"--help"});
+    ASSERT_TRUE(help.exitCode);
+    EXPECT_EQ(*help.exitCode, 0);
+    EXPECT_NE(help.message.find("--data-dir"), std::string::npos);
+    auto version = Parse({"--version"});
+    ASSERT_TRUE(version.exitCode);
+    EXPECT_EQ(*version.exitCode, 0);
+    EXPECT_EQ(version.message.rfind("redline ", 0), 0u);
+}
+
+TEST(DataFolderTest, IsMadeOwnerOnlyWithItsParents) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("rr-data-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path dir = root / "a" / "redline-riders";
+    ASSERT_FALSE(app::PrepareDataFolder(dir.string()));
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // An existing folder that others can read is tightened.
+    ::chmod(dir.c_str(), 0755);
+    ASSERT_FALSE(app::PrepareDataFolder(dir.string()));
+    ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // A file in the way is reported, not replaced.
+    const fs::path file = root / "file";
+    { std::FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }
+    EXPECT_TRUE(app::PrepareDataFolder(file.string()));
+    EXPECT_TRUE(fs::is_regular_file(file));
+    fs::remove_all(root);
+}
+
+TEST(DataFolderTest, FollowsXdgDataHome) {
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    std::string keep = saved ? saved : "";
+    ::setenv("XDG_DATA_HOME", "/x/y", 1);
+    EXPECT_EQ(app::DefaultDataFolder(), "/x/y/redline-riders");
+    ::setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored, as XDG says
+    EXPECT_NE(app::DefaultDataFolder().find("/.local/share/redline-riders"), std::string::npos);
+    if (saved) ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
