@@ -1,0 +1,81 @@
+#include "race/WaypointCircuit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/runtime/SceneObject.h"
+
+namespace Kestrix {
+
+using engine::Vec3;
+
+void WaypointCircuit::Awake() {
+    waypointList.circuit = this;
+    if (waypointList.items.size() > 1) CachePositionsAndDistances();
+    numPoints = int(waypointList.items.size());
+}
+
+void WaypointCircuit::CachePositionsAndDistances() {
+    const size_t n = waypointList.items.size();
+    points.assign(n + 1, Vec3(0.0f));
+    distances.assign(n + 1, 0.0f);
+    float accumulate = 0.0f;
+    for (size_t k = 0; k <= n; ++k) {
+        engine::SceneObject* a = waypointList.items[k % n].get();
+        engine::SceneObject* b = waypointList.items[(k + 1) % n].get();
+        if (a && b) {
+            const Vec3 pa = a->transform().position();
+            const Vec3 pb = b->transform().position();
+            points[k] = pa;
+            distances[k] = accumulate;
+            accumulate += glm::distance(pa, pb);
+        }
+    }
+}
+
+Vec3 WaypointCircuit::CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
+    return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t * t +
+                   (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t * t * t);
+}
+
+Vec3 WaypointCircuit::GetRoutePosition(float dist) {
+    if (distances.empty() || numPoints < 2) return Vec3(0.0f);
+    if (Length == 0.0f) Length = distances.back();
+    if (Length <= 0.0f) return points.front();
+    dist = std::fmod(dist, Length);
+    if (dist < 0.0f) dist += Length;
+    int point = 0;
+    while (point < int(distances.size()) - 1 && distances[size_t(point)] < dist) ++point;
+    const int n = numPoints;
+    p1n = ((point - 1) % n + n) % n;
+    p2n = point;
+    const float span = distances[size_t(p2n)] - distances[size_t(p1n)];
+    i = span != 0.0f ? std::clamp((dist - distances[size_t(p1n)]) / span, 0.0f, 1.0f) : 0.0f;
+    p0n = ((point - 2) % n + n) % n;
+    p3n = (point + 1) % n;
+    p2n = p2n % n;
+    P0 = points[size_t(p0n)];
+    P1 = points[size_t(p1n)];
+    P2 = points[size_t(p2n)];
+    P3 = points[size_t(p3n)];
+    return CatmullRom(P0, P1, P2, P3, i);
+}
+
+RoutePoint WaypointCircuit::GetRoutePoint(float dist) {
+    const Vec3 p1 = GetRoutePosition(dist);
+    const Vec3 p2 = GetRoutePosition(dist + 0.1f);
+    const Vec3 delta = p2 - p1;
+    const float len = glm::length(delta);
+    return {p1, len > 1e-9f ? delta / len : Vec3(0, 0, 1)};
+}
+
+void WaypointCircuit::AddWaypointsFromChildren() {
+    std::vector<engine::SceneObject*> children;
+    for (const auto& c : gameObject().children()) children.push_back(c.get());
+    std::stable_sort(children.begin(), children.end(),
+                     [](engine::SceneObject* a, engine::SceneObject* b) { return a->name() < b->name(); });
+    waypointList.items.clear();
+    for (auto* c : children) waypointList.items.emplace_back(c);
+}
+
+}  // namespace Kestrix

@@ -1,0 +1,51 @@
+#pragma once
+// The smooth closed curve through the path nodes that progress is measured along.
+#include <vector>
+
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Math.h"
+#include "platform/runtime/Ref.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace Kestrix {
+
+struct RoutePoint {
+    engine::Vec3 position{0.0f};
+    engine::Vec3 direction{0.0f, 0.0f, 1.0f};
+};
+
+class WaypointCircuit : public engine::Component {
+public:
+    struct WaypointList {
+        WaypointCircuit* circuit = nullptr;
+        std::vector<engine::Ref<engine::SceneObject>> items;
+    };
+
+    WaypointList waypointList;
+    std::vector<float> distances;
+    int numPoints = 0;
+    std::vector<engine::Vec3> points;
+    float Length = 0.0f;
+    // Working values of the last curve evaluation.
+    int p0n = 0, p1n = 0, p2n = 0, p3n = 0;
+    float i = 0.0f;
+    engine::Vec3 P0{0.0f}, P1{0.0f}, P2{0.0f}, P3{0.0f};
+    bool showPath = true;
+    float pathSmoothness = 100.0f;
+
+    void Awake() override;
+
+    RoutePoint GetRoutePoint(float dist);
+    engine::Vec3 GetRoutePosition(float dist);
+    // Caches node positions and the running distances (n + 1 entries, closing the loop).
+    void CachePositionsAndDistances();
+    // Authoring aid: the container's direct children, sorted by name.
+    void AddWaypointsFromChildren();
+
+    static engine::Vec3 CatmullRom(engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2, engine::Vec3 p3, float t);
+};
+
+}  // namespace Kestrix
