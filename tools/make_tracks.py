@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""Writes the career's three track files (assets/tracks/GamePlay*.json).
+
+Each track is drawn as a few hand-placed control points; the script smooths them with the same
+closed Catmull-Rom curve the race uses, resamples path nodes about every 25 m, and derives the
+grid, the finish line, checkpoints, nitrous pickups, nitro triggers and brake zones from the
+curve's shape. Run it after changing a layout; the JSON files are what the game reads.
+"""
+import json
+import math
+import os
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "tracks")
+
+# Control points (x, z) in metres, anticlockwise seen from above; node 0 is the start/finish.
+LAYOUTS = {
+    "GamePlay": {  # the long oval with a chicane on the back straight
+        "roadWidth": 14.0, "cameraDistance": 6.0, "cameraHeight": 2.2,
+        "points": [(0, 0), (0, 150), (0, 300), (20, 380), (90, 420), (170, 400), (210, 330),
+                   (230, 260), (260, 220), (240, 170), (250, 100), (240, 20), (200, -60),
+                   (120, -90), (40, -70)],
+    },
+    "GamePlay2": {  # a hairpin and a fast sweeper
+        "roadWidth": 13.0, "cameraDistance": 6.5, "cameraHeight": 2.4,
+        "points": [(0, 0), (0, 140), (10, 260), (60, 330), (130, 340), (170, 290), (150, 230),
+                   (180, 180), (260, 190), (330, 230), (380, 190), (370, 90), (300, 20),
+                   (220, -40), (120, -70), (40, -60)],
+    },
+    "GamePlay3": {  # the twisty one
+        "roadWidth": 12.0, "cameraDistance": 5.5, "cameraHeight": 2.0,
+        "points": [(0, 0), (0, 120), (30, 200), (100, 230), (150, 190), (140, 120), (190, 80),
+                   (260, 100), (300, 170), (360, 180), (390, 110), (350, 30), (280, -20),
+                   (200, -30), (130, -90), (60, -100), (10, -60)],
+    },
+}
+
+
+def catmull(p0, p1, p2, p3, t):
+    return tuple(0.5 * (2 * b + (-a + c) * t + (2 * a - 5 * b + 4 * c - d) * t * t +
+                        (-a + 3 * b - 3 * c + d) * t ** 3) for a, b, c, d in zip(p0, p1, p2, p3))
+
+
+def smooth(points, steps=40):
+    n = len(points)
+    out = []
+    for k in range(n):
+        p0, p1, p2, p3 = points[(k - 1) % n], points[k], points[(k + 1) % n], points[(k + 2) % n]
+        for s in range(steps):
+            out.append(catmull(p0, p1, p2, p3, s / steps))
+    return out
+
+
+def resample(curve, spacing):
+    total = sum(math.dist(curve[i], curve[(i + 1) % len(curve)]) for i in range(len(curve)))
+    count = max(8, round(total / spacing))
+    step = total / count
+    nodes, acc, target, i = [curve[0]], 0.0, step, 0
+    while len(nodes) < count:
+        a, b = curve[i % len(curve)], curve[(i + 1) % len(curve)]
+        seg = math.dist(a, b)
+        if acc + seg >= target:
+            f = (target - acc) / seg
+            nodes.append((a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f))
+            target += step
+        else:
+            acc += seg
+            i += 1
+    return nodes, total
+
+
+def heading(a, b):
+    return math.degrees(math.atan2(b[0] - a[0], b[1] - a[1])) % 360.0
+
+
+def turn(nodes, k, span=2):
+    n = len(nodes)
+    h1 = heading(nodes[(k - span) % n], nodes[k])
+    h2 = heading(nodes[k], nodes[(k + span) % n])
+    return abs((h2 - h1 + 180) % 360 - 180)
+
+
+def place(nodes, k, side=0.0, up=0.0):
+    n = len(nodes)
+    a, b = nodes[k], nodes[(k + 1) % n]
+    h = heading(a, b)
+    rx, rz = math.cos(math.radians(h)), -math.sin(math.radians(h))
+    return [round(a[0] + rx * side, 2), round(up, 2), round(a[1] + rz * side, 2)], round(h, 2)
+
+
+def build(name, spec):
+    nodes, length = resample(smooth(spec["points"]), 25.0)
+    n = len(nodes)
+    width = spec["roadWidth"]
+    track = {
+        "name": name, "roadWidth": width, "wallHeight": 1.2,
+        "cameraDistance": spec["cameraDistance"], "cameraHeight": spec["cameraHeight"],
+        "lapLength": round(length, 1),
+        "nodes": [[round(x, 2), 0.0, round(z, 2)] for x, z in nodes],
+    }
+    # Grid: two columns behind the line, 8 m between rows, looking along the first segment.
+    h = heading(nodes[0], nodes[1])
+    fx, fz = math.sin(math.radians(h)), math.cos(math.radians(h))
+    rx, rz = fz, -fx
+    grid = []
+    for k in range(10):
+        back = 6.0 + 8.0 * (k // 2)
+        side = -3.0 if k % 2 == 0 else 3.0
+        grid.append({"position": [round(nodes[0][0] - fx * back + rx * side, 2), 0.3,
+                                  round(nodes[0][1] - fz * back + rz * side, 2)], "yaw": round(h, 2)})
+    track["grid"] = grid
+    start_pos, start_yaw = [round(nodes[0][0] - fx * 40, 2), 0.3, round(nodes[0][1] - fz * 40, 2)], h
+    track["timeTrialStart"] = {"position": start_pos, "yaw": round(start_yaw, 2)}
+    pos, yaw = place(nodes, 0)
+    track["finish"] = {"position": [pos[0], 2.0, pos[2]], "yaw": yaw, "size": [width + 4, 4.0, 2.0]}
+    checkpoints = []
+    for frac, kind in ((0.25, "TimeCheckpoint"), (0.5, "Speedtrap"), (0.75, "TimeCheckpoint"),
+                       (0.4, "Speedtrap")):
+        pos, yaw = place(nodes, int(n * frac))
+        checkpoints.append({"type": kind, "timeToAdd": 12.0, "position": [pos[0], 2.0, pos[2]],
+                            "yaw": yaw, "size": [width + 4, 4.0, 2.0]})
+    track["checkpoints"] = checkpoints
+    # Corners: how sharply the road turns at each node.
+    bends = [turn(nodes, k) for k in range(n)]
+    brake_zones, nitro_triggers, pickups = [], [], []
+    k = 0
+    while k < n:
+        if bends[k] >= 50:
+            # Slow down in the two nodes before a hard corner; the sharper, the slower.
+            zone_node = (k - 2) % n
+            pos, yaw = place(nodes, zone_node)
+            target = 60.0 if bends[k] >= 80 else 90.0
+            brake_zones.append({"position": [pos[0], 2.0, pos[2]], "yaw": yaw,
+                                "size": [width + 4, 4.0, 30.0], "targetSpeed": target})
+            k += 4
+        else:
+            k += 1
+    straight = [k for k in range(n) if all(bends[(k + j) % n] < 15 for j in range(-1, 4))]
+    for k in straight[::6][:4]:
+        pos, yaw = place(nodes, k)
+        nitro_triggers.append({"position": [pos[0], 2.0, pos[2]], "yaw": yaw, "size": [width + 4, 4.0, 3.0]})
+    for j, k in enumerate(range(n // 8, n, max(1, n // 6))):
+        pos, yaw = place(nodes, k, side=(-2.5 if j % 2 else 2.5), up=1.0)
+        pickups.append({"position": pos, "amount": 35.0})
+    track["brakeZones"] = brake_zones
+    track["nitroTriggers"] = nitro_triggers
+    track["nitrousPickups"] = pickups
+    return track
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for name, spec in LAYOUTS.items():
+        track = build(name, spec)
+        with open(os.path.join(OUT, name + ".json"), "w") as f:
+            json.dump(track, f, indent=1)
+            f.write("\n")
+        print(f"{name}: {len(track['nodes'])} nodes, lap {track['lapLength']} m, "
+              f"{len(track['brakeZones'])} brake zones, {len(track['nitroTriggers'])} nitro triggers")
+
+
+if __name__ == "__main__":
+    main()
