@@ -1,0 +1,475 @@
+#include "platform/store/StoreDatabase.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "platform/runtime/Log.h"
+#include "platform/store/DamagedFile.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kMemoryPath = ":memory:";
+// A short wait rides out a brief lock by another reader of the file (a backup tool, say)
+// without stalling a frame for long when the lock is not going away.
+constexpr int kBusyTimeoutMs = 100;
+constexpr int kSchemaVersion = 1;
+constexpr int kMaxRowWarnings = 10;
+
+constexpr const char* kTypeInt = "int";
+constexpr const char* kTypeFloat = "float";
+constexpr const char* kTypeString = "string";
+
+// What an inspection of the file at the store's path concluded.
+enum class Verdict {
+    Usable,   // passed the checks, or is new
+    Damaged,  // must be moved aside before a new file can take its place
+    Failed,   // cannot be used now, but nothing says the file is bad: leave it alone
+};
+
+struct Inspection {
+    Verdict verdict = Verdict::Failed;
+    std::string reason;
+    sqlite3* db = nullptr;  // set when usable
+    bool fresh = false;     // no preference table yet: the schema must be created
+};
+
+bool IsDamageCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string ErrorText(sqlite3* db, int rc) {
+    if (db) return sqlite3_errmsg(db);
+    return sqlite3_errstr(rc);
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    sqlite3_stmt* get() const { return stmt_; }
+    int PrepareResult() const { return rc_; }
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int Step() { return rc_ == SQLITE_OK ? sqlite3_step(stmt_) : rc_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_OK;
+};
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const int bytes = sqlite3_column_bytes(stmt, column);
+    return text ? std::string(text, size_t(bytes)) : std::string();
+}
+
+// close_v2: the caller's statements may still be alive; the connection ends with the last of
+// them, before the caller's scope is left and the file is moved.
+Inspection Damaged(sqlite3* db, std::string reason) {
+    sqlite3_close_v2(db);
+    return {Verdict::Damaged, std::move(reason)};
+}
+
+Inspection Failed(sqlite3* db, std::string reason) {
+    sqlite3_close_v2(db);
+    return {Verdict::Failed, std::move(reason)};
+}
+
+// A step that failed: damage, or something that says nothing about the file.
+Inspection FailedStep(sqlite3* db, int rc) {
+    std::string reason = ErrorText(db, rc);
+    return IsDamageCode(rc) ? Damaged(db, std::move(reason)) : Failed(db, std::move(reason));
+}
+
+// Checks the preference table's shape. A file that holds no tables at all is new (a run that
+// ended while creating it leaves such a file) and gets the table; anything else is not ours.
+Inspection CheckSchema(sqlite3* db) {
+    bool anyTable = false;
+    bool hasPrefs = false;
+    {
+        Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+        int rc;
+        while ((rc = tables.Step()) == SQLITE_ROW) {
+            anyTable = true;
+            if (sqlite3_stricmp(ColumnText(tables.get(), 0).c_str(), "prefs") == 0) hasPrefs = true;
+        }
+        if (rc != SQLITE_DONE) return FailedStep(db, rc);
+    }
+    if (!hasPrefs) {
+        if (anyTable) return Damaged(db, "it holds no preference table");
+        return {Verdict::Usable, {}, db, true};
+    }
+    static constexpr const char* kColumns[] = {"key", "type", "value"};
+    Statement info(db, "PRAGMA table_info(prefs)");
+    int count = 0;
+    bool matches = true;
+    std::string found;
+    int rc;
+    while ((rc = info.Step()) == SQLITE_ROW) {
+        const std::string name = ColumnText(info.get(), 1);
+        const bool primaryKey = sqlite3_column_int(info.get(), 5) != 0;
+        found += (found.empty() ? "" : ", ") + name + (primaryKey ? " (primary key)" : "");
+        if (count >= 3 || sqlite3_stricmp(name.c_str(), kColumns[count]) != 0 ||
+            primaryKey != (count == 0)) {
+            matches = false;
+        }
+        ++count;
+    }
+    if (rc != SQLITE_DONE) return FailedStep(db, rc);
+    if (!matches || count != 3) {
+        return Damaged(db, "its preference table has the columns " + found +
+                               " instead of key (primary key), type, value");
+    }
+    return {Verdict::Usable, {}, db, false};
+}
+
+// Opens an existing or new file and decides whether it can be trusted. Nothing is written to
+// the file here, so a file found damaged is moved aside exactly as it was found.
+Inspection Inspect(const std::string& path) {
+    struct stat st;
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return Failed(nullptr, std::strerror(errno));
+    if (exists) {
+        if (!S_ISREG(st.st_mode)) return Failed(nullptr, "it is not a regular file");
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            const int err = errno;
+            if (err == EACCES || err == EPERM) {
+                return Damaged(nullptr,
+                               std::string("it cannot be read (") + std::strerror(err) + ")");
+            }
+            return Failed(nullptr, std::strerror(err));
+        }
+        ::close(fd);
+    }
+
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) return FailedStep(db, rc);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Closing the connection would otherwise fold the write-ahead log into a file that may be
+    // damaged; it stays as found until the checks pass.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    {
+        Statement check(db, "PRAGMA quick_check");
+        rc = check.Step();
+        if (rc != SQLITE_ROW) return FailedStep(db, rc);
+        const std::string first = ColumnText(check.get(), 0);
+        if (first != "ok") return Damaged(db, "the integrity check reports: " + first);
+    }
+    return CheckSchema(db);
+}
+
+bool Exec(sqlite3* db, const char* sql, std::string& error) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        error = message ? message : sqlite3_errstr(rc);
+    }
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
+// Puts a checked (or new) connection into the mode every write relies on.
+bool Configure(sqlite3* db, const std::string& path, bool fresh, bool memory, std::string& error) {
+    if (!memory) {
+        Statement mode(db, "PRAGMA journal_mode = WAL");
+        const int rc = mode.Step();
+        const std::string result = rc == SQLITE_ROW ? ColumnText(mode.get(), 0) : std::string();
+        if (result != "wal") {
+            Log::Warning("STORE: could not switch " + path + " to write-ahead logging (" +
+                         (rc == SQLITE_ROW ? "mode " + result : ErrorText(db, rc)) + ")");
+        }
+        // NORMAL: a commit is in the log before the write returns, so a killed process loses
+        // nothing; only a power cut can lose the newest commits, and never corrupts the file.
+        if (!Exec(db, "PRAGMA synchronous = NORMAL", error)) return false;
+    }
+    if (fresh) {
+        const std::string create =
+            "BEGIN IMMEDIATE;"
+            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
+            "value);"
+            "PRAGMA user_version = " +
+            std::to_string(kSchemaVersion) + "; COMMIT;";
+        if (!Exec(db, create.c_str(), error)) {
+            std::string ignored;
+            Exec(db, "ROLLBACK", ignored);
+            return false;
+        }
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return true;
+}
+
+const char* TypeName(const StoredValue& value) {
+    switch (value.index()) {
+        case 0:
+            return kTypeInt;
+        case 1:
+            return kTypeFloat;
+        default:
+            return kTypeString;
+    }
+}
+
+// Reads one row's value by its stored type; on failure says why.
+bool ReadValue(sqlite3_stmt* stmt, const std::string& type, StoredValue& out, std::string& why) {
+    const int column = sqlite3_column_type(stmt, 2);
+    if (type == kTypeInt) {
+        const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+        if (column != SQLITE_INTEGER) {
+            why = "an integer entry without an integer value";
+        } else if (v < std::numeric_limits<std::int32_t>::min() ||
+                   v > std::numeric_limits<std::int32_t>::max()) {
+            why = "the integer " + std::to_string(v) + " does not fit 32 bits";
+        } else {
+            out = std::int32_t(v);
+            return true;
+        }
+        return false;
+    }
+    if (type == kTypeFloat) {
+        const double v = sqlite3_column_double(stmt, 2);
+        if (column != SQLITE_FLOAT && column != SQLITE_INTEGER) {
+            why = "a float entry without a number";
+        } else if (std::isfinite(v) && std::fabs(v) > double(FLT_MAX)) {
+            why = "the number " + std::to_string(v) + " is out of float range";
+        } else {
+            out = float(v);
+            return true;
+        }
+        return false;
+    }
+    if (type == kTypeString) {
+        if (column != SQLITE_TEXT) {
+            why = "a string entry without text";
+            return false;
+        }
+        out = ColumnText(stmt, 2);
+        return true;
+    }
+    why = "unknown type \"" + type + "\"";
+    return false;
+}
+
+}  // namespace
+
+std::string QuotedKey(std::string_view key) {
+    std::string out = "\"";
+    for (char c : key) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+            out += hex;
+        } else {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::string& path) {
+    const bool memory = path == kMemoryPath;
+    Inspection found;
+    if (memory) {
+        sqlite3* db = nullptr;
+        const int rc =
+            sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        found = rc == SQLITE_OK ? Inspection{Verdict::Usable, {}, db, true}
+                                : Failed(db, ErrorText(db, rc));
+    } else {
+        found = Inspect(path);
+        if (found.verdict == Verdict::Damaged) {
+            std::string error;
+            const std::optional<std::string> moved = MoveDamagedFileAside(path, error);
+            if (!moved) {
+                Log::Error("STORE: the preference file " + path + " is damaged (" + found.reason +
+                           ") and could not be moved aside (" + error +
+                           "); it is left untouched and nothing will be saved");
+                return nullptr;
+            }
+            Log::Error("STORE: the preference file " + path + " is damaged (" + found.reason +
+                       "); moved it to " + *moved + " and starting from defaults");
+            found = Inspect(path);
+            if (found.verdict == Verdict::Damaged) found = Failed(nullptr, found.reason);
+        }
+    }
+    if (found.verdict != Verdict::Usable) {
+        Log::Error("STORE: cannot open the preference file " + path + " (" + found.reason +
+                   "); nothing will be saved");
+        return nullptr;
+    }
+
+    std::unique_ptr<StoreDatabase> store(new StoreDatabase(found.db));
+    store->path_ = path;
+    store->readOnly_ = sqlite3_db_readonly(found.db, "main") == 1;
+    if (found.fresh && store->readOnly_) {
+        Log::Error("STORE: cannot create the preference file " + path +
+                   " (it is read-only); nothing will be saved");
+        return nullptr;
+    }
+    std::string error;
+    if (!Configure(found.db, path, found.fresh, memory, error) || !store->Prepare()) {
+        Log::Error("STORE: cannot prepare the preference file " + path + " (" +
+                   (error.empty() ? store->lastError_ : error) + "); nothing will be saved");
+        return nullptr;
+    }
+    struct stat st;
+    if (!memory && ::stat(path.c_str(), &st) == 0) {
+        store->checkIdentity_ = true;
+        store->device_ = st.st_dev;
+        store->inode_ = st.st_ino;
+    }
+    if (store->readOnly_) {
+        Log::Error("STORE: the preference file " + path +
+                   " is read-only; changes made now will not be saved");
+    }
+    return store;
+}
+
+StoreDatabase::StoreDatabase(sqlite3* db) : db_(db) {}
+
+StoreDatabase::~StoreDatabase() {
+    for (sqlite3_stmt* stmt : {upsert_, savepoint_, release_, rollbackTo_, rollback_}) {
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(db_);
+}
+
+bool StoreDatabase::Prepare() {
+    struct Entry {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    };
+    const Entry entries[] = {
+        {&upsert_,
+         "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+         "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {&savepoint_, "SAVEPOINT prefs_group"},
+        {&release_, "RELEASE prefs_group"},
+        {&rollbackTo_, "ROLLBACK TO prefs_group"},
+        {&rollback_, "ROLLBACK"},
+    };
+    for (const Entry& e : entries) {
+        if (sqlite3_prepare_v3(db_, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.stmt, nullptr) !=
+            SQLITE_OK) {
+            lastError_ = sqlite3_errmsg(db_);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StoreDatabase::Run(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    if (!ok) lastError_ = sqlite3_errmsg(db_);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return ok;
+}
+
+std::vector<StoredRow> StoreDatabase::LoadRows() {
+    std::vector<StoredRow> rows;
+    Statement select(db_, "SELECT key, type, value FROM prefs");
+    int skipped = 0;
+    int rc;
+    while ((rc = select.Step()) == SQLITE_ROW) {
+        sqlite3_stmt* stmt = select.get();
+        const int keyType = sqlite3_column_type(stmt, 0);  // before reading converts it
+        std::string key = ColumnText(stmt, 0);
+        std::string why;
+        StoredValue value;
+        if (keyType != SQLITE_TEXT) {
+            why = "the key is not text";
+        } else {
+            ReadValue(stmt, ColumnText(stmt, 1), value, why);
+        }
+        if (why.empty()) {
+            rows.push_back({std::move(key), std::move(value)});
+            continue;
+        }
+        if (++skipped <= kMaxRowWarnings) {
+            Log::Warning("STORE: skipped the unreadable entry " + QuotedKey(key) + " in " + path_ +
+                         " (" + why + "); it is left in the file");
+        }
+    }
+    if (skipped > kMaxRowWarnings) {
+        Log::Warning("STORE: skipped " + std::to_string(skipped - kMaxRowWarnings) +
+                     " more unreadable entries in " + path_);
+    }
+    if (rc != SQLITE_DONE) {
+        Log::Error("STORE: could not read all of " + path_ + " (" + ErrorText(db_, rc) + ")");
+    }
+    return rows;
+}
+
+bool StoreDatabase::FileStillThere() {
+    if (!checkIdentity_) return true;
+    struct stat st;
+    if (::stat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_) {
+        return true;
+    }
+    lastError_ = "the file was deleted or replaced while the game was running";
+    return false;
+}
+
+bool StoreDatabase::Write(std::string_view key, const StoredValue& value) {
+    if (!FileStillThere()) return false;
+    // An empty view may carry a null pointer, which SQLite would store as NULL, not "".
+    sqlite3_bind_text64(upsert_, 1, key.empty() ? "" : key.data(), key.size(), SQLITE_STATIC,
+                        SQLITE_UTF8);
+    sqlite3_bind_text(upsert_, 2, TypeName(value), -1, SQLITE_STATIC);
+    switch (value.index()) {
+        case 0:
+            sqlite3_bind_int(upsert_, 3, std::get<0>(value));
+            break;
+        case 1:
+            sqlite3_bind_double(upsert_, 3, double(std::get<1>(value)));
+            break;
+        default: {
+            const std::string& text = std::get<2>(value);
+            sqlite3_bind_text64(upsert_, 3, text.c_str(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+        }
+    }
+    return Run(upsert_);
+}
+
+bool StoreDatabase::BeginSavepoint() {
+    return Run(savepoint_);
+}
+bool StoreDatabase::ReleaseSavepoint() {
+    return FileStillThere() && Run(release_);
+}
+
+bool StoreDatabase::RollbackToSavepoint() {
+    return Run(rollbackTo_) && Run(release_);
+}
+
+bool StoreDatabase::RollbackAll() {
+    return !InTransaction() || Run(rollback_);
+}
+
+bool StoreDatabase::InTransaction() const {
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
+}  // namespace engine
