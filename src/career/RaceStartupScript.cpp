@@ -1,0 +1,134 @@
+#include "career/RaceStartupScript.h"
+
+#include "core/Keys.h"
+#include "core/NumberFormat.h"
+#include "core/PlayerData.h"
+#include "core/Saturating.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/packages/BikePhysicsController.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameTime.h"
+#include "platform/runtime/Log.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "race/RaceUI.h"
+#include "services/AnalyticsEventsFirebase.h"
+#include "services/ZbAds.h"
+
+using engine::Log;
+using engine::Prefs;
+
+std::string SceneForLevel(int level) {
+    switch (level) {
+        case 0: case 1: case 6: case 7: case 12: case 13: case 18: case 19: case 22: case 23: case 28: case 29:
+            return "GamePlay";
+        case 2: case 3: case 8: case 9: case 14: case 15: case 20: case 21: case 24: case 25:
+            return "GamePlay2";
+        case 4: case 5: case 10: case 11: case 16: case 17: case 26: case 27:
+            return "GamePlay3";
+        default: return "";
+    }
+}
+
+namespace {
+void Show(const engine::Ref<engine::SceneObject>& obj, bool on) {
+    if (engine::SceneObject* o = obj.get()) o->SetActive(on);
+}
+void SendEvent(const std::string& name) {
+    if (AnalyticsEventsFirebase* a = AnalyticsEventsFirebase::analyticsEventsFirebase.get()) a->LogEvent(name);
+}
+}  // namespace
+
+void RaceStartupScript::Awake() {
+    if (!_raceStartUpScript) _raceStartUpScript = engine::Ref<RaceStartupScript>(this);
+    CurrentLevel = Prefs::GetInt(Keys::CurrentLevel, 0);
+    UnlockedLevel = Prefs::GetInt(Keys::UnlockedLevel, 0);
+}
+
+void RaceStartupScript::Start() {
+    engine::Time::setTimeScale(1.0f);
+    if (ZbAds* ads = ZbAds::_ZbAds.get()) ads->ShowBannerAd();
+    if (auto* slider = RaceGameSlider.get()) slider->SetValue(100.0f);
+    SendEvent("playing_level_" + std::to_string(CurrentLevel));
+}
+
+void RaceStartupScript::SteeringControle() {
+    engine::BikePhysicsController::mobileSteering = engine::MobileSteering::SteeringWheel;
+}
+void RaceStartupScript::UIControllerButtons() {
+    engine::BikePhysicsController::mobileSteering = engine::MobileSteering::TouchButtons;
+}
+void RaceStartupScript::GyroScopeController() {
+    engine::BikePhysicsController::mobileSteering = engine::MobileSteering::Gyro;
+}
+
+void RaceStartupScript::NextLevel() {
+    CurrentLevel = CurrentLevel + 1;
+    if (CurrentLevel >= 30) CurrentLevel = 0;
+    Prefs::SetInt(Keys::CurrentLevel, CurrentLevel);
+    if (CurrentLevel < 0 || CurrentLevel > 29) return;
+    engine::SceneManager::LoadSceneAsync(SceneForLevel(CurrentLevel));
+}
+
+void RaceStartupScript::Restart() {
+    if (Kestrix::RaceUI* ui = Kestrix::RaceUI::instance.get()) ui->Restart();
+}
+
+void RaceStartupScript::OnLevelCompleted() {
+    engine::Time::setTimeScale(0.8f);
+    if (auto* body = PlayerrigidBody.get()) body->drag = 10.0f;
+    Show(CompletionEffects, true);
+    Show(CompletionCam, true);
+}
+
+void RaceStartupScript::RaceFail() {
+    Show(NextButton, false);
+    Show(RaceCompleteObject, false);
+    Show(DoubleRewardButton, false);
+    Show(RaceFailObject, true);
+    SendEvent("failed_level_" + std::to_string(CurrentLevel));
+}
+
+void RaceStartupScript::RaceSuccess() {
+    SendEvent("completed_level_" + std::to_string(CurrentLevel));
+    Show(NextButton, true);
+    Show(RaceCompleteObject, true);
+    Show(DoubleRewardButton, true);
+    Show(RaceFailObject, false);
+    RaceStartupScript* registered = _raceStartUpScript.get();
+    if (!registered) registered = this;
+    if (registered->CurrentLevel > 28) return;
+    if (registered->UnlockedLevel == registered->CurrentLevel) {
+        const int next = registered->CurrentLevel + 1;
+        Prefs::SetInt(Keys::UnlockedLevel, next);
+        Log::Info("Settting Current Level ......................" + std::to_string(next));
+    } else {
+        Log::Info("Not Settting Current Level ......................");
+    }
+}
+
+void RaceStartupScript::DoubleRewardBtn() {
+    if (engine::SceneObject* o = DoubleRewardButton.get())
+        if (auto* b = o->GetComponent<engine::ui::Button>()) b->interactable = false;
+    if (ZbAds* ads = ZbAds::_ZbAds.get()) ads->ShowRewardedAd();
+}
+
+void RaceStartupScript::DoubleRewardFail() {
+    if (engine::SceneObject* o = DoubleRewardButton.get())
+        if (auto* b = o->GetComponent<engine::ui::Button>()) b->interactable = true;
+}
+
+void RaceStartupScript::GiveDoubleReward() {
+    PlayerData::AddCurrency(TotalReward);
+    TotalReward = core::SaturatingAdd(TotalReward, TotalReward);  // doubled, stopping at the top
+    if (Kestrix::RaceUI* ui = Kestrix::RaceUI::instance.get())
+        ui->SetRewardText(core::FormatPlain(TotalReward), "", "");
+}
+
+void RaceStartupScript::PickUpNOS() {
+    if (auto* sound = NOSSound.get()) sound->Play();
+    Show(NOSParticles, true);
+}

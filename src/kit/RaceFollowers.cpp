@@ -1,0 +1,37 @@
+#include "kit/RaceFollowers.h"
+
+#include "platform/ui/Text.h"
+#include "race/Statistics.h"
+
+namespace Kestrix {
+
+void FollowRacer::LateUpdate() {
+    engine::SceneObject* r = racer.get();
+    if (!r) {
+        engine::Object::Destroy(&gameObject());
+        return;
+    }
+    transform().setPosition(r->transform().position() + offset);
+}
+
+RacerLabel& RacerLabel::Create(const engine::ObjectTemplate& tmpl, Statistics& racer) {
+    engine::SceneObject& obj = engine::Object::Instantiate(tmpl, racer.transform().position());
+    RacerLabel* label = obj.GetComponent<RacerLabel>();
+    if (!label) label = &obj.AddComponent<RacerLabel>();
+    label->racer = engine::Ref<engine::SceneObject>(&racer.gameObject());
+    label->text = racer.racerDetails.racerName;
+    if (auto* t = obj.GetComponentInChildren<engine::ui::Text>(true)) t->text = label->text;
+    label->LateUpdate();
+    return *label;
+}
+
+RacerMarker& RacerMarker::Create(const engine::ObjectTemplate& tmpl, engine::SceneObject& racer) {
+    engine::SceneObject& obj = engine::Object::Instantiate(tmpl, racer.transform().position());
+    RacerMarker* marker = obj.GetComponent<RacerMarker>();
+    if (!marker) marker = &obj.AddComponent<RacerMarker>();
+    marker->racer = engine::Ref<engine::SceneObject>(&racer);
+    marker->LateUpdate();
+    return *marker;
+}
+
+}  // namespace Kestrix

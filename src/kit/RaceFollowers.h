@@ -1,0 +1,33 @@
+#pragma once
+// Objects that follow a racer: the floating name label over an opponent and the markers over
+// every racer.
+#include <string>
+
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Ref.h"
+
+namespace Kestrix {
+
+class Statistics;
+
+// Keeps its object above the racer it follows; destroys itself with the racer.
+class FollowRacer : public engine::Component {
+public:
+    engine::Ref<engine::SceneObject> racer;
+    engine::Vec3 offset{0.0f, 2.0f, 0.0f};
+    void LateUpdate() override;
+};
+
+class RacerLabel : public FollowRacer {
+public:
+    std::string text;
+    // Makes a label from the template, initialised with the racer's name.
+    static RacerLabel& Create(const engine::ObjectTemplate& tmpl, Statistics& racer);
+};
+
+class RacerMarker : public FollowRacer {
+public:
+    static RacerMarker& Create(const engine::ObjectTemplate& tmpl, engine::SceneObject& racer);
+};
+
+}  // namespace Kestrix

@@ -1,0 +1,470 @@
+#include "race/RaceManager.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "career/RaceStartupScript.h"
+#include "core/Keys.h"
+#include "core/NumberFormat.h"
+#include "core/PlayerData.h"
+#include "kit/CameraManager.h"
+#include "kit/PlayerControl.h"
+#include "kit/RaceFollowers.h"
+#include "kit/VehicleController.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/packages/BikePhysicsController.h"
+#include "platform/physics/Layers.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/resources/Resources.h"
+#include "platform/runtime/GameTime.h"
+#include "platform/runtime/Log.h"
+#include "platform/store/PreferenceStore.h"
+#include "race/DataLoader.h"
+#include "race/OpponentControl.h"
+#include "race/ProgressTracker.h"
+#include "race/RaceUI.h"
+#include "race/RankManager.h"
+#include "race/SoundManager.h"
+#include "race/Statistics.h"
+#include "race/WaypointCircuit.h"
+#include "services/ZbAds.h"
+
+namespace Kestrix {
+
+using engine::Log;
+using engine::SceneObject;
+using engine::Vec3;
+
+namespace {
+
+void CollectDescendants(SceneObject& root, std::vector<SceneObject*>& out) {
+    for (const auto& c : root.children()) {
+        out.push_back(c.get());
+        CollectDescendants(*c, out);
+    }
+}
+
+}  // namespace
+
+// --- set-up ---------------------------------------------------------------------------------
+
+void RaceManager::Awake() {
+    instance = engine::Ref<RaceManager>(this);
+    if (!loadRacePreferences) return;
+    DataLoader* loader = engine::Engine::Current().FindObjectOfType<DataLoader>();
+    if (!loader) {
+        Log::Warning("Add a DataLoader component to your scene to load race preferences!");
+        return;
+    }
+    loader->LoadRacePreferences();
+}
+
+void RaceManager::Start() {
+    AdjustForRaceType();
+    ConfigureNodes();
+    SpawnRacers();
+}
+
+void RaceManager::AdjustForRaceType() {
+    switch (_raceType) {
+        case RaceType::Circuit: timerType = TimerType::CountUp; break;
+        case RaceType::LapKnockout:
+            if (totalRacers <= 1) totalRacers = 2;
+            timerType = TimerType::CountUp;
+            totalLaps = totalRacers - 1;  // one lap per knockout, before the spawn clamps
+            break;
+        case RaceType::TimeTrial:
+            enableReplay = false;
+            totalRacers = 1;
+            showStartingGrid = false;
+            timerType = TimerType::CountUp;
+            if (SoundManager* sm = SoundManager::instance.get())
+                if (sm->musicStart == SoundManager::MusicStart::BeforeCountdown)
+                    sm->musicStart = SoundManager::MusicStart::AfterCountdown;
+            break;
+        case RaceType::SpeedTrap: break;
+        case RaceType::Checkpoints: timerType = TimerType::CountDown; break;
+        case RaceType::Elimination:
+            if (totalRacers <= 1) totalRacers = 2;
+            timerType = TimerType::CountDown;
+            eliminationCounter = eliminationTime;
+            break;
+        case RaceType::Drift:
+            showStartingGrid = false;
+            totalRacers = 1;
+            timerType = timeLimit ? TimerType::CountDown : TimerType::CountUp;
+            break;
+    }
+}
+
+std::vector<SceneObject*> RaceManager::PathNodes() const {
+    std::vector<SceneObject*> nodes;
+    if (SceneObject* c = pathContainer.get()) CollectDescendants(*c, nodes);
+    return nodes;
+}
+
+void RaceManager::ConfigureNodes() {
+    std::vector<SceneObject*> nodes = PathNodes();
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        SceneObject* next = nodes[(k + 1) % nodes.size()];
+        if (next != nodes[k]) nodes[k]->transform().LookAt(next->transform().position());
+    }
+    if (SceneObject* c = pathContainer.get())
+        if (auto* circuit = c->GetComponent<WaypointCircuit>())
+            raceDistance = circuit->distances.empty() ? 0.0f : circuit->distances.back();
+}
+
+SceneObject* RaceManager::SpawnPlayer(SceneObject& slot) {
+    const bool timeTrial = _raceType == RaceType::TimeTrial;
+    SceneObject* at = timeTrial && timeTrialStartPoint ? timeTrialStartPoint.get() : &slot;
+    SceneObject& player = engine::Object::Instantiate(playerCar, at->transform().position(), at->transform().rotation());
+    // The time-trial starter, the ghost recorder and the drift scorer join here once they exist.
+    if (auto* bike = player.GetComponent<engine::BikePhysicsController>()) {
+        bike->controlEnabled = false;  // switched on at "GO!"
+        if (RaceStartupScript* level = RaceStartupScript::_raceStartUpScript.get())
+            level->PlayerrigidBody = engine::Ref<engine::RigidBody>(player.GetComponent<engine::RigidBody>());
+    }
+    return &player;
+}
+
+void RaceManager::SpawnRacers() {
+    if (!playerCar) {
+        Log::Error("Please add a player vehicle!");
+        return;
+    }
+    spawnpoints.clear();
+    if (SceneObject* c = spawnpointContainer.get()) {
+        std::vector<SceneObject*> slots;
+        CollectDescendants(*c, slots);
+        for (SceneObject* s : slots) spawnpoints.emplace_back(s);
+    }
+    totalRacers = std::clamp<int32_t>(totalRacers, 1, std::max<int32_t>(1, int32_t(spawnpoints.size())));
+    playerStartRank = std::clamp<int32_t>(playerStartRank, 1, totalRacers);
+    totalLaps = std::clamp<int32_t>(totalLaps, 1, 1000);
+    if (_playerSpawnPosition == PlayerSpawnPosition::Randomized)
+        playerStartRank = totalRacers > 1 ? engine::Random::Range(1, int(totalRacers)) : 1;
+    if (int32_t(opponentCars.size()) < totalRacers - 1) {
+        allowDuplicateRacers = true;
+        _aiSpawnType = AISpawnType::Randomized;
+    }
+    if (spawnpoints.empty()) {
+        Log::Error("RACE: the scene has no grid slots; nobody can be placed");
+        return;
+    }
+    for (int32_t k = 0; k < totalRacers; ++k) {
+        SceneObject* slot = spawnpoints[size_t(k)].get();
+        if (!slot) continue;
+        if (k == playerStartRank - 1) {
+            SpawnPlayer(*slot);
+            continue;
+        }
+        if (opponentCars.empty()) continue;
+        size_t pick = 0;
+        if (_aiSpawnType == AISpawnType::Randomized) pick = size_t(engine::Random::Range(0, int(opponentCars.size())));
+        const engine::ObjectTemplate tmpl = opponentCars[pick];
+        if (_aiSpawnType == AISpawnType::Order || !allowDuplicateRacers)
+            opponentCars.erase(opponentCars.begin() + std::ptrdiff_t(pick));
+        engine::Object::Instantiate(tmpl, slot->transform().position(), slot->transform().rotation());
+    }
+    if (RankManager* rm = RankManager::instance.get()) rm->RefreshRacerCount();
+    if (RaceUI* ui = RaceUI::instance.get()) ui->RefreshInRaceStandings();
+    SetRacerPreferences();
+    if (!showStartingGrid) StartSequence(Countdown(countdownDelay));
+    else CameraManager::SwitchToStartingGrid();
+}
+
+std::vector<Statistics*> RaceManager::Racers() const {
+    return engine::Engine::Current().FindObjectsOfType<Statistics>();
+}
+
+void RaceManager::SetRacerPreferences() {
+    std::vector<Statistics*> racers = Racers();
+    if (opponentNamesList.empty()) LoadRacerNames();
+    for (Statistics* racer : racers) {
+        SceneObject& obj = racer->gameObject();
+        obj.setName(ReplaceString(obj.name(), "(Clone)"));
+        if (!obj.CompareTag("Player")) {
+            if (assignAiRacerNames) {
+                if (!opponentNamesList.empty()) {
+                    const size_t pick = size_t(engine::Random::Range(0, int(opponentNamesList.size())));
+                    racer->racerDetails.racerName = opponentNamesList[pick];
+                    opponentNamesList.erase(opponentNamesList.begin() + std::ptrdiff_t(pick));
+                } else {
+                    // More opponents than names: the rest race under their vehicle's name.
+                    racer->racerDetails.racerName = racer->racerDetails.vehicleName.empty()
+                                                        ? obj.name()
+                                                        : racer->racerDetails.vehicleName;
+                    Log::Warning("RACE: out of racer names; " + racer->racerDetails.racerName +
+                                 " keeps its vehicle's name");
+                }
+            }
+            if (showRacerNames && !racer->racerDetails.racerName.empty() && racerName)
+                RacerLabel::Create(racerName, *racer);
+            if (showRacerPointers && opponentPointer) RacerMarker::Create(opponentPointer, obj);
+            if (auto* ai = obj.GetComponent<OpponentControl>()) ai->SetDifficulty(aiDifficulty);
+        } else {
+            if (assignPlayerName) racer->racerDetails.racerName = playerName;
+            if (showRacerPointers && playerPointer) RacerMarker::Create(playerPointer, obj);
+        }
+    }
+}
+
+void RaceManager::LoadRacerNames() {
+    std::optional<std::string> text = engine::Resources::LoadText("RacerNames");
+    if (!text) {
+        Log::Info("Names not found! Please add a .txt file named 'RacerNames' with a list of names to /Resources folder.");
+        return;
+    }
+    opponentNames = *text;
+    std::istringstream nameReader(opponentNames);
+    std::string line;
+    size_t k = 0;
+    while (std::getline(nameReader, line)) {
+        ++k;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (opponentNamesList.size() < k) opponentNamesList.push_back(line);
+    }
+}
+
+std::string RaceManager::ReplaceString(std::string stringValue, const std::string& toRemove) {
+    if (toRemove.empty()) return stringValue;
+    for (size_t at = stringValue.find(toRemove); at != std::string::npos; at = stringValue.find(toRemove, at))
+        stringValue.erase(at, toRemove.size());
+    return stringValue;
+}
+
+// --- flow -----------------------------------------------------------------------------------
+
+engine::Sequence RaceManager::Countdown(float delay) {
+    if (_raceType == RaceType::TimeTrial) co_return;  // the time-trial starter starts that race
+    SwitchRaceState(RaceState::Racing);
+    CameraManager::SwitchToPlayer();
+    SoundManager* sound = SoundManager::instance.get();
+    if (sound && sound->musicStart == SoundManager::MusicStart::BeforeCountdown) sound->StartMusic();
+    co_await engine::WaitSeconds(delay);
+    currentCountdownTime = countdownFrom + 1;
+    startCountdown = true;
+    while (startCountdown) {
+        countdownTimer -= engine::Time::deltaTime();
+        if (currentCountdownTime < 1) {
+            startCountdown = false;
+            if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText("GO!");
+            if (SoundManager* s = SoundManager::instance.get()) s->PlayDefaultSound(s->defaultSounds.startRaceSound);
+            StartRace();
+            co_await engine::WaitSeconds(1.0f);
+            if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText("");
+            co_return;
+        }
+        if (countdownTimer < 0.01f) {
+            currentCountdownTime -= 1;
+            countdownTimer = 1.0f;
+            if (currentCountdownTime > 0) {
+                if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText(std::to_string(currentCountdownTime));
+                if (SoundManager* s = SoundManager::instance.get()) s->PlayDefaultSound(s->defaultSounds.countdownSound);
+            }
+        }
+        co_await engine::NextFrame();
+    }
+}
+
+void RaceManager::StartRace() {
+    for (Statistics* racer : Racers()) {
+        SceneObject& obj = racer->gameObject();
+        if (auto* car = obj.GetComponent<Car_Controller>()) car->controllable = true;
+        if (auto* bike = obj.GetComponent<Motorbike_Controller>()) bike->controllable = true;
+        if (_raceType == RaceType::Elimination) eliminationList.emplace_back(racer);
+        if (auto* physics = obj.GetComponent<engine::BikePhysicsController>()) physics->controlEnabled = true;
+    }
+    // Replay recording starts here once the recorder exists.
+    SoundManager* sound = SoundManager::instance.get();
+    if (sound && sound->musicStart == SoundManager::MusicStart::AfterCountdown) sound->StartMusic();
+    raceStarted = true;
+}
+
+void RaceManager::SwitchRaceState(RaceState state) {
+    _raceState = state;
+    if (RaceUI* ui = RaceUI::instance.get()) ui->UpdateUIPanels();
+}
+
+void RaceManager::PauseRace() {
+    if (raceCompleted || _raceState == RaceState::StartingGrid) return;
+    if (_raceState == RaceState::Paused) {
+        SwitchRaceState(RaceState::Racing);
+        engine::Time::setTimeScale(1.0f);
+        if (SoundManager* s = SoundManager::instance.get()) {
+            s->SetVolume();
+        } else {
+            // Without the kit's sound service the pause would leave the game silent for good.
+            engine::AudioListener::setVolume(engine::Prefs::HasKey(Keys::MasterVolume)
+                                                 ? engine::Prefs::GetFloat(Keys::MasterVolume)
+                                                 : 1.0f);
+        }
+        return;
+    }
+    SwitchRaceState(RaceState::Paused);
+    if (ZbAds* ads = ZbAds::_ZbAds.get()) ads->ShowISAds();
+    engine::Time::setTimeScale(0.0f);
+    engine::AudioListener::setVolume(0.0f);
+}
+
+void RaceManager::Update() {
+    if (_raceType == RaceType::Elimination) RunEliminationTimer();
+}
+
+void RaceManager::RunEliminationTimer() {
+    if (!raceStarted || _raceState == RaceState::Complete) return;
+    eliminationCounter -= engine::Time::deltaTime();
+    if (eliminationCounter > 0.0f) return;
+    eliminationCounter = eliminationTime;
+    RankManager* ranks = RankManager::instance.get();
+    if (ranks && ranks->currentRacers >= 2) KnockoutRacer(GetLastPlace());
+    for (size_t k = 0; k < eliminationList.size();) {
+        Statistics* s = eliminationList[k].get();
+        if (!s || s->knockedOut) {
+            eliminationList.erase(eliminationList.begin() + std::ptrdiff_t(k));
+            continue;
+        }
+        ++k;
+    }
+    if (eliminationList.size() == 1)
+        if (Statistics* last = eliminationList.front().get(); last && last->IsPlayer()) last->FinishRace();
+}
+
+Statistics* RaceManager::GetLastPlace() {
+    RankManager* ranks = RankManager::instance.get();
+    if (!ranks || ranks->currentRacers < 1) return nullptr;
+    const size_t slot = size_t(ranks->currentRacers - 1);
+    if (slot >= ranks->racerRanks.size()) return nullptr;
+    SceneObject* racer = ranks->racerRanks[slot].racer.get();
+    return racer ? racer->GetComponent<Statistics>() : nullptr;
+}
+
+void RaceManager::KnockoutRacer(Statistics* racer) {
+    if (!racer) return;
+    racer->knockedOut = true;
+    const char* suffix = _raceType == RaceType::Elimination   ? " eliminated."
+                         : _raceType == RaceType::LapKnockout ? " knocked out."
+                                                              : " timed out.";
+    if (racer->IsPlayer()) {
+        SwitchRaceState(RaceState::KnockedOut);
+        racer->AIMode();
+        if (RaceUI* ui = RaceUI::instance.get()) {
+            if (_raceType == RaceType::Elimination) ui->SetFailRace("ELIMINATED", "You were eliminated from the race.");
+            else if (_raceType == RaceType::LapKnockout) ui->SetFailRace("KNOCKED OUT", "You were knocked out of the race.");
+            else ui->SetFailRace("TIMED OUT", "You ran out of time.");
+        }
+        // Replay recording stops here once the recorder exists.
+    }
+    if (showRaceInfoMessages)
+        if (RaceUI* ui = RaceUI::instance.get())
+            ui->ShowRaceInfo(racer->racerDetails.racerName + suffix, 2.0f, engine::ui::colors::White);
+    ChangeLayer(&racer->gameObject(), "IgnoreCollision");
+    if (RankManager* ranks = RankManager::instance.get()) ranks->RefreshRacerCount();
+}
+
+void RaceManager::EndRace(int rank) {
+    StartSequence(EndRaceSequence());
+    raceCompleted = true;
+    RaceStartupScript* level = RaceStartupScript::_raceStartUpScript.get();
+    if (level && level->CurrentLevel == level->UnlockedLevel) CalculateRaceRewards(rank);
+    if (level) {
+        if (rank == 1) level->RaceSuccess();
+        else level->RaceFail();
+    }
+    // The replay recorder stops recording here once it exists.
+}
+
+engine::Sequence RaceManager::EndRaceSequence() {
+    if (RaceUI* ui = RaceUI::instance.get()) {
+        ui->DisableRacePanelChildren();
+        ui->SetFinishedText("RACE COMPLETED");
+    }
+    if (RaceStartupScript* level = RaceStartupScript::_raceStartUpScript.get()) level->OnLevelCompleted();
+    co_await engine::WaitSeconds(5.0f);
+    if (autoStartReplay) AutoStartReplay();
+    engine::Time::setTimeScale(1.0f);
+    SwitchRaceState(RaceState::Complete);
+    if (ZbAds* ads = ZbAds::_ZbAds.get()) {
+        ads->HideBannerAd();
+        ads->ShowISAds();
+    }
+}
+
+void RaceManager::AutoStartReplay() {
+    // Needs recorded frames; the replay recorder brings them.
+}
+
+void RaceManager::CalculateRaceRewards(int pos) {
+    if (pos < 1 || size_t(pos) > raceRewards.size()) return;
+    const RaceRewards& r = raceRewards[size_t(pos - 1)];
+    RaceUI* ui = RaceUI::instance.get();
+    if (r.currency > 0) {
+        PlayerData::AddCurrency(r.currency);
+        if (ui) ui->SetRewardText(core::FormatN0(r.currency), "", "");
+        Log::Info("Reward Currency : " + std::to_string(r.currency));
+        if (RaceStartupScript* level = RaceStartupScript::_raceStartUpScript.get()) level->TotalReward = r.currency;
+    }
+    if (!r.vehicleUnlock.empty() && !engine::Prefs::HasKey(r.vehicleUnlock)) {
+        PlayerData::Unlock(r.vehicleUnlock);
+        if (ui) ui->SetRewardText("", r.vehicleUnlock, "");
+        Log::Info("Reward Vehicle : " + r.vehicleUnlock);
+    }
+    if (!r.trackUnlock.empty() && !engine::Prefs::HasKey(r.trackUnlock)) {
+        PlayerData::Unlock(r.trackUnlock);
+        if (ui) ui->SetRewardText("", "", r.trackUnlock);
+        Log::Info("Reward Track : " + r.trackUnlock);
+    }
+}
+
+void RaceManager::RespawnRacer(SceneObject* racer, SceneObject* node, float ignoreCollisionTime) {
+    if (!raceStarted || !racer || !node) return;
+    StartSequence(RespawnSequence(engine::Ref<SceneObject>(racer), node->transform().position() + Vec3(0, 0.1f, 0),
+                                  node->transform().rotation(), ignoreCollisionTime));
+}
+
+engine::Sequence RaceManager::RespawnSequence(engine::Ref<SceneObject> racer, Vec3 position, engine::Quat rotation,
+                                              float ignoreCollisionTime) {
+    SceneObject* obj = racer.get();
+    if (!obj) co_return;
+    // Upright first (looking along its own forward with the world's up), then still, then placed.
+    obj->transform().setRotation(engine::math::LookRotation(obj->transform().forward(), engine::math::Up));
+    if (auto* body = obj->GetComponent<engine::RigidBody>()) {
+        body->setVelocity(Vec3(0.0f));
+        body->setAngularVelocity(Vec3(0.0f));
+        body->Teleport(position, rotation);
+    } else {
+        obj->transform().SetPositionAndRotation(position, rotation);
+    }
+    ChangeLayer(obj, "IgnoreCollision");
+    co_await engine::WaitSeconds(ignoreCollisionTime);
+    if (SceneObject* still = racer.get()) ChangeLayer(still, "Default");
+}
+
+void RaceManager::ChangeLayer(SceneObject* racer, const std::string& layerName) {
+    if (!racer) return;
+    const int layer = engine::LayerMask::NameToLayer(layerName);
+    if (layer < 0) return;
+    std::vector<SceneObject*> parts;
+    CollectDescendants(*racer, parts);
+    for (SceneObject* p : parts) p->setLayer(layer);
+}
+
+void RaceManager::DisableRacerInput(SceneObject* racer) {
+    if (!racer) return;
+    if (auto* input = racer->GetComponent<PlayerControl>()) input->setEnabled(false);
+    if (auto* ai = racer->GetComponent<OpponentControl>()) ai->setEnabled(false);
+    if (auto* stats = racer->GetComponent<Statistics>()) stats->finishedRace = true;
+}
+
+std::string RaceManager::FormatTime(float time) {
+    const long long minutes = (long long)std::floor(time / 60.0f);
+    const long long seconds = (long long)(time) % 60;
+    const long long hundredths = (long long)(time * 100.0f) % 100;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", minutes, seconds, hundredths);
+    return buf;
+}
+
+}  // namespace Kestrix

@@ -1,0 +1,16 @@
+#pragma once
+// The race scenes' screens: the race UI canvas with a panel for each race state, and the level
+// controller's result panels and buttons.
+namespace engine {
+class Scene;
+}
+namespace Kestrix {
+class RaceManager;
+}
+class RaceStartupScript;
+
+namespace scenes {
+
+void BuildRaceHud(engine::Scene& scene, Kestrix::RaceManager& race, RaceStartupScript& level);
+
+}  // namespace scenes

@@ -1,0 +1,61 @@
+#pragma once
+// A race track as level-design data (assets/tracks/<scene>.json): path nodes, grid slots, the
+// finish line, checkpoints, nitrous pickups, nitro triggers, brake zones, the time-trial start
+// and the scene's chase-camera settings.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Math.h"
+
+namespace scenes {
+
+struct TrackPlacement {
+    engine::Vec3 position{0.0f};
+    float yaw = 0.0f;  // degrees about y
+};
+
+struct TrackVolume {
+    engine::Vec3 position{0.0f};
+    float yaw = 0.0f;
+    engine::Vec3 size{1.0f};
+};
+
+struct TrackCheckpoint {
+    TrackVolume volume;
+    bool timeCheckpoint = false;  // otherwise a speed trap
+    float timeToAdd = 10.0f;
+};
+
+struct TrackBrakeZone {
+    TrackVolume volume;
+    float targetSpeed = 60.0f;
+};
+
+struct TrackPickup {
+    engine::Vec3 position{0.0f};
+    float amount = 35.0f;
+};
+
+struct TrackData {
+    std::string name;
+    float roadWidth = 12.0f;
+    float wallHeight = 1.2f;
+    float cameraDistance = 6.0f;
+    float cameraHeight = 2.0f;
+    std::vector<engine::Vec3> nodes;
+    std::vector<TrackPlacement> grid;
+    TrackPlacement timeTrialStart;
+    TrackVolume finish;
+    std::vector<TrackCheckpoint> checkpoints;
+    std::vector<TrackBrakeZone> brakeZones;
+    std::vector<TrackVolume> nitroTriggers;
+    std::vector<TrackPickup> nitrousPickups;
+};
+
+// Reads and checks a track file. On any problem returns nothing and sets `error` to a message
+// naming the file and what is wrong.
+std::optional<TrackData> LoadTrack(const std::string& path, std::string& error);
+std::optional<TrackData> ParseTrack(const std::string& json, const std::string& source, std::string& error);
+
+}  // namespace scenes
