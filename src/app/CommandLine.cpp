@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/Version.h"
@@ -19,6 +20,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     unsigned seed = 0;
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the game's random numbers");
     cli.add_option("--data-dir", o.dataDir, "Folder for progress, settings and logs (made if missing)");
+    int level = 0;
+    auto* levelOpt = cli.add_option("--level", level, "Play this career level (0-29) at once");
+    cli.add_flag("--autoplay", o.autoplay, "The computer drives the player's bike");
+    cli.add_flag("--until-race-end", o.untilRaceEnd, "Stop when the race is complete and print the results");
+    cli.add_option("--script", o.script, "Replay timed UI presses from FILE (headless)");
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the window to FILE after --frames");
+    std::string window;
+    auto* windowOpt = cli.add_option("--window", window, "Window size, WxH (default 1280x720)");
+    cli.add_flag("--benchmark", o.benchmark, "Print frame-time figures at exit");
     cli.footer("Progress is kept in $XDG_DATA_HOME/redline-riders (default ~/.local/share/redline-riders).");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend() - (args.empty() ? 0 : 1));
@@ -50,6 +60,30 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         o.frames = frames;
     }
     if (*seedOpt) o.seed = seed;
+    if (*levelOpt) {
+        if (level < 0 || level > 29) {
+            result.exitCode = 2;
+            result.message = "redline: --level must be between 0 and 29 (see redline --help)\n";
+            return result;
+        }
+        o.level = level;
+    }
+    if (*windowOpt) {
+        int w = 0, h = 0;
+        char x = 0, extra = 0;
+        if (std::sscanf(window.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 320 ||
+            h < 240 || w > 16384 || h > 16384) {
+            result.exitCode = 2;
+            result.message = "redline: --window needs WxH, at least 320x240 (see redline --help)\n";
+            return result;
+        }
+        o.window = std::make_pair(w, h);
+    }
+    if ((o.autoplay || o.untilRaceEnd) && !o.level && o.scene.empty()) {
+        result.exitCode = 2;
+        result.message = "redline: --autoplay and --until-race-end need --level N (see redline --help)\n";
+        return result;
+    }
     std::error_code ec;
     if (!o.dataDir.empty() && std::filesystem::exists(o.dataDir, ec) &&
         !std::filesystem::is_directory(o.dataDir, ec)) {

@@ -12,6 +12,13 @@ struct LaunchOptions {
     std::optional<long> frames;   // stop after this many frames
     std::optional<unsigned> seed;  // seed of the game's random source
     std::string dataDir;          // overrides the default data folder
+    std::optional<int> level;     // play this career level (0..29) at once
+    bool autoplay = false;        // the computer drives the player's bike
+    bool untilRaceEnd = false;    // stop when the race is complete (results printed)
+    std::string script;           // timed UI presses to replay (headless)
+    std::string screenshot;       // write a PNG of the window after --frames (windowed)
+    std::optional<std::pair<int, int>> window;  // window size in pixels
+    bool benchmark = false;       // print frame-time figures at exit
 };
 
 struct ParseResult {

@@ -3,10 +3,19 @@
 #include <cstdio>
 
 #include "app/DataFolder.h"
+#include "app/RaceReport.h"
+#include "app/WindowedRun.h"
+#include "career/RaceStartupScript.h"
+#include "core/Keys.h"
+#include "kit/PlayerControl.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/device/Application.h"
+#include "platform/physics/Physics.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
 #include "platform/store/PreferenceStore.h"
+#include "race/Statistics.h"
 #include "scenes/SceneCatalog.h"
 
 namespace app {
@@ -39,18 +48,47 @@ bool GameApp::StartUp() {
     }
     engine::Prefs::Install(store_.get());
 
+    engine::Application::SetHeadless(options_.headless);
+    if (options_.headless) engine::NullAudioBackend::Install();
     engine_ = std::make_unique<engine::Engine>();
+    engine::InstallPhysics(*engine_);
     if (options_.seed) engine::Random::InitState(*options_.seed);
     scenes::RegisterAllScenes(*engine_);
 
+    if (options_.level) {
+        // As the level map does: the level goes to the store, then its race scene loads.
+        engine::Prefs::SetInt(Keys::CurrentLevel, *options_.level);
+        return engine_->LoadNow(SceneForLevel(*options_.level));
+    }
     const std::string first = options_.scene.empty() ? scenes::FirstSceneName() : options_.scene;
-    if (!engine_->LoadNow(first)) return false;
-    return true;
+    return engine_->LoadNow(first);
 }
 
 int GameApp::Run() {
     if (!StartUp()) return 1;
+    coinsAtStart_ = engine::Prefs::GetInt(Keys::TotalCoins, 0);
+    if (!options_.headless) return RunWindowed(*this);
     return RunHeadless();
+}
+
+void GameApp::HandOverToComputer() {
+    if (!options_.autoplay) return;
+    engine::SceneObject* player = engine_->FindWithTag("Player");
+    if (!player) return;
+    auto* input = player->GetComponent<Kestrix::PlayerControl>();
+    auto* stats = player->GetComponent<Kestrix::Statistics>();
+    if (input && input->enabled() && stats) stats->AIMode();
+}
+
+bool GameApp::FrameDone() {
+    HandOverToComputer();
+    if (engine::Application::quitRequested()) return true;
+    if (options_.untilRaceEnd && RaceIsOver()) {
+        std::fputs(RaceReportText(coinsAtStart_).c_str(), stdout);
+        std::fflush(stdout);
+        return true;
+    }
+    return false;
 }
 
 int GameApp::RunHeadless() {
@@ -59,6 +97,11 @@ int GameApp::RunHeadless() {
     while (!options_.frames || frame < *options_.frames) {
         engine_->Tick(kFrameTime);
         ++frame;
+        if (FrameDone()) break;
+    }
+    if (options_.untilRaceEnd && !RaceIsOver()) {
+        std::fputs("redline: the race did not end within the frames given\n", stderr);
+        return 3;
     }
     return 0;
 }

@@ -21,14 +21,19 @@ public:
     int Run();
 
     engine::Engine& engine() { return *engine_; }
+    const LaunchOptions& options() const { return options_; }
+    // Per-frame checks of the run loop (autoplay hand-over, quit, race end). True: stop.
+    bool FrameDone();
 
 private:
     bool StartUp();
     int RunHeadless();
+    void HandOverToComputer();
 
     LaunchOptions options_;
     std::unique_ptr<engine::PreferenceStore> store_;
     std::unique_ptr<engine::Engine> engine_;
+    int coinsAtStart_ = 0;
 };
 
 }  // namespace app

@@ -15,11 +15,6 @@ int main(int argc, char** argv) {
         std::fputs(parsed.message.c_str(), *parsed.exitCode == 0 ? stdout : stderr);
         return *parsed.exitCode;
     }
-    if (!parsed.options.headless) {
-        // The window arrives with the desktop front end; until then the game runs headless.
-        std::fputs("redline: no window in this build yet; running headless\n", stderr);
-        parsed.options.headless = true;
-    }
     app::GameApp game(std::move(parsed.options));
     return game.Run();
 }
