@@ -1,0 +1,118 @@
+#pragma once
+// Keys and pointer buttons by the names the game uses. Escape is also the device's back key:
+// every backend reports the back button as Escape.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+enum class KeyCode : uint16_t {
+    None,
+    Backspace,
+    Tab,
+    Return,
+    Escape,
+    Space,
+    Delete,
+    Insert,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    UpArrow,
+    DownArrow,
+    RightArrow,
+    LeftArrow,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Keypad0,
+    Keypad1,
+    Keypad2,
+    Keypad3,
+    Keypad4,
+    Keypad5,
+    Keypad6,
+    Keypad7,
+    Keypad8,
+    Keypad9,
+    KeypadEnter,
+    KeypadPlus,
+    KeypadMinus,
+    Minus,
+    Equals,
+    Comma,
+    Period,
+    Slash,
+    Backslash,
+    Semicolon,
+    Quote,
+    LeftBracket,
+    RightBracket,
+    BackQuote,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    LeftAlt,
+    RightAlt,
+    Mouse0,
+    Mouse1,
+    Mouse2,  // pointer buttons: primary, secondary, middle
+    Count
+};
+
+inline constexpr size_t kKeyCodeCount = size_t(KeyCode::Count);
+
+// "Escape", "A", "Mouse0" ...; empty for None/Count.
+std::string_view KeyName(KeyCode key);
+// Inverse of KeyName (exact, case-sensitive); nullopt for an unknown name.
+std::optional<KeyCode> KeyFromName(std::string_view name);
+
+}  // namespace engine
