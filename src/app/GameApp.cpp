@@ -10,6 +10,7 @@
 #include "kit/PlayerControl.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/device/Application.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
@@ -52,6 +53,7 @@ bool GameApp::StartUp() {
     if (options_.headless) engine::NullAudioBackend::Install();
     engine_ = std::make_unique<engine::Engine>();
     engine::InstallPhysics(*engine_);
+    engine::Input::Attach(*engine_);
     if (options_.seed) engine::Random::InitState(*options_.seed);
     scenes::RegisterAllScenes(*engine_);
 

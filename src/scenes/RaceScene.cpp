@@ -4,6 +4,7 @@
 #include "career/SoundManager2.h"
 #include "kit/CameraManager.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/packages/BikePhysicsController.h"
 #include "platform/physics/Collider.h"
@@ -110,6 +111,7 @@ void BuildCameras(engine::Scene& scene, const TrackData& t, RaceStartupScript& l
     auto& chaseCam = chase.AddComponent<engine::ChaseCamera>();
     chaseCam.distance = t.cameraDistance;
     chaseCam.height = t.cameraHeight;
+    chase.AddComponent<engine::AudioListener>();
     manager.playerCamera = Ref<SceneObject>(&chase);
     SceneObject& gridCam = cams.CreateChild("StartingGridCamera");
     gridCam.transform().setPosition(t.grid.front().position + Vec3(8, 5, 10));
