@@ -218,18 +218,23 @@ void Engine::TearDown(SceneObject& obj) {
     for (size_t i = 0; i < obj.components().size(); ++i) {
         Component& c = *obj.components()[i];
         if (c.life().destroyed) continue;
-        DeliverDisable(c);
-        sequences_->StopAll(c);
-        timedCalls_->Cancel(&c, nullptr);
-        if (c.life().awoken) c.OnDestroy();
-        c.life().destroyed = true;
-        if (c.life().registryIndex < behaviours_.size()) {
-            behaviours_[c.life().registryIndex] = nullptr;
-            ++deadBehaviours_;
-        }
+        EndComponent(c);
         c.Kill();
     }
     for (size_t i = 0; i < obj.children().size(); ++i) TearDown(*obj.children()[i]);
+}
+
+// Disable, stop its sequences and timed calls, OnDestroy, and leave the behaviour list.
+void Engine::EndComponent(Component& c) {
+    DeliverDisable(c);
+    sequences_->StopAll(c);
+    timedCalls_->Cancel(&c, nullptr);
+    if (c.life().awoken) c.OnDestroy();
+    c.life().destroyed = true;
+    if (c.life().registryIndex < behaviours_.size()) {
+        behaviours_[c.life().registryIndex] = nullptr;
+        ++deadBehaviours_;
+    }
 }
 
 void Engine::FlushDestroyed() {
@@ -243,15 +248,7 @@ void Engine::FlushDestroyed() {
         for (auto& ref : comps) {
             Component* c = ref.get();
             if (!c || c->life().destroyed) continue;
-            DeliverDisable(*c);
-            sequences_->StopAll(*c);
-            timedCalls_->Cancel(c, nullptr);
-            if (c->life().awoken) c->OnDestroy();
-            c->life().destroyed = true;
-            if (c->life().registryIndex < behaviours_.size()) {
-                behaviours_[c->life().registryIndex] = nullptr;
-                ++deadBehaviours_;
-            }
+            EndComponent(*c);
             c->gameObject().RemoveDeadComponents();
         }
     }

@@ -137,6 +137,7 @@ private:
     std::unique_ptr<Scene> BuildScene(const SceneInfo& info);
     void ActivateScene(Scene& scene);
     void TearDown(SceneObject& obj);
+    void EndComponent(Component& c);
     void CompactBehaviours();
 
     std::vector<SceneInfo> registry_;
