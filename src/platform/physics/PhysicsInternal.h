@@ -1,0 +1,225 @@
+#pragma once
+// Private to the physics module: the Bullet side of colliders and bodies. Nothing outside
+// src/platform/physics includes this file, so game code never sees Bullet.
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+namespace engine {
+
+inline btVector3 ToBt(Vec3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 ToVec(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(Quat q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat ToQuat(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+
+// Collision filter groups. The low bits carry the layers of a body's colliders, so that two
+// bodies meet only when their layers allow it; the kind bits let every kind of object meet
+// only the kinds it must (static and trigger volumes never test against each other).
+namespace filter {
+inline constexpr int kLayerBits = int(LayerMask::kEverything);
+inline constexpr int kStatic = 1 << 16;
+inline constexpr int kTrigger = 1 << 17;  // trigger volume without a body
+inline constexpr int kDynamic = 1 << 18;
+inline constexpr int kKinematic = 1 << 19;
+inline constexpr int kBodyTrigger = 1 << 20;  // trigger volume riding on a body
+}  // namespace filter
+
+struct ColliderBinding;
+struct BodyBinding;
+
+// What a Bullet object's user pointer names.
+struct ProxyTag {
+    ColliderBinding* collider = nullptr;  // static collider or trigger volume: its collider
+    BodyBinding* body = nullptr;          // a body, or the body a trigger volume rides on
+};
+
+// A triangle mesh in the form Bullet reads it, owned next to the shape that points into it.
+struct MeshStorage {
+    std::vector<btScalar> vertices;  // x, y, z, scaled
+    std::vector<int> indices;
+    std::vector<int> sourceTriangle;  // triangle number in the collider's own mesh
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    // Which edges are shared and at what angle: lets contacts slide over the joints between
+    // triangles of a flat road instead of catching on them.
+    std::unique_ptr<btTriangleInfoMap> edges;
+};
+
+struct BuiltShape {
+    std::unique_ptr<MeshStorage> mesh;  // declared first: the shape points into it
+    std::unique_ptr<btCollisionShape> shape;
+    float volume = 0.0f;
+};
+
+// Builds the Bullet shape of a collider at the given scale; logs and returns no shape for a
+// mesh with no usable triangle. forBody: the shape goes into a rigid body's compound.
+BuiltShape BuildShape(const Collider& c, const ShapeDesc& desc, Vec3 scale, bool forBody);
+
+struct ColliderBinding {
+    enum class Kind { None, Static, Trigger, Child };
+
+    Collider* collider = nullptr;
+    Ref<Collider> ref;
+    uint64_t serial = 0;  // registration number: orders callbacks and keys contact pairs
+    Kind kind = Kind::None;
+    BodyBinding* body = nullptr;  // Child: owner; Trigger: the body it rides on, if any
+
+    BuiltShape built;
+    ShapeDesc builtDesc;
+    Vec3 builtScale{1.0f};
+    bool builtForBody = false;
+    bool builtTrigger = false;
+    bool shapeDirty = true;
+
+    // Static and Trigger: an object of its own.
+    std::unique_ptr<btCollisionObject> object;
+    ProxyTag tag;
+    Vec3 lastPosition{0.0f};
+    Quat lastRotation{1, 0, 0, 0};
+
+    // Child: place in the body's compound, as body-local position (unscaled) and rotation.
+    int childIndex = -1;
+    Vec3 relPosition{0.0f};
+    Quat relRotation{1, 0, 0, 0};
+
+    int layer = 0;  // object layer as last applied
+    bool warnedLayer = false;
+};
+
+struct BodyBinding {
+    RigidBody* component = nullptr;
+    Ref<RigidBody> ref;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<ColliderBinding*> children;  // index = compound child index
+    ProxyTag tag;
+    bool inWorld = false;
+    bool dirty = true;
+    int group = 0;
+    int mask = 0;
+
+    Vec3 com{0.0f};           // centre of mass in the object's local space
+    Vec3 scale{1.0f};         // object scale when built
+    Vec3 lastPosition{0.0f};  // object placement as the world last wrote or read it
+    Quat lastRotation{1, 0, 0, 0};
+    Vec3 preVelocity{0.0f};  // before the current step (impact speeds)
+    Vec3 preAngularVelocity{0.0f};
+    Pose previous, current;
+    Pose kinematicTarget;
+    float ccdRadius = 0.0f;  // half the smallest extent of the shape
+
+    float builtMass = 1.0f;
+    bool builtKinematic = false;
+    bool warnedMass = false;
+};
+
+// Turns a step's contact manifolds into trigger and collision callbacks.
+class ContactTracker {
+public:
+    void Collect(btCollisionWorld& world);
+    void Deliver();
+    void Clear();
+
+private:
+    struct Key {
+        uint64_t a = 0, b = 0;
+        auto operator<=>(const Key&) const = default;
+    };
+    struct TriggerPair {
+        Key key;
+        Ref<Collider> a, b;
+    };
+    struct Touch {
+        Key key;
+        Ref<Collider> a, b;
+        Vec3 velocityA{0.0f}, velocityB{0.0f};
+        std::vector<ContactPoint> points;  // normals towards a
+    };
+
+    std::vector<TriggerPair> triggers_, previousTriggers_;
+    std::vector<Touch> touches_;
+    std::vector<TriggerPair>
+        previousTouches_;    // solid pairs in contact after the last step, by key
+    std::vector<Key> near_;  // solid pairs still close, though not touching
+    // Scratch, kept to avoid allocating every step.
+    std::vector<TriggerPair> exits_, enters_, stays_;
+    std::vector<const Touch*> newTouches_;
+};
+
+struct PhysicsWorld::Impl {
+    Impl();
+    ~Impl();
+
+    void Flush();
+    void Detach(ColliderBinding& c);
+    void ReleaseBodyShape(BodyBinding& b);
+    void EnsureShape(ColliderBinding& c, bool forBody);
+    void CreateObject(ColliderBinding& c);
+    void Rebuild(BodyBinding& b);
+    void ApplySettings(BodyBinding& b);
+    void ComputeFilter(BodyBinding& b, int& group, int& mask);
+    void RefreshFilter(BodyBinding& b);
+    float EffectiveMass(BodyBinding& b);
+    // Per step, in this order.
+    void DetectChanges();
+    void SyncStatics();
+    void PrepareBodies(float dt);
+    void WriteBack();
+
+    // Declared in the order Bullet needs them built; destroyed in reverse.
+    btEmptyShape emptyShape;  // shape of a body with no collider
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btOverlapFilterCallback> pairFilter;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+
+    std::vector<std::unique_ptr<ColliderBinding>> colliders;  // registration order
+    std::vector<std::unique_ptr<BodyBinding>> bodies;
+    bool dirty = false;
+    uint64_t nextSerial = 1;
+    ContactTracker contacts;
+};
+
+// Collider of a Bullet object at a compound child or mesh part index; null when none.
+ColliderBinding* ColliderAt(const btCollisionObject* obj, int index);
+
+// Bullet transform of a body whose object is at (position, rotation).
+btTransform BodyTransform(const BodyBinding& b, Vec3 position, Quat rotation);
+
+// Place of a collider in its body's object space: position before the object's own scale,
+// and rotation.
+void RelativePlacement(const Collider& c, const SceneObject& bodyObject, Vec3& position,
+                       Quat& rotation);
+
+// Physics layer of a collider's object (out-of-range layers count as Default, with a warning
+// once per collider).
+int LayerOf(ColliderBinding& c);
+
+// Float comparison for change detection, where NaN equals NaN (a bad value that stays bad is
+// not a change to rebuild for every step).
+inline bool Same(float a, float b) {
+    return a == b || (a != a && b != b);
+}
+inline bool Same(Vec3 a, Vec3 b) {
+    return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z);
+}
+
+}  // namespace engine

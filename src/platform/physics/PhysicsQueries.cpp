@@ -1,0 +1,185 @@
+// Ray casts and sphere casts against one world.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/runtime/SceneObject.h"
+
+namespace engine {
+namespace {
+
+// Beyond this a ray loses the precision the track needs; "infinite" rays stop here.
+constexpr float kMaxQueryDistance = 100000.0f;
+
+bool Finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Normalises the direction and clamps the length; false for a ray that cannot hit anything.
+bool PrepareRay(Vec3 origin, Vec3& direction, float& maxDistance) {
+    if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance) || maxDistance <= 0.0f)
+        return false;
+    const float len = glm::length(direction);
+    if (!(len > 1e-8f)) return false;
+    direction /= len;
+    maxDistance = std::min(maxDistance, kMaxQueryDistance);
+    return true;
+}
+
+struct QueryFilter {
+    uint32_t mask;
+    bool triggers;
+
+    bool Accepts(const ColliderBinding& c) const {
+        if (c.kind == ColliderBinding::Kind::Trigger && !triggers) return false;
+        return LayerMask::Contains(mask, LayerMask::Clamp(c.collider->gameObject().layer()));
+    }
+    // Broadphase test: could any collider of this object be reported?
+    bool MayAccept(const btCollisionObject* o) const {
+        const auto* tag = static_cast<const ProxyTag*>(o->getUserPointer());
+        if (!tag) return false;
+        if (tag->collider) return Accepts(*tag->collider);
+        if (!tag->body) return false;
+        for (const ColliderBinding* c : tag->body->children)
+            if (Accepts(*c)) return true;
+        return false;
+    }
+    // The collider a hit landed on, if it is to be reported.
+    ColliderBinding* Resolve(const btCollisionObject* o,
+                             const btCollisionWorld::LocalShapeInfo* info) const {
+        ColliderBinding* c = ColliderAt(o, info ? info->m_triangleIndex : -1);
+        return (c && Accepts(*c)) ? c : nullptr;
+    }
+};
+
+int TriangleOf(const ColliderBinding& c, const btCollisionWorld::LocalShapeInfo* info) {
+    if (!c.built.mesh || !info) return -1;
+    const auto& source = c.built.mesh->sourceTriangle;
+    const int t = info->m_triangleIndex;
+    return (t >= 0 && size_t(t) < source.size()) ? source[size_t(t)] : -1;
+}
+
+struct Found {
+    float fraction = 1.0f;
+    ColliderBinding* collider = nullptr;
+    btVector3 normal{0, 0, 0};
+    btVector3 point{0, 0, 0};
+    int triangle = -1;
+};
+
+btVector3 WorldNormal(const btCollisionObject* o, const btVector3& n, bool inWorld) {
+    return inWorld ? n : o->getWorldTransform().getBasis() * n;
+}
+
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+    RayCallback(QueryFilter f, bool all) : filter(f), collectAll(all) {}
+    QueryFilter filter;
+    bool collectAll;
+    Found closest;
+    std::vector<Found> hits;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.MayAccept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
+        ColliderBinding* c = filter.Resolve(r.m_collisionObject, r.m_localShapeInfo);
+        if (!c) return m_closestHitFraction;  // not ours to report: keep looking
+        Found f{float(r.m_hitFraction), c,
+                WorldNormal(r.m_collisionObject, r.m_hitNormalLocal, normalInWorldSpace),
+                btVector3(0, 0, 0), TriangleOf(*c, r.m_localShapeInfo)};
+        m_collisionObject = r.m_collisionObject;
+        if (collectAll) {
+            hits.push_back(f);
+            return m_closestHitFraction;
+        }
+        closest = f;
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+};
+
+struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
+    explicit SweepCallback(QueryFilter f) : filter(f) {}
+    QueryFilter filter;
+    Found closest;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.MayAccept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                             bool normalInWorldSpace) override {
+        ColliderBinding* c = filter.Resolve(r.m_hitCollisionObject, r.m_localShapeInfo);
+        // A shape the sphere starts inside is no hit: there is no surface ahead to report.
+        if (!c || r.m_hitFraction <= btScalar(0)) return m_closestHitFraction;
+        closest = Found{float(r.m_hitFraction), c,
+                        WorldNormal(r.m_hitCollisionObject, r.m_hitNormalLocal, normalInWorldSpace),
+                        r.m_hitPointLocal, TriangleOf(*c, r.m_localShapeInfo)};
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+};
+
+RaycastHit ToHit(const Found& f, Vec3 origin, Vec3 direction, float maxDistance,
+                 bool pointFromRay) {
+    RaycastHit hit;
+    hit.distance = f.fraction * maxDistance;
+    hit.point = pointFromRay ? origin + direction * hit.distance : ToVec(f.point);
+    Vec3 n = ToVec(f.normal);
+    const float len = glm::length(n);
+    n = len > 1e-8f ? n / len : -direction;
+    if (glm::dot(n, direction) > 0.0f) n = -n;  // a back face seen from the ray's side
+    hit.normal = n;
+    hit.collider = f.collider->collider;
+    hit.triangleIndex = f.triangle;
+    return hit;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                           uint32_t layerMask, QueryTriggers triggers) {
+    if (!PrepareRay(origin, direction, maxDistance)) return false;
+    Flush();
+    RayCallback cb(QueryFilter{layerMask, triggers == QueryTriggers::Collide}, false);
+    impl_->world->rayTest(ToBt(origin), ToBt(origin + direction * maxDistance), cb);
+    if (!cb.closest.collider) return false;
+    hit = ToHit(cb.closest, origin, direction, maxDistance, true);
+    return true;
+}
+
+void PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                              QueryTriggers triggers, std::vector<RaycastHit>& out) {
+    if (!PrepareRay(origin, direction, maxDistance)) return;
+    Flush();
+    RayCallback cb(QueryFilter{layerMask, triggers == QueryTriggers::Collide}, true);
+    impl_->world->rayTest(ToBt(origin), ToBt(origin + direction * maxDistance), cb);
+    std::sort(cb.hits.begin(), cb.hits.end(), [](const Found& a, const Found& b) {
+        return a.fraction != b.fraction ? a.fraction < b.fraction
+                                        : a.collider->serial < b.collider->serial;
+    });
+    std::vector<const ColliderBinding*> seen;
+    for (const Found& f : cb.hits) {
+        if (std::find(seen.begin(), seen.end(), f.collider) != seen.end())
+            continue;  // nearest face only
+        seen.push_back(f.collider);
+        out.push_back(ToHit(f, origin, direction, maxDistance, true));
+    }
+}
+
+bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                              float maxDistance, uint32_t layerMask, QueryTriggers triggers) {
+    if (!(radius > 0.0f) || !std::isfinite(radius) || !PrepareRay(origin, direction, maxDistance))
+        return false;
+    Flush();
+    btSphereShape sphere(radius);
+    const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+    const btTransform to(btQuaternion::getIdentity(), ToBt(origin + direction * maxDistance));
+    SweepCallback cb(QueryFilter{layerMask, triggers == QueryTriggers::Collide});
+    impl_->world->convexSweepTest(&sphere, from, to, cb, 0);
+    if (!cb.closest.collider) return false;
+    hit = ToHit(cb.closest, origin, direction, maxDistance, false);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,505 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/SceneObject.h"
+
+namespace engine {
+namespace {
+
+int g_liveWorlds = 0;
+
+// Pairs the collision groups allow, minus a body's own trigger volumes touching the body and
+// kinematic bodies touching each other (neither moves the other, so testing them is waste).
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        if ((p0->m_collisionFilterGroup & filter::kKinematic) &&
+            (p1->m_collisionFilterGroup & filter::kKinematic))
+            return false;
+        const auto* t0 = static_cast<const ProxyTag*>(
+            static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        const auto* t1 = static_cast<const ProxyTag*>(
+            static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        return !(t0 && t1 && t0->body && t0->body == t1->body);
+    }
+};
+
+// Each new contact point: friction and bounce from the two colliders' materials (Bullet would
+// otherwise multiply one value per body, with no say for each collider of a compound), and on a
+// triangle mesh the normal of the face instead of the edge it hit. A mesh is always the second
+// object of its contacts.
+bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                    const btCollisionObjectWrapper* w1, int partId1, int index1) {
+    if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+        btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+    const ColliderBinding* c0 = ColliderAt(w0->getCollisionObject(), index0);
+    const ColliderBinding* c1 = ColliderAt(w1->getCollisionObject(), index1);
+    if (!c0 || !c1) return false;
+    const PhysicsMaterial& m0 = c0->collider->material;
+    const PhysicsMaterial& m1 = c1->collider->material;
+    cp.m_combinedFriction =
+        PhysicsMaterial::Combine(m0.friction, m0.frictionCombine, m1.friction, m1.frictionCombine);
+    cp.m_combinedRestitution =
+        PhysicsMaterial::Combine(m0.bounciness, m0.bounceCombine, m1.bounciness, m1.bounceCombine);
+    return true;
+}
+
+bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+        case ShapeKind::Box:
+            return Same(a.size, b.size);
+        case ShapeKind::Sphere:
+            return Same(a.radius, b.radius);
+        case ShapeKind::Capsule:
+            return Same(a.radius, b.radius) && Same(a.height, b.height) &&
+                   a.direction == b.direction;
+        case ShapeKind::Mesh:
+            return a.meshVersion == b.meshVersion && a.convex == b.convex;
+    }
+    return false;
+}
+
+btTransform StaticTransform(const ColliderBinding& c) {
+    const Transform& t = c.collider->transform();
+    return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(c.collider->shape().center)));
+}
+
+}  // namespace
+
+ColliderBinding* ColliderAt(const btCollisionObject* obj, int index) {
+    auto* tag = static_cast<ProxyTag*>(obj->getUserPointer());
+    if (!tag) return nullptr;
+    if (tag->collider) return tag->collider;
+    if (!tag->body) return nullptr;
+    const auto& children = tag->body->children;
+    if (index >= 0 && size_t(index) < children.size()) return children[size_t(index)];
+    return children.size() == 1 ? children.front() : nullptr;
+}
+
+btTransform BodyTransform(const BodyBinding& b, Vec3 position, Quat rotation) {
+    return btTransform(ToBt(rotation), ToBt(position + rotation * (b.scale * b.com)));
+}
+
+// --- Impl -----------------------------------------------------------------------------------
+
+PhysicsWorld::Impl::Impl()
+    : config(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher(std::make_unique<btCollisionDispatcher>(config.get())),
+      broadphase(std::make_unique<btDbvtBroadphase>()),
+      solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      pairFilter(std::make_unique<PairFilter>()),
+      world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                      solver.get(), config.get())) {
+    world->setGravity(btVector3(0, -9.81f, 0));
+    world->getPairCache()->setOverlapFilterCallback(pairFilter.get());
+    gContactAddedCallback = &OnContactAdded;
+}
+
+PhysicsWorld::Impl::~Impl() = default;
+
+void PhysicsWorld::Impl::ReleaseBodyShape(BodyBinding& b) {
+    if (b.inWorld) {
+        world->removeRigidBody(b.body.get());
+        b.inWorld = false;
+    }
+    if (b.body) b.body->setCollisionShape(&emptyShape);
+    b.compound.reset();  // does not own the child shapes
+    b.children.clear();
+    b.dirty = true;
+}
+
+void PhysicsWorld::Impl::Detach(ColliderBinding& c) {
+    switch (c.kind) {
+        case ColliderBinding::Kind::Static:
+        case ColliderBinding::Kind::Trigger:
+            if (c.object) {
+                world->removeCollisionObject(c.object.get());
+                c.object.reset();
+            }
+            break;
+        case ColliderBinding::Kind::Child:
+            if (c.body) ReleaseBodyShape(*c.body);
+            break;
+        case ColliderBinding::Kind::None:
+            break;
+    }
+    c.kind = ColliderBinding::Kind::None;
+    c.body = nullptr;
+    c.childIndex = -1;
+}
+
+void PhysicsWorld::Impl::EnsureShape(ColliderBinding& c, bool forBody) {
+    const ShapeDesc desc = c.collider->shape();
+    const bool meshUseChanged = desc.kind == ShapeKind::Mesh && c.builtForBody != forBody;
+    if (!c.shapeDirty && !meshUseChanged) return;
+    c.built = BuildShape(*c.collider, desc, c.collider->transform().lossyScale(), forBody);
+    c.builtDesc = desc;
+    c.builtScale = c.collider->transform().lossyScale();
+    c.builtForBody = forBody;
+    c.builtTrigger = c.collider->isTrigger;
+    c.shapeDirty = false;
+}
+
+void PhysicsWorld::Impl::CreateObject(ColliderBinding& c) {
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(c.built.shape.get());
+    const btTransform t = StaticTransform(c);
+    obj->setWorldTransform(t);
+    obj->setInterpolationWorldTransform(t);
+    const bool trigger = c.kind == ColliderBinding::Kind::Trigger;
+    int flags =
+        btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    obj->setCollisionFlags(flags);
+    obj->setFriction(c.collider->material.friction);
+    obj->setRestitution(c.collider->material.bounciness);
+    c.tag = ProxyTag{&c, trigger ? c.body : nullptr};
+    obj->setUserPointer(&c.tag);
+    int group = filter::kStatic;
+    int mask = filter::kDynamic | filter::kBodyTrigger;
+    if (trigger && c.body) {
+        group = filter::kBodyTrigger;
+        mask = filter::kStatic | filter::kTrigger | filter::kDynamic | filter::kKinematic |
+               filter::kBodyTrigger;
+    } else if (trigger) {
+        group = filter::kTrigger;
+        mask = filter::kDynamic | filter::kKinematic | filter::kBodyTrigger;
+    }
+    world->addCollisionObject(obj.get(), group, mask);
+    c.object = std::move(obj);
+    c.lastPosition = ToVec(t.getOrigin());
+    c.lastRotation = ToQuat(t.getRotation());
+    c.layer = LayerOf(c);
+}
+
+void PhysicsWorld::Impl::Flush() {
+    if (!dirty) return;
+    dirty = false;
+    using Kind = ColliderBinding::Kind;
+    for (auto& cp : colliders) {
+        ColliderBinding& c = *cp;
+        // A collider on its way out keeps its place until it is gone.
+        if (c.collider->life().pendingDestroy && c.kind != Kind::None) continue;
+        RigidBody* rb = c.collider->attachedRigidbody();
+        BodyBinding* body = (rb && rb->world() && rb->binding()) ? rb->binding() : nullptr;
+        if (body && rb->world()->impl_.get() != this)
+            body = nullptr;  // body lives in another scene's world
+        Kind want = Kind::None;
+        if (!rb)
+            want = c.collider->isTrigger ? Kind::Trigger : Kind::Static;
+        else if (body)
+            want = c.collider->isTrigger ? Kind::Trigger : Kind::Child;
+        if (c.kind == want && c.body == body && !c.shapeDirty) continue;
+        Detach(c);
+        if (want == Kind::None) continue;
+        EnsureShape(c, want == Kind::Child);
+        if (!c.built.shape) continue;
+        c.kind = want;
+        c.body = body;
+        if (want == Kind::Child)
+            body->dirty = true;
+        else
+            CreateObject(c);
+    }
+    for (auto& b : bodies)
+        if (b->dirty) Rebuild(*b);
+}
+
+void PhysicsWorld::Impl::DetectChanges() {
+    for (auto& cp : colliders) {
+        ColliderBinding& c = *cp;
+        const ShapeDesc d = c.collider->shape();
+        if (!SameShape(d, c.builtDesc) ||
+            !Same(c.collider->transform().lossyScale(), c.builtScale) ||
+            c.collider->isTrigger != c.builtTrigger) {
+            c.shapeDirty = true;
+            dirty = true;
+        }
+    }
+    for (auto& b : bodies) {
+        const RigidBody& rb = *b->component;
+        if (b->inWorld && (!Same(rb.mass, b->builtMass) || rb.isKinematic != b->builtKinematic)) {
+            b->dirty = true;
+            dirty = true;
+        }
+        if (b->inWorld && !b->dirty) {
+            bool layerChanged = false;
+            for (ColliderBinding* c : b->children)
+                layerChanged |= LayerMask::Clamp(c->collider->gameObject().layer()) != c->layer;
+            if (layerChanged) RefreshFilter(*b);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::SyncStatics() {
+    for (auto& cp : colliders) {
+        ColliderBinding& c = *cp;
+        if (!c.object) continue;
+        const btTransform t = StaticTransform(c);
+        const Vec3 p = ToVec(t.getOrigin());
+        const Quat r = ToQuat(t.getRotation());
+        if (p == c.lastPosition && r == c.lastRotation) continue;
+        c.object->setWorldTransform(t);
+        c.object->setInterpolationWorldTransform(t);
+        world->updateSingleAabb(c.object.get());
+        c.lastPosition = p;
+        c.lastRotation = r;
+    }
+}
+
+void PhysicsWorld::Impl::PrepareBodies(float dt) {
+    for (auto& bp : bodies) {
+        BodyBinding& b = *bp;
+        if (!b.inWorld) continue;
+        RigidBody& rb = *b.component;
+        btRigidBody& body = *b.body;
+        Transform& t = rb.transform();
+        ApplySettings(b);
+
+        // Colliders moved inside the body (a child object animated, a centre changed).
+        bool moved = false;
+        for (size_t i = 0; i < b.children.size(); ++i) {
+            ColliderBinding& c = *b.children[i];
+            Vec3 p;
+            Quat r;
+            RelativePlacement(*c.collider, rb.gameObject(), p, r);
+            if (p == c.relPosition && r == c.relRotation) continue;
+            c.relPosition = p;
+            c.relRotation = r;
+            b.compound->updateChildTransform(
+                int(i), btTransform(ToBt(r), ToBt(b.scale * (p - b.com))), false);
+            moved = true;
+        }
+        if (moved) b.compound->recalculateLocalAabb();
+
+        RigidBody::Pending& pend = rb.pending();
+        Vec3 pos = t.position();
+        Quat rot = t.rotation();
+        if (pend.hasMovePosition) pos = pend.movePosition;
+        if (pend.hasMoveRotation) rot = glm::normalize(pend.moveRotation);
+        b.previous = Pose{t.position(), t.rotation()};
+
+        if (rb.isKinematic) {
+            // The body travels to the target during the step: Bullet derives its velocity from
+            // the distance, so dynamic bodies in the way are pushed, not tunnelled through.
+            body.setWorldTransform(BodyTransform(b, pos, rot));
+            b.kinematicTarget = Pose{pos, rot};
+            b.preVelocity = ToVec(body.getLinearVelocity());
+            b.preAngularVelocity = ToVec(body.getAngularVelocity());
+        } else {
+            if (pend.hasMovePosition || pend.hasMoveRotation) {
+                t.setPosition(pos);
+                t.setRotation(rot);
+                pos = t.position();
+                rot = t.rotation();
+            }
+            if (pos != b.lastPosition || rot != b.lastRotation) {
+                // The object was placed by game code since the last step: a teleport.
+                const btTransform bt = BodyTransform(b, pos, rot);
+                body.setWorldTransform(bt);
+                body.setInterpolationWorldTransform(bt);
+                world->updateSingleAabb(&body);
+                body.activate(true);
+                b.lastPosition = pos;
+                b.lastRotation = rot;
+            }
+            btVector3 v = body.getLinearVelocity();
+            btVector3 w = body.getAngularVelocity();
+            v *= 1.0f / (1.0f + std::max(0.0f, rb.drag) * dt);
+            w *= 1.0f / (1.0f + std::max(0.0f, rb.angularDrag) * dt);
+            w += ToBt(pend.angularAcceleration * dt) * body.getAngularFactor();
+            body.setLinearVelocity(v);
+            body.setAngularVelocity(w);
+            if (pend.force != Vec3(0.0f) || pend.torque != Vec3(0.0f)) {
+                body.applyCentralForce(ToBt(pend.force));
+                body.applyTorque(ToBt(pend.torque));
+                body.activate();
+            }
+            b.preVelocity = ToVec(v);
+            b.preAngularVelocity = ToVec(w);
+        }
+        pend.force = pend.torque = pend.angularAcceleration = Vec3(0.0f);
+        pend.hasMovePosition = pend.hasMoveRotation = false;
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    for (auto& bp : bodies) {
+        BodyBinding& b = *bp;
+        if (!b.inWorld) continue;
+        Transform& t = b.component->transform();
+        Pose p = b.kinematicTarget;
+        if (!b.component->isKinematic) {
+            const btTransform& bt = b.body->getWorldTransform();
+            p.rotation = ToQuat(bt.getRotation());
+            p.position = ToVec(bt.getOrigin()) - p.rotation * (b.scale * b.com);
+        }
+        t.setPosition(p.position);
+        t.setRotation(p.rotation);
+        // Kept as read back, so that the next step can tell game code's placements from ours.
+        b.lastPosition = t.position();
+        b.lastRotation = t.rotation();
+        b.current = Pose{b.lastPosition, b.lastRotation};
+    }
+}
+
+// --- PhysicsWorld ---------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>()) {
+    ++g_liveWorlds;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components still registered here belong to objects that moved to another scene (kept
+    // across a load); everything else unregistered when its object went.
+    std::vector<Ref<RigidBody>> bodies;
+    std::vector<Ref<Collider>> colliders;
+    for (auto& b : impl_->bodies) {
+        if (b->body) {
+            b->component->pending().velocity = ToVec(b->body->getLinearVelocity());
+            b->component->pending().angularVelocity = ToVec(b->body->getAngularVelocity());
+        }
+        impl_->ReleaseBodyShape(*b);
+        b->component->Bind(nullptr, nullptr);
+        bodies.emplace_back(b->component);
+    }
+    for (auto& c : impl_->colliders) {
+        impl_->Detach(*c);
+        c->collider->Bind(nullptr, nullptr);
+        colliders.emplace_back(c->collider);
+    }
+    impl_->contacts.Clear();
+    impl_->colliders.clear();
+    impl_->bodies.clear();
+    impl_.reset();
+    --g_liveWorlds;
+
+    auto rejoin = [this](auto& component) {
+        if (!component.life().enabledCalled) return;
+        PhysicsWorld* w = Of(component.gameObject());
+        if (w && w != this) w->Register(component);
+    };
+    for (auto& r : bodies)
+        if (RigidBody* b = r.get()) rejoin(*b);
+    for (auto& r : colliders)
+        if (Collider* c = r.get()) rejoin(*c);
+}
+
+PhysicsWorld* PhysicsWorld::Of(const SceneObject& obj) {
+    Scene* s = obj.scene();
+    return s ? dynamic_cast<PhysicsWorld*>(s->physics()) : nullptr;
+}
+
+int PhysicsWorld::liveWorlds() {
+    return g_liveWorlds;
+}
+
+int PhysicsWorld::collisionObjectCount() const {
+    return impl_->world->getNumCollisionObjects();
+}
+
+Vec3 PhysicsWorld::gravity() const {
+    return ToVec(impl_->world->getGravity());
+}
+
+void PhysicsWorld::setGravity(Vec3 g) {
+    impl_->world->setGravity(ToBt(g));
+}
+
+void PhysicsWorld::Register(Collider& c) {
+    if (c.binding()) return;
+    auto b = std::make_unique<ColliderBinding>();
+    b->collider = &c;
+    b->ref = &c;
+    b->serial = impl_->nextSerial++;
+    c.Bind(this, b.get());
+    impl_->colliders.push_back(std::move(b));
+    impl_->dirty = true;
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    ColliderBinding* b = c.binding();
+    c.Bind(nullptr, nullptr);
+    if (!b) return;
+    impl_->Detach(*b);
+    std::erase_if(impl_->colliders,
+                  [b](const std::unique_ptr<ColliderBinding>& p) { return p.get() == b; });
+    impl_->dirty = true;
+}
+
+void PhysicsWorld::Register(RigidBody& r) {
+    if (r.binding()) return;
+    auto b = std::make_unique<BodyBinding>();
+    b->component = &r;
+    b->ref = &r;
+    b->tag.body = b.get();
+    r.Bind(this, b.get());
+    impl_->bodies.push_back(std::move(b));
+    impl_->dirty = true;
+}
+
+void PhysicsWorld::Unregister(RigidBody& r) {
+    BodyBinding* b = r.binding();
+    r.Bind(nullptr, nullptr);
+    if (!b) return;
+    if (b->body) {
+        r.pending().velocity = ToVec(b->body->getLinearVelocity());
+        r.pending().angularVelocity = ToVec(b->body->getAngularVelocity());
+    }
+    impl_->ReleaseBodyShape(*b);
+    for (auto& c : impl_->colliders)
+        if (c->body == b) impl_->Detach(*c);
+    std::erase_if(impl_->bodies,
+                  [b](const std::unique_ptr<BodyBinding>& p) { return p.get() == b; });
+    impl_->dirty = true;
+}
+
+void PhysicsWorld::Flush() {
+    impl_->Flush();
+}
+
+void PhysicsWorld::RefreshBodyFilter(RigidBody& r) {
+    Flush();
+    if (BodyBinding* b = r.binding()) impl_->RefreshFilter(*b);
+}
+
+void PhysicsWorld::MarkBodyDirty(RigidBody& r) {
+    if (BodyBinding* b = r.binding()) {
+        b->dirty = true;
+        impl_->dirty = true;
+    }
+}
+
+void PhysicsWorld::Teleport(RigidBody& r, Vec3 position, Quat rotation) {
+    BodyBinding* b = r.binding();
+    if (!b || !b->inWorld || b->dirty) return;  // a rebuild reads the transform anyway
+    const btTransform bt = BodyTransform(*b, position, rotation);
+    b->body->setWorldTransform(bt);
+    b->body->setInterpolationWorldTransform(bt);
+    impl_->world->updateSingleAabb(b->body.get());
+    b->body->activate(true);
+    b->lastPosition = position;
+    b->lastRotation = rotation;
+    b->kinematicTarget = b->previous = b->current = Pose{position, rotation};
+}
+
+void PhysicsWorld::Step(float dt) {
+    if (!(dt > 0.0f)) return;
+    impl_->DetectChanges();
+    impl_->Flush();
+    impl_->SyncStatics();
+    impl_->PrepareBodies(dt);
+    impl_->world->stepSimulation(dt, 0);  // exactly one step of dt, no interpolation
+    impl_->WriteBack();
+    impl_->contacts.Collect(*impl_->world);
+    impl_->contacts.Deliver();
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// One scene's physics world on Bullet. Each Step advances exactly one fixed step, writes the
+// dynamic bodies' placements back to their objects, then delivers the callbacks of that step in
+// this order: trigger exits, trigger enters, trigger stays, collision enters.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/Physics.h"
+#include "platform/runtime/Scene.h"
+
+namespace engine {
+
+class Collider;
+class RigidBody;
+
+class PhysicsWorld final : public ScenePhysics {
+public:
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The world of the scene an object belongs to, or null.
+    static PhysicsWorld* Of(const SceneObject& obj);
+
+    void Step(float dt) override;
+
+    Vec3 gravity() const;
+    void setGravity(Vec3 g);
+
+    bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                 uint32_t layerMask, QueryTriggers triggers);
+    void RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                    QueryTriggers triggers, std::vector<RaycastHit>& out);
+    bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
+                    uint32_t layerMask, QueryTriggers triggers);
+
+    Scene& scene() const { return scene_; }
+    // Bullet objects in the world (bodies, static colliders, trigger volumes); for tests.
+    int collisionObjectCount() const;
+    // Worlds alive in the process; for tests of scene unloading.
+    static int liveWorlds();
+
+    // Component registration (colliders and bodies call these from OnEnable and OnDisable).
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void Register(RigidBody& b);
+    void Unregister(RigidBody& b);
+    // Builds what registration changes left pending (bodies, shapes, static objects).
+    void Flush();
+    void RefreshBodyFilter(RigidBody& b);
+    void MarkBodyDirty(RigidBody& b);
+    void Teleport(RigidBody& b, Vec3 position, Quat rotation);
+
+    struct Impl;
+
+private:
+    Scene& scene_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

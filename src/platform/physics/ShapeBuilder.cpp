@@ -1,0 +1,153 @@
+// Bullet shapes from collider descriptions, with the object's scale baked in.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/SceneObject.h"
+
+namespace engine {
+namespace {
+
+constexpr float kMinExtent = 1e-3f;  // smaller sizes would break the contact margins
+constexpr float kDefaultMargin = 0.04f;
+
+std::string Where(const Collider& c) {
+    return "'" + c.gameObject().Path() + "'";
+}
+
+// A size that Bullet can use: finite and at least kMinExtent; logs what it replaced.
+float Sane(float v, const Collider& c, const char* what) {
+    if (std::isfinite(v) && v >= kMinExtent) return v;
+    Log::Warning("PHYSICS: collider on " + Where(c) + " has " + what + " " + std::to_string(v) +
+                 "; using " + std::to_string(kMinExtent));
+    return kMinExtent;
+}
+
+float MaxAbs(float a, float b) {
+    return std::max(std::fabs(a), std::fabs(b));
+}
+
+BuiltShape BuildMesh(const MeshCollider& m, Vec3 scale, bool forBody) {
+    BuiltShape out;
+    const auto& verts = m.vertices();
+    const auto& idx = m.indices();
+    if (idx.size() % 3 != 0)
+        Log::Warning("PHYSICS: mesh collider on " + Where(m) + " has " +
+                     std::to_string(idx.size()) + " indices, not a multiple of 3; the last " +
+                     std::to_string(idx.size() % 3) + " are ignored");
+    auto storage = std::make_unique<MeshStorage>();
+    storage->vertices.reserve(verts.size() * 3);
+    std::vector<bool> finite(verts.size());
+    for (size_t i = 0; i < verts.size(); ++i) {
+        const Vec3 v = verts[i] * scale;
+        finite[i] = std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+        storage->vertices.insert(storage->vertices.end(), {v.x, v.y, v.z});
+    }
+    size_t dropped = 0;
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        const uint32_t a = idx[t], b = idx[t + 1], c = idx[t + 2];
+        if (a >= verts.size() || b >= verts.size() || c >= verts.size() || !finite[a] ||
+            !finite[b] || !finite[c]) {
+            ++dropped;
+            continue;
+        }
+        storage->indices.insert(storage->indices.end(), {int(a), int(b), int(c)});
+        storage->sourceTriangle.push_back(int(t / 3));
+    }
+    if (dropped)
+        Log::Warning("PHYSICS: mesh collider on " + Where(m) + " skips " + std::to_string(dropped) +
+                     " triangle(s) with a vertex index out of range or a non-finite vertex");
+    const int triangles = int(storage->sourceTriangle.size());
+    if (triangles == 0) {
+        Log::Warning("PHYSICS: mesh collider on " + Where(m) +
+                     " has no usable triangle; it collides with nothing");
+        return out;
+    }
+
+    if (forBody || m.convex) {
+        if (forBody && !m.convex)
+            Log::Warning("PHYSICS: mesh collider on " + Where(m) +
+                         " is under a rigid body but not convex; the body uses its convex hull");
+        auto hull = std::make_unique<btConvexHullShape>();
+        std::vector<bool> used(verts.size(), false);
+        for (int i : storage->indices) used[size_t(i)] = true;
+        for (size_t i = 0; i < verts.size(); ++i)
+            if (used[i])
+                hull->addPoint(btVector3(storage->vertices[i * 3], storage->vertices[i * 3 + 1],
+                                         storage->vertices[i * 3 + 2]),
+                               false);
+        hull->recalcLocalAabb();
+        hull->optimizeConvexHull();
+        btVector3 lo, hi;
+        hull->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 d = hi - lo;
+        out.volume = float(d.x() * d.y() * d.z());
+        out.shape = std::move(hull);
+        return out;
+    }
+
+    storage->array = std::make_unique<btTriangleIndexVertexArray>(
+        triangles, storage->indices.data(), int(3 * sizeof(int)), int(verts.size()),
+        storage->vertices.data(), int(3 * sizeof(btScalar)));
+    auto bvh = std::make_unique<btBvhTriangleMeshShape>(storage->array.get(), true, true);
+    storage->edges = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(bvh.get(), storage->edges.get());
+    out.shape = std::move(bvh);
+    out.mesh = std::move(storage);
+    return out;
+}
+
+}  // namespace
+
+BuiltShape BuildShape(const Collider& c, const ShapeDesc& d, Vec3 scale, bool forBody) {
+    BuiltShape out;
+    const Vec3 s = glm::abs(scale);
+    switch (d.kind) {
+        case ShapeKind::Box: {
+            const Vec3 half(Sane(d.size.x * s.x, c, "box size x") * 0.5f,
+                            Sane(d.size.y * s.y, c, "box size y") * 0.5f,
+                            Sane(d.size.z * s.z, c, "box size z") * 0.5f);
+            auto box = std::make_unique<btBoxShape>(ToBt(half));
+            box->setMargin(std::min(kDefaultMargin, 0.25f * std::min({half.x, half.y, half.z})));
+            out.volume = 8.0f * half.x * half.y * half.z;
+            out.shape = std::move(box);
+            break;
+        }
+        case ShapeKind::Sphere: {
+            const float r = Sane(d.radius * std::max({s.x, s.y, s.z}), c, "sphere radius");
+            out.shape = std::make_unique<btSphereShape>(r);
+            out.volume = 4.0f / 3.0f * std::numbers::pi_v<float> * r * r * r;
+            break;
+        }
+        case ShapeKind::Capsule: {
+            const int axis = (d.direction >= 0 && d.direction <= 2) ? d.direction : 1;
+            if (axis != d.direction)
+                Log::Warning("PHYSICS: capsule collider on " + Where(c) + " has direction " +
+                             std::to_string(d.direction) + "; using 1 (y)");
+            const float radialScale = axis == 0   ? MaxAbs(s.y, s.z)
+                                      : axis == 1 ? MaxAbs(s.x, s.z)
+                                                  : MaxAbs(s.x, s.y);
+            const float r = Sane(d.radius * radialScale, c, "capsule radius");
+            const float h = std::isfinite(d.height) ? d.height * s[axis] : 0.0f;
+            const float cylinder = std::max(0.0f, h - 2.0f * r);
+            if (axis == 0)
+                out.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+            else if (axis == 1)
+                out.shape = std::make_unique<btCapsuleShape>(r, cylinder);
+            else
+                out.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+            out.volume = std::numbers::pi_v<float> * r * r * (cylinder + 4.0f / 3.0f * r);
+            break;
+        }
+        case ShapeKind::Mesh:
+            out = BuildMesh(static_cast<const MeshCollider&>(c), scale,
+                            forBody);  // signed: mirrors stay mirrored
+            break;
+    }
+    return out;
+}
+
+}  // namespace engine

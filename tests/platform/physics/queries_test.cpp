@@ -1,0 +1,166 @@
+// Ray casts and sphere casts: layer masks, triggers, compound parts, meshes, bad input.
+#include <cmath>
+#include <limits>
+
+#include "PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+class QueryTest : public PhysicsTest {
+protected:
+    // Along +z from the origin: a trigger at z = 2, a Default wall at z = 5, a Track wall at
+    // z = 10 and a wall on layer 7 at z = 15; each 1 m thick.
+    void SetUp() override {
+        StaticBox("Trigger", Vec3(0, 0, 2), Vec3(4, 4, 1), LayerMask::kDefault, true);
+        StaticBox("Wall", Vec3(0, 0, 5), Vec3(4, 4, 1), LayerMask::kDefault);
+        StaticBox("TrackWall", Vec3(0, 0, 10), Vec3(4, 4, 1), LayerMask::kTrack);
+        StaticBox("Layer7", Vec3(0, 0, 15), Vec3(4, 4, 1), 7);
+    }
+};
+
+struct RayCase {
+    const char* name;
+    uint32_t mask;
+    QueryTriggers triggers;
+    const char* expected;  // "" = no hit
+    float distance;
+};
+
+void PrintTo(const RayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RayMaskTest : public QueryTest, public ::testing::WithParamInterface<RayCase> {};
+
+TEST_P(RayMaskTest, NearestColliderTheMaskAndTriggerChoiceLetThrough) {
+    const RayCase c = GetParam();
+    RaycastHit hit;
+    const bool found = Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit, 100.0f, c.mask, c.triggers);
+    if (std::string(c.expected).empty()) {
+        EXPECT_FALSE(found);
+        return;
+    }
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(hit.collider);
+    EXPECT_EQ(hit.collider->gameObject().name(), c.expected);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, RayMaskTest,
+    ::testing::Values(
+        RayCase{"Everything", Physics::kAllLayers, QueryTriggers::Ignore, "Wall", 4.5f},
+        RayCase{"TriggersAsked", Physics::kAllLayers, QueryTriggers::Collide, "Trigger", 1.5f},
+        RayCase{"TrackOnly", LayerMask::GetMask("Track"), QueryTriggers::Ignore, "TrackWall", 9.5f},
+        RayCase{"DefaultMaskedOut", ~LayerMask::GetMask("Default"), QueryTriggers::Collide,
+                "TrackWall", 9.5f},
+        RayCase{"NumberedLayer", 1u << 7, QueryTriggers::Ignore, "Layer7", 14.5f},
+        RayCase{"NamedLayersNotThere", LayerMask::GetMask("IgnoreCollision"),
+                QueryTriggers::Collide, "", 0.0f},
+        RayCase{"NoLayers", 0u, QueryTriggers::Collide, "", 0.0f}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(QueryTest, RayStopsShortOfMaxDistanceAndStartsPastOrigin) {
+    EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), 4.0f));
+    EXPECT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), 4.6f));
+    // Direction length does not matter; a ray from behind the walls looking away hits nothing.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 25), hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast(Vec3(0, 0, 20), Vec3(0, 0, 1)));
+}
+
+TEST_F(QueryTest, BadRaysReportNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0), 100.0f));
+    EXPECT_FALSE(Physics::Raycast(Vec3(nan, 0, 0), Vec3(0, 0, 1), 100.0f));
+    EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), -1.0f));
+    EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), nan));
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::SphereCast(Vec3(0), -1.0f, Vec3(0, 0, 1), hit, 100.0f));
+    EXPECT_TRUE(Physics::RaycastAll(Vec3(0), Vec3(0), 100.0f).empty());
+}
+
+TEST_F(QueryTest, RaycastAllReturnsEveryColliderNearestFirst) {
+    auto hits = Physics::RaycastAll(Vec3(0), Vec3(0, 0, 1), 100.0f, Physics::kAllLayers,
+                                    QueryTriggers::Collide);
+    ASSERT_EQ(hits.size(), 4u);
+    const char* order[] = {"Trigger", "Wall", "TrackWall", "Layer7"};
+    for (size_t i = 0; i < hits.size(); ++i)
+        EXPECT_EQ(hits[i].collider->gameObject().name(), order[i]);
+    EXPECT_EQ(Physics::RaycastAll(Vec3(0), Vec3(0, 0, 1), 100.0f).size(), 3u)
+        << "triggers left out by default";
+}
+
+TEST_F(QueryTest, LayerChangesApplyToTheNextQuery) {
+    SceneObject* wall = scene->Find("Wall");
+    wall->setLayer(LayerMask::NameToLayer("IgnoreCollision"));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit, 100.0f,
+                                 ~LayerMask::GetMask("IgnoreCollision")));
+    EXPECT_EQ(hit.collider->gameObject().name(), "TrackWall");
+    // Rays see the IgnoreCollision layer by default: opponents sense racers that are on it.
+    ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
+}
+
+TEST_F(QueryTest, SphereCastReportsTheFirstSurfaceTheSphereTouches) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast(Vec3(0, 1.5f, 0), 0.5f, Vec3(0, 0, 1), hit, 100.0f));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
+    EXPECT_NEAR(hit.distance, 4.0f, 0.05f);
+    EXPECT_NEAR(hit.point.z, 4.5f, 0.05f);
+    // Off to the side the sphere's rim still catches the wall's edge a ray would miss.
+    EXPECT_FALSE(Physics::Raycast(Vec3(2.3f, 0, 0), Vec3(0, 0, 1), 7.0f));
+    EXPECT_TRUE(Physics::SphereCast(Vec3(2.3f, 0, 0), 0.5f, Vec3(0, 0, 1), hit, 7.0f));
+    // A sphere that starts inside the wall does not report it.
+    ASSERT_TRUE(Physics::SphereCast(Vec3(0, 0, 5), 0.2f, Vec3(0, 0, 1), hit, 100.0f));
+    EXPECT_EQ(hit.collider->gameObject().name(), "TrackWall");
+}
+
+TEST_F(QueryTest, CompoundPartsAreReportedOneByOneWithTheirOwnLayers) {
+    // A racer at z = -5: a body box on Default in front, a rider box on IgnoreCollision above it.
+    SceneObject& racer = scene->CreateObject("Racer");
+    racer.transform().setPosition(Vec3(0, 0, -5));
+    auto& rb = racer.AddComponent<RigidBody>();
+    rb.isKinematic = true;
+    SceneObject& chassis = racer.CreateChild("Chassis");
+    chassis.AddComponent<BoxCollider>().size = Vec3(1);
+    SceneObject& rider = racer.CreateChild("Rider");
+    rider.transform().setLocalPosition(Vec3(0, 1.5f, 0));
+    rider.setLayer(LayerMask::kIgnoreCollision);
+    rider.AddComponent<BoxCollider>().size = Vec3(1);
+    Step();
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 1.5f, -10), Vec3(0, 0, 1), hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Rider");
+    EXPECT_EQ(hit.rigidbody(), &rb);
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 0, -10), Vec3(0, 0, 1), hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Chassis");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    // With the rider's layer masked out, the ray at rider height goes on to the wall.
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 1.5f, -10), Vec3(0, 0, 1), hit, 100.0f,
+                                 ~LayerMask::GetMask("IgnoreCollision")));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
+}
+
+TEST_F(QueryTest, MeshHitsNameTheirTriangleAndFaceTheRay) {
+    MeshCollider& track = FlatTrack(-3.0f, 4, 1.0f);  // 4 x 4 cells from -2 to 2
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(1.7f, 0, -1.2f), Vec3(0, -1, 0), hit));
+    EXPECT_EQ(&*hit.collider, &track);
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+    // Cell (x = 3, z = 0): triangles 6 and 7; the point lies in the second (b, c, d) half.
+    EXPECT_EQ(hit.triangleIndex, 7);
+    // From below, the same surface faces the other way.
+    ASSERT_TRUE(Physics::Raycast(Vec3(1.7f, -6, -1.2f), Vec3(0, 1, 0), hit));
+    EXPECT_NEAR(hit.normal.y, -1.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace physics_test
