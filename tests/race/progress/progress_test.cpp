@@ -1,0 +1,121 @@
+// Progress along the track: completion over the whole race and its rounding, the look-ahead
+// point, the smoothed speed, and racers in a scene without a race manager.
+#include "race/progress/ProgressScene.h"
+
+using namespace progresstest;
+
+namespace {
+
+TEST(RoundToHundredths, NearestHundredthWithExactHalvesToEven) {
+    // Halves are chosen exactly representable, so value * 100 lands on .5 exactly.
+    const std::pair<float, float> cases[] = {
+        {50.125f, 50.12f}, {50.375f, 50.38f}, {0.625f, 0.62f},  {0.875f, 0.88f},
+        {-0.125f, -0.12f}, {-0.375f, -0.38f}, {12.3f, 12.3f},   {99.994f, 99.99f},
+        {99.996f, 100.0f}, {0.0f, 0.0f},      {250.0f, 250.0f}, {33.3333f, 33.33f},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_FLOAT_EQ(ProgressTracker::RoundToHundredths(in), out) << in;
+}
+
+class CompletionTest : public ProgressTest {};
+
+TEST_F(CompletionTest, CompletionGrowsOverTheWholeRaceInHundredths) {
+    TrackOptions o;
+    o.laps = 2;
+    Load(o);
+    Racer& r = AddRacer("Rider", true, 0.0f);
+    Go();
+    float previous = -1.0f;
+    bool monotone = true;
+    Frames(int(std::lround(1.5f * Length() / 30.0f / kFrame)), [&] {
+        Drive(r, 30.0f);
+        const float c = r.tracker().raceCompletion;
+        monotone = monotone && c >= previous;
+        previous = c;
+        EXPECT_NEAR(c * 100.0f, std::round(c * 100.0f), 1e-2f) << c;
+    });
+    EXPECT_TRUE(monotone);
+    // Distance is not wrapped per lap: one and a half laps of two is three quarters.
+    EXPECT_GT(r.tracker().progressDistance, Length());
+    EXPECT_NEAR(r.tracker().progressDistance, r.s, 2.0f);
+    EXPECT_NEAR(r.tracker().raceCompletion, 75.0f, 1.0f);
+}
+
+TEST_F(CompletionTest, FinishedRacersReadOneHundredAndKnockedOutRacersFreeze) {
+    Load();
+    Racer& done = AddRacer("Done", false, 0.0f);
+    Racer& out = AddRacer("Out", false, 0.0f);
+    Go();
+    Seconds(2.0f, [&] {
+        Drive(done, 30.0f);
+        Drive(out, 30.0f);
+    });
+    done.stats().finishedRace = true;
+    out.stats().knockedOut = true;
+    const float frozen = out.tracker().raceCompletion;
+    ASSERT_GT(frozen, 0.0f);
+    Seconds(2.0f, [&] {
+        Drive(done, 30.0f);
+        Drive(out, 30.0f);
+    });
+    EXPECT_EQ(done.tracker().raceCompletion, 100.0f);
+    EXPECT_EQ(out.tracker().raceCompletion, frozen);
+    EXPECT_GT(out.tracker().progressDistance,
+              100.0f);  // the distance itself still follows the racer
+}
+
+TEST_F(CompletionTest, TheLookAheadPointRunsAheadOnTheTrackAndGoesWithTheTracker) {
+    Load();
+    Racer& r = AddRacer("Rider", true, 0.0f);
+    SceneObject* point = r.tracker().target.get();
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(r.stats().target.get(), point);
+    Frames(1);
+    EXPECT_EQ(point->name(), "Rider Progress Tracker");
+
+    Seconds(3.0f, [&] { Drive(r, 30.0f); });
+    const Vec3 ahead = point->transform().position() - r.obj->transform().position();
+    // 20 units plus a tenth of the speed along a curved track: a little less in a straight line.
+    EXPECT_GT(glm::length(ahead), 19.0f);
+    EXPECT_LT(glm::length(ahead), 24.0f);
+    EXPECT_GT(glm::dot(ahead, r.obj->transform().forward()), 0.0f);
+    EXPECT_NEAR(r.tracker().speed, 30.0f * (1.0f - std::exp(-3.0f)), 0.5f);
+
+    Object::Destroy(r.obj);
+    Frames(1);
+    EXPECT_EQ(engine.Find("Rider Progress Tracker"), nullptr);
+}
+
+TEST_F(CompletionTest, ARacerPlacedFarFromTheOriginStartsAtRest) {
+    Load();
+    Racer& r = AddRacer("Rider", true, 100.0f);
+    ASSERT_GT(glm::length(r.obj->transform().position()), 50.0f);
+    Frames(1);
+    EXPECT_LT(r.tracker().speed, 0.01f);
+}
+
+TEST(NoRaceManager, RacerComponentsStayIdleWithoutARaceManager) {
+    auto store = PreferenceStore::Open(":memory:");
+    Prefs::Install(store.get());
+    Engine engine;
+    Scene& scene = engine.CreateEmptyScene("Bare");
+    auto& path = scene.CreateObject("Path");
+    auto& circuit = path.AddComponent<Kestrix::WaypointCircuit>();
+    for (int k = 0; k < 4; ++k) {
+        auto& node = path.CreateChild("Node" + std::to_string(k));
+        node.transform().setPosition(Vec3(k % 2 ? 50.0f : 0.0f, 0, k / 2 ? 50.0f : 0.0f));
+        circuit.waypointList.items.emplace_back(&node);
+    }
+    circuit.CachePositionsAndDistances();
+    auto& racer = scene.CreateObject("Rider");
+    auto& stats = racer.AddComponent<Statistics>();
+    auto& tracker = racer.AddComponent<ProgressTracker>();
+    racer.transform().setPosition(Vec3(30, 0, 0));
+    for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
+    EXPECT_FALSE(stats.enabled());
+    EXPECT_EQ(stats.lap, 0);
+    EXPECT_EQ(tracker.progressDistance, 0.0f);
+    Prefs::Install(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// Positions: when ranks are assigned, how ties hold, speed-trap and drift ranking, and the racer
+// count after knockouts.
+#include "race/progress/ProgressScene.h"
+
+using namespace progresstest;
+
+namespace {
+
+class RankingTest : public ProgressTest {};
+
+TEST_F(RankingTest, RanksAreAssignedATenthOfASecondInThenEveryHalfSecond) {
+    Load();  // the rank manager started in this first frame
+    Racer& a = AddRacer("A", true, 0.0f);
+    Racer& b = AddRacer("B", false, 10.0f);
+    Frames(4);  // 0.083 s after the start
+    EXPECT_EQ(a.stats().rank, 0);
+    EXPECT_EQ(b.stats().rank, 0);
+    Frames(4);  // 0.15 s
+    EXPECT_EQ(b.stats().rank, 1);
+    EXPECT_EQ(a.stats().rank, 2);
+
+    // A passes B at 0.15 s; the ranks follow only at the tick at about 0.62 s.
+    a.s = 20.0f;
+    Place(a);
+    Frames(25);  // 0.57 s
+    EXPECT_GT(a.tracker().raceCompletion, b.tracker().raceCompletion);
+    EXPECT_EQ(ranks().racerRanks[0].racer.get(), a.obj);  // the table is sorted every frame
+    EXPECT_EQ(b.stats().rank, 1);
+    EXPECT_EQ(a.stats().rank, 2);
+    Frames(6);  // 0.67 s
+    EXPECT_EQ(a.stats().rank, 1);
+    EXPECT_EQ(b.stats().rank, 2);
+}
+
+TEST_F(RankingTest, EqualCompletionKeepsThePositionsOnceRanksWereAssigned) {
+    Load();
+    Racer& a = AddRacer("A", true, 0.0f);  // first in the rank manager's list
+    Racer& b = AddRacer("B", false, 10.0f);
+    Seconds(0.3f);
+    ASSERT_EQ(b.stats().rank, 1);
+    // A draws level: same place, and its progress settles on exactly the same value.
+    a.s = b.s;
+    Place(a);
+    Seconds(2.0f);
+    ASSERT_EQ(a.tracker().raceCompletion, b.tracker().raceCompletion);
+    EXPECT_EQ(b.stats().rank, 1);
+    EXPECT_EQ(a.stats().rank, 2);
+    // Really passing still takes the place.
+    a.s = b.s + 5.0f;
+    Place(a);
+    Seconds(1.0f);
+    EXPECT_EQ(a.stats().rank, 1);
+    EXPECT_EQ(b.stats().rank, 2);
+}
+
+TEST_F(RankingTest, SpeedTrapRacesRankBySpeedRecordNotByPlaceOnTrack) {
+    for (RaceType type : {RaceType::SpeedTrap, RaceType::Circuit}) {
+        SCOPED_TRACE(Kestrix::RaceTypeName(type));
+        TrackOptions o;
+        o.type = type;
+        o.checkpoints = {{3, CheckpointType::Speedtrap, 0.0f}};
+        Load(o);
+        Racer& rear = AddRacer("Rear", true, -30.0f);
+        Racer& front = AddRacer("Front", false, -10.0f);
+        rear.bike().currentSpeed = 180.0f;
+        front.bike().currentSpeed = 90.0f;
+        Go();
+        // Both through the trap at node 3, the front one staying 20 units ahead.
+        Frames(int(std::lround((circuit().distances[3] + 40.0f) / 30.0f / kFrame)), [&] {
+            Drive(rear, 30.0f);
+            Drive(front, 30.0f);
+        });
+        Seconds(0.6f);
+        if (type == RaceType::SpeedTrap) {
+            EXPECT_EQ(rear.stats().speedRecord, 180.0f);
+            EXPECT_EQ(front.stats().speedRecord, 90.0f);
+            EXPECT_EQ(rear.stats().rank, 1);
+            EXPECT_EQ(front.stats().rank, 2);
+        } else {
+            // Outside speed-trap races the traps are not this race's checkpoints.
+            EXPECT_EQ(rear.stats().speedRecord, 0.0f);
+            EXPECT_EQ(front.stats().rank, 1);
+            EXPECT_EQ(rear.stats().rank, 2);
+        }
+        racers.clear();
+    }
+}
+
+TEST_F(RankingTest, DriftRanksFollowThePointThresholdsAndMaySharePlaces) {
+    // Without a drift scorer every racer has 0 points, so the thresholds alone decide.
+    struct Case {
+        float gold, silver, bronze;
+        int rank;
+    };
+    const Case cases[] = {{0, 0, 0, 1}, {10, 0, 0, 2}, {10, 5, 0, 3}, {10000, 5000, 1000, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rank);
+        TrackOptions o;
+        o.type = RaceType::Drift;
+        o.configure = [c](RaceManager& rm) {
+            rm.goldDriftPoints = c.gold;
+            rm.silverDriftPoints = c.silver;
+            rm.bronzeDriftPoints = c.bronze;
+        };
+        Load(o);
+        Racer& a = AddRacer("A", true, 0.0f);
+        Racer& b = AddRacer("B", false, 30.0f);
+        Seconds(0.2f);
+        EXPECT_EQ(a.stats().rank, c.rank);
+        EXPECT_EQ(b.stats().rank, c.rank);
+        racers.clear();
+    }
+}
+
+TEST_F(RankingTest, KnockedOutRacersLeaveTheRankedRacersButKeepTheirSlot) {
+    Load();
+    Racer& a = AddRacer("A", true, 30.0f);
+    Racer& b = AddRacer("B", false, 20.0f);
+    Racer& c = AddRacer("C", false, 10.0f);
+    Seconds(0.2f);
+    ASSERT_EQ(c.stats().rank, 3);
+    EXPECT_EQ(race().GetLastPlace(), &c.stats());
+
+    race().KnockoutRacer(&b.stats());  // refreshes the rank manager's count
+    EXPECT_EQ(ranks().totalRacers, 3);
+    EXPECT_EQ(ranks().currentRacers, 2);
+    EXPECT_EQ(ranks().racerStats.size(), 2u);
+    EXPECT_EQ(ranks().racerRanks.size(), 3u);
+    Seconds(0.6f);
+    EXPECT_EQ(a.stats().rank, 1);
+    EXPECT_EQ(c.stats().rank, 2);
+    EXPECT_EQ(race().GetLastPlace(), &c.stats());
+    // Refreshing again adds nobody twice.
+    ranks().RefreshRacerCount();
+    EXPECT_EQ(ranks().racerStats.size(), 2u);
+}
+
+TEST_F(RankingTest, InALapKnockoutTheLastRacerGoesOutWhenTheSecondToLastCompletesALap) {
+    TrackOptions o;
+    o.type = RaceType::LapKnockout;
+    Load(o);
+    Racer& a = AddRacer("A", true, -10.0f);
+    Racer& b = AddRacer("B", false, -20.0f);
+    Racer& c = AddRacer("C", false, -30.0f);
+    Go();
+    bool leaderLapSafe = false;
+    int frames = 0;
+    while (b.stats().lap < 2 && frames++ < 7200) {
+        Drive(a, 30.0f);
+        Drive(b, 30.0f);
+        Drive(c, 30.0f);
+        engine.Tick(kFrame);
+        if (a.stats().lap == 2 && b.stats().lap == 1) leaderLapSafe = !c.stats().knockedOut;
+    }
+    ASSERT_EQ(b.stats().lap, 2);
+    EXPECT_TRUE(leaderLapSafe) << "the leader's lap knocked someone out";
+    EXPECT_TRUE(c.stats().knockedOut);
+    EXPECT_FALSE(a.stats().knockedOut);
+    EXPECT_FALSE(b.stats().knockedOut);
+    EXPECT_EQ(ranks().currentRacers, 2);
+}
+
+}  // namespace
