@@ -1,5 +1,7 @@
 #include "race/ProgressTracker.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "platform/runtime/Engine.h"
@@ -75,6 +77,9 @@ void ProgressTracker::Update() {
         const float raceLength = curve->Length * float(race->totalLaps);
         // A track without length gives no progress rather than a division by zero.
         raceCompletion = raceLength > 0.0f ? progressDistance / raceLength * 100.0f : 0.0f;
+        // A racer still racing can run past 100 just before its finish registers; held below
+        // 100 it cannot rank above a racer that has already finished.
+        raceCompletion = std::min(raceCompletion, 99.99f);
     }
     raceCompletion = RoundToHundredths(raceCompletion);
 }
