@@ -1,0 +1,188 @@
+// The UI drawn for real (GL 3.3 core into an offscreen framebuffer, read back): texts land in
+// their label's box, controls show their state, gauges fill by their amount, and the race HUD
+// is drawn at the two screen sizes the game is played at.
+#include <gtest/gtest.h>
+
+#include "UiGlFixture.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiPointer.h"
+
+using namespace engine;
+namespace eui = engine::ui;
+
+namespace {
+
+const uint8_t kBg[3] = {26, 77, 51};  // the fixture's clear colour
+
+class UiDrawTest : public uigl::UiGlFixture {
+protected:
+    UiDrawTest() { eui::Canvas::SetScreenSize({1280, 720}); }
+
+    SceneObject& Canvas() {
+        SceneObject& c = scene.CreateObject("Canvas");
+        c.AddComponent<eui::Canvas>();
+        c.AddComponent<eui::RectTransform>().Stretch();
+        return c;
+    }
+    static SceneObject& Element(SceneObject& parent, const std::string& name, Vec2 anchor,
+                                Vec2 size, Vec2 pos = {0, 0}) {
+        SceneObject& o = parent.CreateChild(name);
+        o.AddComponent<eui::RectTransform>().Pin(anchor, size, pos);
+        return o;
+    }
+    static eui::Text& Label(SceneObject& parent, const std::string& text, Vec2 anchor, Vec2 size,
+                            Vec2 pos = {0, 0}, int fontSize = 32) {
+        auto& t = Element(parent, "Label", anchor, size, pos).AddComponent<eui::Text>(text);
+        t.fontSize = fontSize;
+        t.color = eui::colors::White;
+        t.alignment = eui::TextAnchor::MiddleCenter;
+        return t;
+    }
+
+    engine::Engine engine;
+    engine::Scene& scene = engine.CreateEmptyScene("UiDraw");
+};
+
+TEST_F(UiDrawTest, TextIsDrawnInsideItsLabelAndNowhereElse) {
+    SceneObject& canvas = Canvas();
+    Label(canvas, "Pos 1/3", {0.25f, 0.5f}, {300, 60});
+    const uigl::Pixels p = Render(1280, 720);
+    Keep(p, "label");
+    // Box: centre (320, 360), 300 x 60 at 1280x720 (scale 1).
+    const int inside = p.CountDiffering(170, 330, 470, 390, kBg);
+    EXPECT_GT(inside, 400);  // strokes of seven characters at 32 units
+    EXPECT_LT(inside, 300 * 60 / 2);  // text, not a filled box
+    EXPECT_EQ(p.CountDiffering(0, 0, 1280, 720, kBg) - inside, 0);
+    EXPECT_GT(renderer.glyphsDrawn(), 5u);
+}
+
+TEST_F(UiDrawTest, LayoutScalesWithTheScreen) {
+    SceneObject& canvas = Canvas();
+    Label(canvas, "LAP 2/3", {0, 1}, {300, 60}, {160, -40});
+    const uigl::Pixels small = Render(1280, 720);
+    const uigl::Pixels large = Render(1920, 1080);
+    Keep(large, "label-1080");
+    const int a = small.CountDiffering(0, 0, 1280, 720, kBg);
+    const int b = large.CountDiffering(0, 0, 1920, 1080, kBg);
+    // Scale 1.5 in both directions: 2.25 times the inked pixels, give or take anti-aliasing.
+    EXPECT_NEAR(double(b) / double(a), 2.25, 0.35);
+    // Still pinned to the top-left corner: nothing drawn in the lower half.
+    EXPECT_EQ(large.CountDiffering(0, 0, 1920, 540, kBg), 0);
+}
+
+TEST_F(UiDrawTest, TooLongTextStaysInsideItsBox) {
+    SceneObject& canvas = Canvas();
+    auto& t = Label(canvas, "An opponent with a really very long name indeed", {0.5f, 0.5f},
+                    {200, 40}, {0, 0}, 30);
+    t.wrap = false;
+    const uigl::Pixels p = Render(1280, 720);
+    const int inside = p.CountDiffering(540, 340, 740, 380, kBg);
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(p.CountDiffering(0, 0, 1280, 720, kBg) - inside, 0);
+}
+
+TEST_F(UiDrawTest, AButtonLooksDifferentNormalHoveredPressedAndDisabled) {
+    SceneObject& canvas = Canvas();
+    SceneObject& obj = Element(canvas, "Button", {0.5f, 0.5f}, {240, 60});
+    obj.AddComponent<eui::Image>().color = eui::Color{0.15f, 0.15f, 0.2f, 0.9f};
+    auto& button = obj.AddComponent<eui::Button>();
+    Label(obj, "START", {0.5f, 0.5f}, {240, 60});
+
+    const int x0 = 520, y0 = 330, x1 = 760, y1 = 390;
+    const uigl::Pixels normal = Render(1280, 720);
+    eui::UiPointer pointer;
+    pointer.Move({640, 360});
+    const uigl::Pixels hovered = Render(1280, 720);
+    pointer.Down({640, 360});
+    ASSERT_TRUE(button.isPressed());
+    const uigl::Pixels pressed = Render(1280, 720);
+    pointer.Up({640, 360});
+    pointer.Move({10, 10});
+    button.interactable = false;
+    const uigl::Pixels disabled = Render(1280, 720);
+    Keep(pressed, "button-pressed");
+
+    const long area = long(x1 - x0) * (y1 - y0);
+    // Every state differs from every other by a visible amount (not a stray pixel).
+    const uigl::Pixels* shots[] = {&normal, &hovered, &pressed, &disabled};
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            EXPECT_GT(shots[i]->Difference(*shots[j], x0 - 4, y0 - 4, x1 + 4, y1 + 4), area * 3)
+                << "states " << i << " and " << j;
+    // The caption is drawn in all of them.
+    const uint8_t light[3] = {200, 200, 200};
+    for (const uigl::Pixels* s : shots) EXPECT_GT(s->CountNear(x0, y0, x1, y1, light, 60), 100);
+}
+
+struct FillCase {
+    eui::FillMethod method;
+    int origin;
+    float amount;
+    // Share of the box expected in each half: left, right, bottom, top.
+    float left, right, bottom, top;
+};
+
+class FillTest : public UiDrawTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(FillTest, AFilledImageCoversItsShare) {
+    const FillCase& fc = GetParam();
+    SceneObject& canvas = Canvas();
+    auto& img = Element(canvas, "Gauge", {0.5f, 0.5f}, {200, 200}).AddComponent<eui::Image>();
+    img.color = eui::Color{1, 1, 1, 1};
+    img.type = eui::ImageType::Filled;
+    img.fillMethod = fc.method;
+    img.fillOrigin = fc.origin;
+    img.setFillAmount(fc.amount);
+    const uigl::Pixels p = Render(1280, 720);
+    const uint8_t white[3] = {255, 255, 255};
+    const float half = 100.0f * 200.0f;
+    auto share = [&](int x0, int y0, int x1, int y1) { return float(p.CountNear(x0, y0, x1, y1, white, 8)) / half; };
+    EXPECT_NEAR(share(540, 260, 640, 460), fc.left, 0.03f);
+    EXPECT_NEAR(share(640, 260, 740, 460), fc.right, 0.03f);
+    EXPECT_NEAR(share(540, 260, 740, 360), fc.bottom, 0.03f);
+    EXPECT_NEAR(share(540, 360, 740, 460), fc.top, 0.03f);
+    EXPECT_EQ(p.CountNear(0, 0, 1280, 720, white, 8), p.CountNear(540, 260, 740, 460, white, 8));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gauges, FillTest,
+    ::testing::Values(
+        FillCase{eui::FillMethod::Horizontal, 0, 0.3f, 0.6f, 0.0f, 0.3f, 0.3f},
+        FillCase{eui::FillMethod::Horizontal, 1, 0.75f, 0.5f, 1.0f, 0.75f, 0.75f},
+        FillCase{eui::FillMethod::Vertical, 0, 0.25f, 0.25f, 0.25f, 0.5f, 0.0f},
+        // Clockwise from the bottom: the first quarter is the lower-left quarter.
+        FillCase{eui::FillMethod::Radial360, 0, 0.25f, 0.5f, 0.0f, 0.5f, 0.0f},
+        FillCase{eui::FillMethod::Radial360, 0, 0.5f, 1.0f, 0.0f, 0.5f, 0.5f},
+        FillCase{eui::FillMethod::Radial360, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+        FillCase{eui::FillMethod::Radial360, 0, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}));
+
+TEST_F(UiDrawTest, AFocusedInputFieldShowsItsCaretAfterTheText) {
+    SceneObject& canvas = Canvas();
+    SceneObject& obj = Element(canvas, "Name", {0.5f, 0.5f}, {400, 60});
+    obj.AddComponent<eui::Image>().color = eui::Color{0, 0, 0, 1};
+    auto& field = obj.AddComponent<eui::InputField>();
+    auto& text = Label(obj, "", {0.5f, 0.5f}, {380, 50});
+    text.alignment = eui::TextAnchor::MiddleLeft;
+    field.textComponent = &text;
+    field.SetText("Ana");
+    const uigl::Pixels unfocused = Render(1280, 720);
+    ASSERT_TRUE(field.ActivateInputField());
+    const uigl::Pixels focused = Render(1280, 720);
+    Keep(focused, "input-focused");
+    // Right of "Ana" (about 60 units wide at 32) there is a caret only while focused.
+    const uint8_t black[3] = {0, 0, 0};
+    const int x0 = 450 + 50, x1 = 450 + 120, y0 = 340, y1 = 380;
+    const int before = (x1 - x0) * (y1 - y0) - unfocused.CountNear(x0, y0, x1, y1, black, 10);
+    const int after = (x1 - x0) * (y1 - y0) - focused.CountNear(x0, y0, x1, y1, black, 10);
+    EXPECT_GT(after - before, 40);
+    field.DeactivateInputField();
+}
+
+}  // namespace
