@@ -27,16 +27,16 @@ protected:
     void Build() {
         engine.RegisterScene("MainMenuQuor", 1, [this](Scene& s) {
             auto& menuObj = s.CreateObject("Menu");
-            auto& menu = menuObj.AddComponent<QuorMenu>();
+            auto& switcher = menuObj.AddComponent<QuorMenu>();
             for (int k = 0; k < 7; ++k) {
                 auto& panel = menuObj.CreateChild("Screen" + std::to_string(k));
                 panel.SetActive(false);
-                menu.GamePanels.emplace_back(&panel);
+                switcher.GamePanels.emplace_back(&panel);
             }
-            menu.CurrentScreen = 1;
+            switcher.CurrentScreen = 1;
             auto& obj = s.CreateObject("Profile");
             auto& p = obj.AddComponent<PlayerProfileHandler>();
-            p._quorMenu = Ref<QuorMenu>(&menu);
+            p._quorMenu = Ref<QuorMenu>(&switcher);
             auto& profilePanel = obj.CreateChild("ProfilePnl");
             profilePanel.SetActive(false);
             p.ProfilePnl = Ref<SceneObject>(&profilePanel);
