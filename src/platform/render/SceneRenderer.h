@@ -1,0 +1,45 @@
+#pragma once
+// Draws the 3D view: every visible Renderer with a MeshFilter in the engine's scenes, seen
+// through the main camera, lit by the scene's sun, then the world-space texts (name labels,
+// 3D speed texts) as billboards. The UI is drawn over it by UiRenderer.
+//
+// Order in a frame: clear to the camera's background; opaque geometry (front to back by
+// mesh, culled to the view); transparent geometry ("Transparent/..." shaders, the race's ghost)
+// back to front without depth writes; world texts back to front.
+#include <memory>
+
+namespace engine {
+
+class Engine;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int visibleObjects = 0;
+    int culledObjects = 0;
+    int texts = 0;
+    bool hadCamera = false;
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Builds the shaders and buffers; needs a current OpenGL 3.3 context. False (logged) when
+    // the driver refuses; Draw then only clears.
+    bool Init();
+    // Frees the GL objects (context still current).
+    void Shutdown();
+    // Draws into the current framebuffer over width x height pixels.
+    void Draw(Engine& engine, int width, int height);
+    const RenderStats& stats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

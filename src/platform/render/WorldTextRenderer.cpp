@@ -1,0 +1,160 @@
+#include "platform/render/WorldTextRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/render/Camera.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+
+namespace engine {
+namespace {
+
+const char* kTextVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aPlate;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+out float vPlate;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vPlate = aPlate;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kTextFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in float vPlate;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+    float d = texture(uAtlas, vUv).r;
+    float w = max(0.7 * fwidth(d), 1e-4);
+    float a = vPlate > 0.5 ? 1.0 : smoothstep(0.5 - w, 0.5 + w, d);
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+struct Placed {
+    const ui::Text* text;
+    Vec3 position;
+    float distance;
+};
+
+}  // namespace
+
+WorldTextRenderer::~WorldTextRenderer() = default;
+
+bool WorldTextRenderer::Init() {
+    if (!font_.loaded() && !font_.LoadDefault()) {
+        Log::Warning("RENDER: no font for world texts; name labels are not drawn");
+        return false;
+    }
+    if (!program_.Build("world-text", kTextVertex, kTextFragment)) return false;
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const auto stride = GLsizei(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, plate)));
+    glBindVertexArray(0);
+    ready_ = true;
+    return true;
+}
+
+void WorldTextRenderer::Shutdown() {
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    vao_ = vbo_ = 0;
+    font_.DestroyTexture();
+    program_.Destroy();
+    ready_ = false;
+}
+
+int WorldTextRenderer::Draw(Engine& engine, const Camera& camera, const Mat4& view, const Mat4& projection,
+                            Vec2 screen) {
+    if (!ready_ || screen.y <= 0.0f) return 0;
+    std::vector<Placed> placed;
+    for (ui::Text* t : engine.FindObjectsOfType<ui::Text>()) {
+        if (t->text.empty() || !t->IsVisible() || ui::Canvas::Of(t->gameObject())) continue;
+        const Vec3 p = t->transform().position();
+        const float distance = -(view * Vec4(p, 1.0f)).z;
+        if (distance <= camera.nearClipPlane || distance > kMaxDistance) continue;
+        placed.push_back({t, p, distance});
+    }
+    if (placed.empty()) return 0;
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.distance > b.distance; });
+
+    const Vec3 right = camera.transform().right();
+    const Vec3 up = camera.transform().up();
+    constexpr float px = FontAtlas::kBasePixels;
+    // Pixels on screen per metre at one metre from the camera.
+    const float focal = screen.y / (2.0f * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f));
+    vertices_.clear();
+    for (const Placed& p : placed) {
+        const ui::Text& t = *p.text;
+        const FontFace face = t.fontStyle == ui::FontStyle::Bold || t.fontStyle == ui::FontStyle::BoldAndItalic
+                                  ? FontFace::Bold
+                                  : FontFace::Regular;
+        float metres = float(std::max(t.fontSize, 1)) * kMetresPerFontUnit * t.transform().lossyScale().y;
+        // Kept between a readable and a modest size on screen, near or far.
+        const float onScreen = std::clamp(metres * focal / p.distance, kMinPixels, kMaxPixels);
+        metres = onScreen * p.distance / focal;
+        const float scale = metres / font_.lineHeight(px);
+        const float width = font_.Measure(t.text, px, face);
+        const float middle = 0.5f * (font_.ascent(px) - font_.descent(px));
+        const float fade = std::clamp((kMaxDistance - p.distance) / (0.25f * kMaxDistance), 0.0f, 1.0f);
+        Vec4 colour = t.DrawColor();
+        colour.a *= fade;
+        auto at = [&](float x, float y) { return p.position + right * ((x - 0.5f * width) * scale) + up * ((y - middle) * scale); };
+        auto quad = [&](float x0, float y0, float x1, float y1, Vec2 uv0, Vec2 uv1, Vec4 c, float plate) {
+            const Vertex a{at(x0, y0), uv0, c, plate}, b{at(x1, y0), Vec2(uv1.x, uv0.y), c, plate};
+            const Vertex cc{at(x1, y1), uv1, c, plate}, d{at(x0, y1), Vec2(uv0.x, uv1.y), c, plate};
+            vertices_.insert(vertices_.end(), {a, b, cc, a, cc, d});
+        };
+        const float pad = 0.25f * px;
+        quad(-pad, middle - 0.5f * font_.lineHeight(px) - pad * 0.3f, width + pad,
+             middle + 0.5f * font_.lineHeight(px) + pad * 0.3f, Vec2(0), Vec2(0), Vec4(0, 0, 0, 0.45f * fade), 1.0f);
+        for (const GlyphQuad& g : font_.Layout(t.text, px, face))
+            quad(g.x0, g.y0, g.x1, g.y1, Vec2(g.u0, g.v0), Vec2(g.u1, g.v1), colour, 0.0f);
+    }
+    font_.Upload();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    program_.Use();
+    program_.Set("uViewProjection", projection * view);
+    program_.Set("uAtlas", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, font_.texture());
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    return int(placed.size());
+}
+
+}  // namespace engine

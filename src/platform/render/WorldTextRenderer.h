@@ -1,0 +1,51 @@
+#pragma once
+// World-space texts: a ui::Text with no Canvas above it is a text in the 3D world (a racer's
+// floating name, a vehicle's 3D speed text). Each is drawn as a billboard centred on its
+// object, facing the camera, on a faint dark plate so it reads against sky and road alike.
+// Size: a font unit is kMetresPerFontUnit metres, times the object's scale, kept between
+// kMinPixels and kMaxPixels high on screen so a label neither vanishes in the distance nor
+// fills the view when a rider draws alongside.
+#include <vector>
+
+#include "platform/render/GlProgram.h"
+#include "platform/render/UiFont.h"
+
+namespace engine {
+
+class Camera;
+class Engine;
+
+class WorldTextRenderer {
+public:
+    static constexpr float kMetresPerFontUnit = 0.05f;
+    // Texts further than this are not drawn; they fade out over the last quarter.
+    static constexpr float kMaxDistance = 140.0f;
+    static constexpr float kMinPixels = 12.0f;
+    static constexpr float kMaxPixels = 30.0f;
+
+    WorldTextRenderer() = default;
+    ~WorldTextRenderer();
+    WorldTextRenderer(const WorldTextRenderer&) = delete;
+    WorldTextRenderer& operator=(const WorldTextRenderer&) = delete;
+
+    bool Init();  // context current; false (logged) without the font
+    void Shutdown();
+    // Returns how many texts were drawn.
+    int Draw(Engine& engine, const Camera& camera, const Mat4& view, const Mat4& projection, Vec2 screen);
+
+private:
+    struct Vertex {
+        Vec3 position;
+        Vec2 uv;
+        Vec4 color;
+        float plate;  // 1: the backing plate (flat colour), 0: a glyph
+    };
+
+    GlProgram program_;
+    FontAtlas font_;
+    unsigned vao_ = 0, vbo_ = 0;
+    bool ready_ = false;
+    std::vector<Vertex> vertices_;
+};
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+// Generated shapes: which side is drawn, normals, sub-mesh ranges and mesh checks.
+#include "platform/render/MeshBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+// Every triangle of a closed convex shape must face away from its centre (the drawn side is
+// the outside), and every vertex normal must lean the same way as its triangle.
+void ExpectFacesOutward(const MeshData& m, Vec3 centre, const std::string& what) {
+    ASSERT_TRUE(m.valid()) << what;
+    ASSERT_GT(m.triangleCount(), 0u) << what;
+    for (size_t t = 0; t < m.triangleCount(); ++t) {
+        const MeshVertex& a = m.vertices[m.indices[3 * t]];
+        const MeshVertex& b = m.vertices[m.indices[3 * t + 1]];
+        const MeshVertex& c = m.vertices[m.indices[3 * t + 2]];
+        const Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::length(face) < 1e-7f) continue;  // degenerate triangles at a sphere's poles
+        const Vec3 mid = (a.position + b.position + c.position) / 3.0f;
+        ASSERT_GT(glm::dot(face, mid - centre), 0.0f) << what << ": triangle " << t << " faces inward";
+        for (const MeshVertex* v : {&a, &b, &c})
+            ASSERT_GT(glm::dot(v->normal, face), 0.0f) << what << ": normal against its face at " << t;
+    }
+}
+
+struct ShapeCase {
+    const char* name;
+    std::function<void(MeshBuilder&, const Mat4&)> add;
+};
+
+class ShapeWinding : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ShapeWinding, OutsideIsTheDrawnSideEvenWhenPlacedAndScaled) {
+    const ShapeCase& c = GetParam();
+    for (const Mat4& placement : {Mat4(1.0f), Place(Vec3(3, -2, 7), Vec3(20, 75, -30), Vec3(2.0f, 0.5f, 1.3f))}) {
+        MeshBuilder b;
+        c.add(b, placement);
+        auto mesh = b.Build();
+        ExpectFacesOutward(*mesh, Vec3(placement[3]), c.name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ShapeWinding,
+    ::testing::Values(ShapeCase{"box", [](MeshBuilder& b, const Mat4& m) { b.AddBox(m, Vec3(1, 2, 3), Vec4(1)); }},
+                      ShapeCase{"cylinder",
+                                [](MeshBuilder& b, const Mat4& m) { b.AddCylinder(m, 0.5f, 2.0f, 9, Vec4(1)); }},
+                      ShapeCase{"cone", [](MeshBuilder& b, const Mat4& m) { b.AddCone(m, 1.0f, 2.0f, 7, Vec4(1)); }},
+                      ShapeCase{"sphere",
+                                [](MeshBuilder& b, const Mat4& m) { b.AddSphere(m, 1.0f, 6, 10, Vec4(1)); }}),
+    [](const ::testing::TestParamInfo<ShapeCase>& p) { return std::string(p.param.name); });
+
+TEST(MeshBuilder, DiscAndPrimitivePlaneFaceUpAndTheQuadFacesBack) {
+    MeshBuilder b;
+    b.AddDisc(Mat4(1.0f), 1.0f, 12, Vec4(1));
+    auto disc = b.Build();
+    for (size_t t = 0; t < disc->triangleCount(); ++t) {
+        const Vec3 a = disc->vertices[disc->indices[3 * t]].position;
+        const Vec3 c1 = disc->vertices[disc->indices[3 * t + 1]].position;
+        const Vec3 c2 = disc->vertices[disc->indices[3 * t + 2]].position;
+        EXPECT_GT(glm::cross(c1 - a, c2 - a).y, 0.0f);
+    }
+    auto plane = PrimitiveMesh(MeshKind::Plane);
+    ASSERT_TRUE(plane);
+    EXPECT_GT(plane->vertices[0].normal.y, 0.99f);
+    auto quad = PrimitiveMesh(MeshKind::Quad);
+    ASSERT_TRUE(quad);
+    EXPECT_LT(quad->vertices[0].normal.z, -0.99f);  // seen by a camera looking along +z
+    EXPECT_EQ(PrimitiveMesh(MeshKind::Cube), PrimitiveMesh(MeshKind::Cube));  // built once, shared
+    EXPECT_EQ(PrimitiveMesh(MeshKind::None), nullptr);
+    EXPECT_EQ(PrimitiveMesh(MeshKind::Custom), nullptr);
+}
+
+TEST(MeshBuilder, SubMeshesCoverTheIndicesInOrderAndKeepEmptySlots) {
+    MeshBuilder b;
+    b.BeginSubMesh();  // opens slot 0, no empty range in front of it
+    b.AddBox(Mat4(1.0f), Vec3(1), Vec4(1));  // 12 triangles
+    b.BeginSubMesh();  // slot 1 stays empty
+    b.BeginSubMesh();
+    b.AddDisc(Mat4(1.0f), 1.0f, 5, Vec4(1));  // 5 triangles
+    EXPECT_EQ(b.subMeshCount(), 3);
+    auto m = b.Build();
+    ASSERT_EQ(m->subMeshes.size(), 3u);
+    EXPECT_EQ(m->subMeshes[0].firstIndex, 0u);
+    EXPECT_EQ(m->subMeshes[0].indexCount, 36u);
+    EXPECT_EQ(m->subMeshes[1].indexCount, 0u);
+    EXPECT_EQ(m->subMeshes[2].firstIndex, 36u);
+    EXPECT_EQ(m->subMeshes[2].indexCount, 15u);
+    EXPECT_TRUE(m->valid());
+    EXPECT_EQ(b.vertexCount(), 0u);  // the builder starts over
+
+    MeshBuilder one;
+    one.AddBox(Mat4(1.0f), Vec3(1), Vec4(1));
+    auto single = one.Build();
+    EXPECT_TRUE(single->subMeshes.empty());
+    ASSERT_EQ(single->DrawRanges().size(), 1u);
+    EXPECT_EQ(single->DrawRanges()[0].indexCount, 36u);
+}
+
+TEST(MeshData, ValidityAndBounds) {
+    MeshBuilder b;
+    b.AddBox(Place(Vec3(1, 2, 3)), Vec3(2, 4, 6), Vec4(1));
+    auto m = b.Build();
+    EXPECT_EQ(m->boundsMin, Vec3(0, 0, 0));
+    EXPECT_EQ(m->boundsMax, Vec3(2, 4, 6));
+
+    MeshData bad = *m;
+    bad.indices.back() = uint32_t(bad.vertices.size());  // one past the end
+    EXPECT_FALSE(bad.valid());
+    MeshData ragged = *m;
+    ragged.indices.pop_back();
+    EXPECT_FALSE(ragged.valid());
+    MeshData overRange = *m;
+    overRange.subMeshes = {SubMesh{30, 9}};
+    EXPECT_FALSE(overRange.valid());
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The 3D view drawn for real (Mesa's software renderer under Xvfb) and read back: the drawn
+// side of meshes, lighting, transparency for the ghost shader, textures, world-space texts
+// and the race cameras.
+#include <gtest/gtest.h>
+
+#include "SceneGlFixture.h"
+#include "kit/CameraManager.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+
+using namespace engine;
+using rendertest::At;
+using rendertest::FromColour;
+using rendertest::Near;
+using rendertest::Offscreen;
+using rendertest::Rgb;
+
+namespace {
+
+constexpr int kW = 160, kH = 120;
+const Vec4 kSky{0.2f, 0.4f, 0.8f, 1.0f};
+
+class SceneRendererTest : public rendertest::SceneGlFixture {
+protected:
+    void SetUp() override {
+        SceneGlFixture::SetUp();
+        if (IsSkipped()) return;
+        scene = &engine.CreateEmptyScene("T");
+        SceneObject& cam = scene->CreateObject("Camera");
+        camera = &cam.AddComponent<Camera>();
+        camera->backgroundColor = kSky;
+        // Flat, full light from the camera's side, so colours come out as they are.
+        Light& sun = scene->CreateObject("Sun").AddComponent<Light>();
+        sun.transform().setEulerAngles(Vec3(0, 0, 0));  // shining along +z, into the view
+        sun.color = Vec3(1.0f);
+        sun.ambientSky = sun.ambientGround = Vec3(0.0f);
+    }
+    SceneObject& Shape(const std::string& name, MeshKind kind, Vec3 at, Vec4 colour,
+                       const std::string& shader = "Standard") {
+        SceneObject& obj = scene->CreateObject(name);
+        obj.transform().setPosition(at);
+        obj.AddComponent<MeshFilter>().mesh.kind = kind;
+        auto m = std::make_shared<Material>(name, shader);
+        m->color = colour;
+        obj.AddComponent<Renderer>().setSharedMaterial(m);
+        return obj;
+    }
+    PixelImage Draw(const std::string& keepAs = "") {
+        target.Bind();
+        renderer.Draw(engine, kW, kH);
+        PixelImage img = target.Read();
+        if (!keepAs.empty()) Keep(img, keepAs);
+        return img;
+    }
+
+    Engine engine;
+    Scene* scene = nullptr;
+    Camera* camera = nullptr;
+    Offscreen target{kW, kH};
+};
+
+TEST_F(SceneRendererTest, OnlyTheOutsideOfAMeshIsDrawnAndLightFallsOnTheSideFacingIt) {
+    Shape("Box", MeshKind::Cube, Vec3(0, 0, 5), Vec4(1, 0, 0, 1));
+    PixelImage outside = Draw("cube-outside");
+    EXPECT_TRUE(Near(At(outside, kW / 2, kH / 2), Rgb{255, 0, 0}, 20));  // lit head-on: full red
+    EXPECT_TRUE(Near(At(outside, 2, 2), FromColour(kSky)));
+    EXPECT_TRUE(renderer.stats().hadCamera);
+    EXPECT_EQ(renderer.stats().drawCalls, 1);
+
+    // From inside the box every face turns its back: nothing is drawn.
+    camera->transform().setPosition(Vec3(0, 0, 5));
+    PixelImage inside = Draw();
+    EXPECT_TRUE(Near(At(inside, kW / 2, kH / 2), FromColour(kSky)));
+
+    // Lit from behind the box, the face the camera sees gets only the (zero) ambient light.
+    camera->transform().setPosition(Vec3(0));
+    Light* sun = scene->Find("Sun")->GetComponent<Light>();
+    sun->transform().setEulerAngles(Vec3(0, 180, 0));
+    PixelImage dark = Draw();
+    EXPECT_LT(At(dark, kW / 2, kH / 2).r, 30);
+}
+
+TEST_F(SceneRendererTest, NoCameraClearsToTheBackdropAndDrawsNothing) {
+    Shape("Box", MeshKind::Cube, Vec3(0, 0, 5), Vec4(1, 0, 0, 1));
+    camera->gameObject().SetActive(false);
+    PixelImage img = Draw();
+    EXPECT_FALSE(renderer.stats().hadCamera);
+    EXPECT_EQ(renderer.stats().drawCalls, 0);
+    EXPECT_LT(At(img, kW / 2, kH / 2).r, 40);
+}
+
+TEST_F(SceneRendererTest, GhostShaderBlendsByOpacityOverWhatIsBehind) {
+    Shape("Wall", MeshKind::Cube, Vec3(0, 0, 8), Vec4(1, 1, 1, 1)).transform().setLocalScale(Vec3(6, 6, 1));
+    // Created first and nearer: the blended one must still come after the opaque wall.
+    SceneObject& ghost = Shape("Ghost", MeshKind::Cube, Vec3(0, 0, 4), Vec4(1, 0, 0, 0.3f), "Transparent/Diffuse");
+    PixelImage img = Draw("ghost");
+    const Rgb mid = At(img, kW / 2, kH / 2);
+    // 30 % red over white: red stays full, green and blue drop to about 70 %.
+    EXPECT_GT(mid.r, 240);
+    EXPECT_NEAR(mid.g, 178, 16);
+    EXPECT_NEAR(mid.b, 178, 16);
+
+    ghost.GetComponent<Renderer>()->material()->setOpacity(0.0f);
+    EXPECT_TRUE(Near(At(Draw(), kW / 2, kH / 2), Rgb{255, 255, 255}, 20));
+
+    // The same colour through the opaque shader hides the wall.
+    ghost.GetComponent<Renderer>()->material()->shader = "Standard";
+    EXPECT_TRUE(Near(At(Draw(), kW / 2, kH / 2), Rgb{255, 0, 0}, 20));
+}
+
+TEST_F(SceneRendererTest, MainTextureIsSampledRightWayRoundAndTintedByTheColour) {
+    // Four quadrants, rows bottom-up: red | green below, blue | white above.
+    auto tex = Texture::Make("Quadrants", 16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            static const uint8_t kQuadrant[4][4] = {
+                {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+            const uint8_t* c = kQuadrant[(y >= 8 ? 2 : 0) + (x >= 8 ? 1 : 0)];
+            tex->pixels.insert(tex->pixels.end(), c, c + 4);
+        }
+    SceneObject& quad = Shape("Poster", MeshKind::Quad, Vec3(0, 0, 2), Vec4(1), "Unlit/Texture");
+    quad.transform().setLocalScale(Vec3(4, 4, 1));
+    auto m = quad.GetComponent<Renderer>()->material();
+    m->mainTexture = tex;
+    PixelImage img = Draw("texture");
+    const int l = kW / 2 - 30, r = kW / 2 + 30, top = kH / 2 - 25, bottom = kH / 2 + 25;
+    EXPECT_TRUE(Near(At(img, l, bottom), Rgb{255, 0, 0}, 30));
+    EXPECT_TRUE(Near(At(img, r, bottom), Rgb{0, 255, 0}, 30));
+    EXPECT_TRUE(Near(At(img, l, top), Rgb{0, 0, 255}, 30));
+    EXPECT_TRUE(Near(At(img, r, top), Rgb{255, 255, 255}, 30));
+
+    m->color = Vec4(1, 0, 0, 1);  // tint: white turns red, green turns black
+    img = Draw();
+    EXPECT_TRUE(Near(At(img, r, top), Rgb{255, 0, 0}, 30));
+    EXPECT_TRUE(Near(At(img, r, bottom), Rgb{0, 0, 0}, 30));
+
+    // A texture that is only a size (no pixels) draws as plain white.
+    m->color = Vec4(1);
+    m->mainTexture = Texture::Make("SizeOnly", 64, 64);
+    EXPECT_TRUE(Near(At(Draw(), l, bottom), Rgb{255, 255, 255}, 20));
+}
+
+TEST_F(SceneRendererTest, ObjectsOutsideTheViewAreCulledAndHiddenOnesSkipped) {
+    Shape("Ahead", MeshKind::Cube, Vec3(0, 0, 5), Vec4(1));
+    Shape("Behind", MeshKind::Cube, Vec3(0, 0, -5), Vec4(1));
+    Shape("FarLeft", MeshKind::Sphere, Vec3(-200, 0, 5), Vec4(1));
+    Shape("Off", MeshKind::Cube, Vec3(1, 0, 5), Vec4(1)).SetActive(false);
+    Shape("Disabled", MeshKind::Cube, Vec3(-1, 0, 5), Vec4(1)).GetComponent<Renderer>()->setEnabled(false);
+    Draw();
+    EXPECT_EQ(renderer.stats().visibleObjects, 1);
+    EXPECT_EQ(renderer.stats().culledObjects, 2);
+}
+
+TEST_F(SceneRendererTest, BadMeshIsSkippedNotDrawn) {
+    auto bad = std::make_shared<MeshData>();
+    bad->vertices.resize(3);
+    bad->indices = {0, 1, 7};
+    SceneObject& obj = scene->CreateObject("Broken");
+    obj.AddComponent<MeshFilter>().mesh = MeshSlot{"Broken", MeshKind::Custom, bad};
+    obj.AddComponent<Renderer>();
+    Shape("Box", MeshKind::Cube, Vec3(0, 0, 5), Vec4(1));
+    Draw();
+    EXPECT_EQ(renderer.stats().drawCalls, 1);
+}
+
+int CountBright(const PixelImage& img, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (At(img, x, y).r > 200 && At(img, x, y).g > 200 && At(img, x, y).b > 200) ++n;
+    return n;
+}
+
+TEST_F(SceneRendererTest, WorldTextIsABillboardAndCanvasTextIsLeftToTheUi) {
+    SceneObject& label = scene->CreateObject("RacerName");
+    label.transform().setPosition(Vec3(0, 0, 6));
+    auto& text = label.CreateChild("3DText").AddComponent<ui::Text>("Hornet");
+    text.color = ui::colors::White;
+    text.fontSize = 20;  // one metre high at 6 m: plainly visible
+    PixelImage img = Draw("world-text");
+    EXPECT_EQ(renderer.stats().texts, 1);
+    EXPECT_GT(CountBright(img, kW / 4, kH / 3, 3 * kW / 4, 2 * kH / 3), 40);
+
+    // Turned to face away, a billboard still faces the camera.
+    label.transform().setEulerAngles(Vec3(0, 180, 0));
+    EXPECT_GT(CountBright(Draw(), kW / 4, kH / 3, 3 * kW / 4, 2 * kH / 3), 40);
+
+    // The same text inside a canvas belongs to the UI pass.
+    label.AddComponent<ui::Canvas>();
+    PixelImage none = Draw();
+    EXPECT_EQ(renderer.stats().texts, 0);
+    EXPECT_EQ(CountBright(none, 0, 0, kW, kH), 0);
+}
+
+TEST_F(SceneRendererTest, TheCameraManagersLiveCameraIsTheView) {
+    Shape("RedAhead", MeshKind::Cube, Vec3(0, 0, 5), Vec4(1, 0, 0, 1));
+    Shape("GreenAside", MeshKind::Cube, Vec3(50, 0, 5), Vec4(0, 1, 0, 1));
+    camera->gameObject().SetActive(false);
+    SceneObject& rig = scene->CreateObject("Cameras");
+    auto& manager = rig.AddComponent<Kestrix::CameraManager>();
+    SceneObject& player = rig.CreateChild("PlayerCamera");
+    player.AddComponent<Camera>();
+    SceneObject& grid = rig.CreateChild("StartingGridCamera");
+    grid.transform().setPosition(Vec3(50, 0, 0));
+    grid.AddComponent<Camera>();
+    manager.playerCamera = Ref<SceneObject>(&player);
+    manager.startingGridCamera = Ref<SceneObject>(&grid);
+
+    manager.Switch(Kestrix::CameraManager::Mode::Player);
+    EXPECT_GT(At(Draw(), kW / 2, kH / 2).r, 200);
+    manager.Switch(Kestrix::CameraManager::Mode::StartingGrid);
+    EXPECT_GT(At(Draw(), kW / 2, kH / 2).g, 200);
+    // The cinematic camera is not assigned here: no live camera, nothing drawn.
+    manager.Switch(Kestrix::CameraManager::Mode::Cinematic);
+    Draw();
+    EXPECT_FALSE(renderer.stats().hadCamera);
+}
+
+}  // namespace
