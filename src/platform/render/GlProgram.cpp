@@ -1,6 +1,7 @@
 #include "platform/render/GlProgram.h"
 
 #include <epoxy/gl.h>
+
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
@@ -20,7 +21,8 @@ GLuint Compile(const std::string& name, GLenum stage, const char* source) {
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> text(size_t(length > 1 ? length : 1));
     glGetShaderInfoLog(shader, GLsizei(text.size()), nullptr, text.data());
-    Log::Error("RENDER: shader " + name + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+    Log::Error("RENDER: shader " + name +
+               (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
                " did not compile: " + text.data());
     glDeleteShader(shader);
     return 0;
@@ -28,9 +30,12 @@ GLuint Compile(const std::string& name, GLenum stage, const char* source) {
 
 }  // namespace
 
-GlProgram::~GlProgram() { Destroy(); }
+GlProgram::~GlProgram() {
+    Destroy();
+}
 
-bool GlProgram::Build(const std::string& name, const char* vertexSource, const char* fragmentSource) {
+bool GlProgram::Build(const std::string& name, const char* vertexSource,
+                      const char* fragmentSource) {
     Destroy();
     const GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
     const GLuint fs = vs ? Compile(name, GL_FRAGMENT_SHADER, fragmentSource) : 0;
@@ -65,7 +70,9 @@ void GlProgram::Destroy() {
     locations_.clear();
 }
 
-void GlProgram::Use() const { glUseProgram(program_); }
+void GlProgram::Use() const {
+    glUseProgram(program_);
+}
 
 int GlProgram::Location(std::string_view uniform) {
     auto it = locations_.find(std::string(uniform));
@@ -76,11 +83,21 @@ int GlProgram::Location(std::string_view uniform) {
     return loc;
 }
 
-void GlProgram::Set(std::string_view u, int v) { glUniform1i(Location(u), v); }
-void GlProgram::Set(std::string_view u, float v) { glUniform1f(Location(u), v); }
-void GlProgram::Set(std::string_view u, Vec2 v) { glUniform2fv(Location(u), 1, glm::value_ptr(v)); }
-void GlProgram::Set(std::string_view u, Vec3 v) { glUniform3fv(Location(u), 1, glm::value_ptr(v)); }
-void GlProgram::Set(std::string_view u, Vec4 v) { glUniform4fv(Location(u), 1, glm::value_ptr(v)); }
+void GlProgram::Set(std::string_view u, int v) {
+    glUniform1i(Location(u), v);
+}
+void GlProgram::Set(std::string_view u, float v) {
+    glUniform1f(Location(u), v);
+}
+void GlProgram::Set(std::string_view u, Vec2 v) {
+    glUniform2fv(Location(u), 1, glm::value_ptr(v));
+}
+void GlProgram::Set(std::string_view u, Vec3 v) {
+    glUniform3fv(Location(u), 1, glm::value_ptr(v));
+}
+void GlProgram::Set(std::string_view u, Vec4 v) {
+    glUniform4fv(Location(u), 1, glm::value_ptr(v));
+}
 void GlProgram::Set(std::string_view u, const glm::mat3& v) {
     glUniformMatrix3fv(Location(u), 1, GL_FALSE, glm::value_ptr(v));
 }

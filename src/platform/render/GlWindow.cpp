@@ -7,7 +7,9 @@
 
 namespace engine {
 
-GlWindow::~GlWindow() { Close(); }
+GlWindow::~GlWindow() {
+    Close();
+}
 
 bool GlWindow::Open(int width, int height, const std::string& title, bool hidden) {
     Close();
@@ -24,7 +26,8 @@ bool GlWindow::Open(int width, int height, const std::string& title, bool hidden
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (hidden) flags |= SDL_WINDOW_HIDDEN;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
     if (!window_) {
         Log::Error(std::string("RENDER: the window could not be opened (") + SDL_GetError() + ")");
         Close();
@@ -40,7 +43,8 @@ bool GlWindow::Open(int width, int height, const std::string& title, bool hidden
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     vsync_ = SDL_GL_SetSwapInterval(1) == 0;
     Log::Info("RENDER: " + rendererName() + ", OpenGL " +
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)) + (vsync_ ? ", vsync on" : ", no vsync"));
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+              (vsync_ ? ", vsync on" : ", no vsync"));
     return true;
 }
 

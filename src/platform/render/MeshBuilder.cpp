@@ -9,7 +9,9 @@ namespace {
 
 constexpr float kTau = 6.28318530718f;
 
-Vec3 PointAt(const Mat4& m, Vec3 p) { return Vec3(m * Vec4(p, 1.0f)); }
+Vec3 PointAt(const Mat4& m, Vec3 p) {
+    return Vec3(m * Vec4(p, 1.0f));
+}
 
 Vec3 NormalAt(const Mat4& m, Vec3 n) {
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
@@ -26,7 +28,9 @@ Mat4 Place(Vec3 position, Vec3 eulerDegrees, Vec3 scale) {
     return glm::scale(m, scale);
 }
 
-MeshBuilder::MeshBuilder(std::string name) { mesh_.name = std::move(name); }
+MeshBuilder::MeshBuilder(std::string name) {
+    mesh_.name = std::move(name);
+}
 
 void MeshBuilder::BeginSubMesh() {
     // The first call on an empty builder opens slot 0 itself, so callers may start every part
@@ -76,7 +80,8 @@ void MeshBuilder::AddCylinder(const Mat4& m, float radius, float height, int seg
     segments = std::max(3, segments);
     const float y0 = -height * 0.5f, y1 = height * 0.5f;
     const uint32_t top = AddVertex(PointAt(m, Vec3(0, y1, 0)), NormalAt(m, Vec3(0, 1, 0)), color);
-    const uint32_t bottom = AddVertex(PointAt(m, Vec3(0, y0, 0)), NormalAt(m, Vec3(0, -1, 0)), color);
+    const uint32_t bottom =
+        AddVertex(PointAt(m, Vec3(0, y0, 0)), NormalAt(m, Vec3(0, -1, 0)), color);
     const uint32_t ring = uint32_t(mesh_.vertices.size());
     for (int k = 0; k <= segments; ++k) {
         const float a = kTau * float(k) / float(segments);
@@ -107,20 +112,25 @@ void MeshBuilder::AddCone(const Mat4& m, float radius, float height, int segment
     segments = std::max(3, segments);
     const float y0 = -height * 0.5f, y1 = height * 0.5f;
     const float slope = radius / std::max(height, 1e-4f);
-    const uint32_t bottom = AddVertex(PointAt(m, Vec3(0, y0, 0)), NormalAt(m, Vec3(0, -1, 0)), color);
+    const uint32_t bottom =
+        AddVertex(PointAt(m, Vec3(0, y0, 0)), NormalAt(m, Vec3(0, -1, 0)), color);
     for (int k = 0; k < segments; ++k) {
-        const float a0 = kTau * float(k) / float(segments), a1 = kTau * float(k + 1) / float(segments);
+        const float a0 = kTau * float(k) / float(segments),
+                    a1 = kTau * float(k + 1) / float(segments);
         const float am = 0.5f * (a0 + a1);
         const Vec3 d0(std::sin(a0), 0, std::cos(a0)), d1(std::sin(a1), 0, std::cos(a1));
         const Vec3 dm(std::sin(am), 0, std::cos(am));
-        const uint32_t tip = AddVertex(PointAt(m, Vec3(0, y1, 0)), NormalAt(m, dm + Vec3(0, slope, 0)), color);
-        const uint32_t e0 = AddVertex(PointAt(m, d0 * radius + Vec3(0, y0, 0)), NormalAt(m, d0 + Vec3(0, slope, 0)),
-                                      color);
-        const uint32_t e1 = AddVertex(PointAt(m, d1 * radius + Vec3(0, y0, 0)), NormalAt(m, d1 + Vec3(0, slope, 0)),
-                                      color);
+        const uint32_t tip =
+            AddVertex(PointAt(m, Vec3(0, y1, 0)), NormalAt(m, dm + Vec3(0, slope, 0)), color);
+        const uint32_t e0 = AddVertex(PointAt(m, d0 * radius + Vec3(0, y0, 0)),
+                                      NormalAt(m, d0 + Vec3(0, slope, 0)), color);
+        const uint32_t e1 = AddVertex(PointAt(m, d1 * radius + Vec3(0, y0, 0)),
+                                      NormalAt(m, d1 + Vec3(0, slope, 0)), color);
         AddTriangle(e0, e1, tip);
-        const uint32_t f0 = AddVertex(PointAt(m, d0 * radius + Vec3(0, y0, 0)), NormalAt(m, Vec3(0, -1, 0)), color);
-        const uint32_t f1 = AddVertex(PointAt(m, d1 * radius + Vec3(0, y0, 0)), NormalAt(m, Vec3(0, -1, 0)), color);
+        const uint32_t f0 =
+            AddVertex(PointAt(m, d0 * radius + Vec3(0, y0, 0)), NormalAt(m, Vec3(0, -1, 0)), color);
+        const uint32_t f1 =
+            AddVertex(PointAt(m, d1 * radius + Vec3(0, y0, 0)), NormalAt(m, Vec3(0, -1, 0)), color);
         AddTriangle(bottom, f1, f0);
     }
 }
@@ -133,7 +143,8 @@ void MeshBuilder::AddSphere(const Mat4& m, float radius, int rings, int segments
         const float polar = 3.14159265f * float(r) / float(rings);
         for (int s = 0; s <= segments; ++s) {
             const float a = kTau * float(s) / float(segments);
-            const Vec3 dir(std::sin(polar) * std::sin(a), std::cos(polar), std::sin(polar) * std::cos(a));
+            const Vec3 dir(std::sin(polar) * std::sin(a), std::cos(polar),
+                           std::sin(polar) * std::cos(a));
             AddVertex(PointAt(m, dir * radius), NormalAt(m, dir), color,
                       Vec2(float(s) / float(segments), 1.0f - float(r) / float(rings)));
         }
@@ -158,7 +169,8 @@ void MeshBuilder::AddDisc(const Mat4& m, float radius, int segments, Vec4 color)
         const Vec3 dir(std::sin(a), 0, std::cos(a));
         AddVertex(PointAt(m, dir * radius), n, color, Vec2(0.5f) + 0.5f * Vec2(dir.x, dir.z));
     }
-    for (int k = 0; k < segments; ++k) AddTriangle(centre, centre + 1 + uint32_t(k), centre + 2 + uint32_t(k));
+    for (int k = 0; k < segments; ++k)
+        AddTriangle(centre, centre + 1 + uint32_t(k), centre + 2 + uint32_t(k));
 }
 
 std::shared_ptr<MeshData> MeshBuilder::Build() {
@@ -186,9 +198,15 @@ MeshDataRef PrimitiveMesh(MeshKind kind) {
     MeshBuilder b("Primitive");
     const Vec4 white(1.0f);
     switch (kind) {
-        case MeshKind::Cube: b.AddBox(Mat4(1.0f), Vec3(1.0f), white); break;
-        case MeshKind::Sphere: b.AddSphere(Mat4(1.0f), 0.5f, 10, 16, white); break;
-        case MeshKind::Cylinder: b.AddCylinder(Mat4(1.0f), 0.5f, 2.0f, 16, white); break;
+        case MeshKind::Cube:
+            b.AddBox(Mat4(1.0f), Vec3(1.0f), white);
+            break;
+        case MeshKind::Sphere:
+            b.AddSphere(Mat4(1.0f), 0.5f, 10, 16, white);
+            break;
+        case MeshKind::Cylinder:
+            b.AddCylinder(Mat4(1.0f), 0.5f, 2.0f, 16, white);
+            break;
         case MeshKind::Capsule:
             b.AddCylinder(Mat4(1.0f), 0.5f, 1.0f, 16, white);
             b.AddSphere(Place(Vec3(0, 0.5f, 0)), 0.5f, 8, 16, white);
@@ -211,7 +229,8 @@ MeshDataRef PrimitiveMesh(MeshKind kind) {
             b.AddTriangle(0, 3, 2);
             b.AddTriangle(0, 2, 1);
             break;
-        default: break;
+        default:
+            break;
     }
     cache[slot] = b.Build();
     return cache[slot];

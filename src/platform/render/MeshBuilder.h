@@ -21,7 +21,8 @@ public:
     uint32_t AddVertex(Vec3 position, Vec3 normal, Vec4 color, Vec2 uv = Vec2(0.0f));
     void AddTriangle(uint32_t a, uint32_t b, uint32_t c);
     // A flat quad a-b-c-d (in order round its edge); its drawn side is cross(b - a, c - a).
-    void AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 color, Vec2 uvMin = Vec2(0), Vec2 uvMax = Vec2(1));
+    void AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 color, Vec2 uvMin = Vec2(0),
+                 Vec2 uvMax = Vec2(1));
 
     // Shapes centred on the origin of `placement`.
     void AddBox(const Mat4& placement, Vec3 size, Vec4 color);

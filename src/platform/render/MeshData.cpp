@@ -7,7 +7,8 @@ namespace engine {
 bool MeshData::valid() const {
     if (indices.size() % 3 != 0) return false;
     const size_t n = vertices.size();
-    if (std::any_of(indices.begin(), indices.end(), [n](uint32_t i) { return i >= n; })) return false;
+    if (std::any_of(indices.begin(), indices.end(), [n](uint32_t i) { return i >= n; }))
+        return false;
     return std::all_of(subMeshes.begin(), subMeshes.end(), [this](const SubMesh& s) {
         return s.indexCount % 3 == 0 && size_t(s.firstIndex) + s.indexCount <= indices.size();
     });

@@ -97,8 +97,9 @@ struct Frustum {
         for (Vec4& p : planes) p /= glm::length(Vec3(p));
     }
     bool Sees(Vec3 centre, float radius) const {
-        return std::all_of(planes.begin(), planes.end(),
-                           [&](const Vec4& p) { return glm::dot(Vec3(p), centre) + p.w >= -radius; });
+        return std::all_of(planes.begin(), planes.end(), [&](const Vec4& p) {
+            return glm::dot(Vec3(p), centre) + p.w >= -radius;
+        });
     }
 };
 
@@ -106,7 +107,9 @@ float MaxScale(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
 }
 
-bool IsUnlit(const Material& m) { return m.shader.find("Unlit") != std::string::npos; }
+bool IsUnlit(const Material& m) {
+    return m.shader.find("Unlit") != std::string::npos;
+}
 
 }  // namespace
 
@@ -140,7 +143,9 @@ void SceneRenderer::Shutdown() {
     impl_->ready = false;
 }
 
-const RenderStats& SceneRenderer::stats() const { return impl_->stats; }
+const RenderStats& SceneRenderer::stats() const {
+    return impl_->stats;
+}
 
 void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, const Frustum& frustum) {
     opaque.clear();
@@ -164,8 +169,9 @@ void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, const Frustum
         const float distance = -(view * Vec4(centre, 1.0f)).z;
         const auto& materials = r->sharedMaterials();
         for (size_t k = 0; k < mesh->ranges.size(); ++k) {
-            const Material* m = materials.empty() ? &defaultMaterial
-                                                  : materials[std::min(k, materials.size() - 1)].get();
+            const Material* m = materials.empty()
+                                    ? &defaultMaterial
+                                    : materials[std::min(k, materials.size() - 1)].get();
             if (!m) m = &defaultMaterial;
             if (m->isTransparent() && m->color.a <= 0.0f) continue;  // fully faded ghost
             DrawItem item{mesh, mesh->ranges[k], m, model, normalMatrix, distance, mirrored};
@@ -181,7 +187,8 @@ void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, const Frustum
                      [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 }
 
-void SceneRenderer::Impl::DrawItems(std::vector<DrawItem>& items, const Mat4& view, const Mat4& projection) {
+void SceneRenderer::Impl::DrawItems(std::vector<DrawItem>& items, const Mat4& view,
+                                    const Mat4& projection) {
     (void)view;
     (void)projection;
     const Material* bound = nullptr;
@@ -257,7 +264,8 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         }
     static const Light kDefaultSun;
     const Light& light = sun ? *sun : kDefaultSun;
-    const Vec3 toLight = sun ? -sun->transform().forward() : glm::normalize(Vec3(0.35f, 0.85f, -0.4f));
+    const Vec3 toLight =
+        sun ? -sun->transform().forward() : glm::normalize(Vec3(0.35f, 0.85f, -0.4f));
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -286,7 +294,8 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     }
     glBindVertexArray(0);
 
-    d.stats.texts = d.texts.Draw(engine, *camera, view, projection, Vec2(float(width), float(height)));
+    d.stats.texts =
+        d.texts.Draw(engine, *camera, view, projection, Vec2(float(width), float(height)));
 
     LeaveStateForUi();
     if (++d.frames % 120 == 0) d.cache.Collect();

@@ -37,7 +37,8 @@ bool WritePng(const std::string& path, const PixelImage& image, std::string& err
     }
     // Written beside the target and renamed, so a failed write never leaves half a file.
     const std::string temp = path + ".part";
-    if (!stbi_write_png(temp.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+    if (!stbi_write_png(temp.c_str(), image.width, image.height, 4, image.rgba.data(),
+                        image.width * 4)) {
         error = "cannot write " + path + " (" + std::strerror(errno) + ")";
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);

@@ -13,7 +13,9 @@ struct PixelImage {
 
     bool empty() const { return rgba.empty(); }
     // Pixel (x, y) counted from the top-left corner.
-    const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+    const uint8_t* at(int x, int y) const {
+        return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    }
 };
 
 // The current read framebuffer (the back buffer before the swap), width x height from (0, 0).

@@ -68,13 +68,17 @@ bool WorldTextRenderer::Init() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const auto stride = GLsizei(sizeof(Vertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, plate)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, plate)));
     glBindVertexArray(0);
     ready_ = true;
     return true;
@@ -89,8 +93,8 @@ void WorldTextRenderer::Shutdown() {
     ready_ = false;
 }
 
-int WorldTextRenderer::Draw(Engine& engine, const Camera& camera, const Mat4& view, const Mat4& projection,
-                            Vec2 screen) {
+int WorldTextRenderer::Draw(Engine& engine, const Camera& camera, const Mat4& view,
+                            const Mat4& projection, Vec2 screen) {
     if (!ready_ || screen.y <= 0.0f) return 0;
     std::vector<Placed> placed;
     for (ui::Text* t : engine.FindObjectsOfType<ui::Text>()) {
@@ -101,38 +105,48 @@ int WorldTextRenderer::Draw(Engine& engine, const Camera& camera, const Mat4& vi
         placed.push_back({t, p, distance});
     }
     if (placed.empty()) return 0;
-    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.distance > b.distance; });
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return a.distance > b.distance; });
 
     const Vec3 right = camera.transform().right();
     const Vec3 up = camera.transform().up();
     constexpr float px = FontAtlas::kBasePixels;
     // Pixels on screen per metre at one metre from the camera.
-    const float focal = screen.y / (2.0f * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f));
+    const float focal =
+        screen.y /
+        (2.0f * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f));
     vertices_.clear();
     for (const Placed& p : placed) {
         const ui::Text& t = *p.text;
-        const FontFace face = t.fontStyle == ui::FontStyle::Bold || t.fontStyle == ui::FontStyle::BoldAndItalic
-                                  ? FontFace::Bold
-                                  : FontFace::Regular;
-        float metres = float(std::max(t.fontSize, 1)) * kMetresPerFontUnit * t.transform().lossyScale().y;
+        const FontFace face =
+            t.fontStyle == ui::FontStyle::Bold || t.fontStyle == ui::FontStyle::BoldAndItalic
+                ? FontFace::Bold
+                : FontFace::Regular;
+        float metres =
+            float(std::max(t.fontSize, 1)) * kMetresPerFontUnit * t.transform().lossyScale().y;
         // Kept between a readable and a modest size on screen, near or far.
         const float onScreen = std::clamp(metres * focal / p.distance, kMinPixels, kMaxPixels);
         metres = onScreen * p.distance / focal;
         const float scale = metres / font_.lineHeight(px);
         const float width = font_.Measure(t.text, px, face);
         const float middle = 0.5f * (font_.ascent(px) - font_.descent(px));
-        const float fade = std::clamp((kMaxDistance - p.distance) / (0.25f * kMaxDistance), 0.0f, 1.0f);
+        const float fade =
+            std::clamp((kMaxDistance - p.distance) / (0.25f * kMaxDistance), 0.0f, 1.0f);
         Vec4 colour = t.DrawColor();
         colour.a *= fade;
-        auto at = [&](float x, float y) { return p.position + right * ((x - 0.5f * width) * scale) + up * ((y - middle) * scale); };
-        auto quad = [&](float x0, float y0, float x1, float y1, Vec2 uv0, Vec2 uv1, Vec4 c, float plate) {
+        auto at = [&](float x, float y) {
+            return p.position + right * ((x - 0.5f * width) * scale) + up * ((y - middle) * scale);
+        };
+        auto quad = [&](float x0, float y0, float x1, float y1, Vec2 uv0, Vec2 uv1, Vec4 c,
+                        float plate) {
             const Vertex a{at(x0, y0), uv0, c, plate}, b{at(x1, y0), Vec2(uv1.x, uv0.y), c, plate};
             const Vertex cc{at(x1, y1), uv1, c, plate}, d{at(x0, y1), Vec2(uv0.x, uv1.y), c, plate};
             vertices_.insert(vertices_.end(), {a, b, cc, a, cc, d});
         };
         const float pad = 0.25f * px;
         quad(-pad, middle - 0.5f * font_.lineHeight(px) - pad * 0.3f, width + pad,
-             middle + 0.5f * font_.lineHeight(px) + pad * 0.3f, Vec2(0), Vec2(0), Vec4(0, 0, 0, 0.45f * fade), 1.0f);
+             middle + 0.5f * font_.lineHeight(px) + pad * 0.3f, Vec2(0), Vec2(0),
+             Vec4(0, 0, 0, 0.45f * fade), 1.0f);
         for (const GlyphQuad& g : font_.Layout(t.text, px, face))
             quad(g.x0, g.y0, g.x1, g.y1, Vec2(g.u0, g.v0), Vec2(g.u1, g.v1), colour, 0.0f);
     }
@@ -150,7 +164,8 @@ int WorldTextRenderer::Draw(Engine& engine, const Camera& camera, const Mat4& vi
     glBindTexture(GL_TEXTURE_2D, font_.texture());
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -31,7 +31,8 @@ public:
     bool Init();  // context current; false (logged) without the font
     void Shutdown();
     // Returns how many texts were drawn.
-    int Draw(Engine& engine, const Camera& camera, const Mat4& view, const Mat4& projection, Vec2 screen);
+    int Draw(Engine& engine, const Camera& camera, const Mat4& view, const Mat4& projection,
+             Vec2 screen);
 
 private:
     struct Vertex {

@@ -34,7 +34,9 @@ TEST_P(CameraProjection, WorldPointsLandWhereTheWorldsAxesSay) {
     const Vec3 p = cam.WorldToScreenPoint(Vec3(10, 1, -4) + c.world, kScreen);
     EXPECT_EQ(p.z > 0.0f, c.inFront) << c.what;
     if (!c.inFront) return;
-    auto side = [](float v, float mid) { return std::abs(v - mid) < 1.0f ? 0 : (v > mid ? 1 : -1); };
+    auto side = [](float v, float mid) {
+        return std::abs(v - mid) < 1.0f ? 0 : (v > mid ? 1 : -1);
+    };
     EXPECT_EQ(side(p.x, kScreen.x / 2), c.column) << c.what << " x=" << p.x;
     EXPECT_EQ(side(p.y, kScreen.y / 2), c.row) << c.what << " y=" << p.y;
 }
@@ -63,7 +65,8 @@ TEST(Camera, DistanceInFrontIsMetresAlongTheView) {
     EXPECT_NEAR(cam.WorldToScreenPoint(Vec3(0, 0, 25), kScreen).z, 25.0f, 1e-3f);
     // Points on the edge of the vertical field of view land on the screen's top edge.
     const float half = glm::radians(cam.fieldOfView * 0.5f);
-    EXPECT_NEAR(cam.WorldToScreenPoint(Vec3(0, std::tan(half) * 10.0f, 10), kScreen).y, kScreen.y, 0.5f);
+    EXPECT_NEAR(cam.WorldToScreenPoint(Vec3(0, std::tan(half) * 10.0f, 10), kScreen).y, kScreen.y,
+                0.5f);
 }
 
 TEST(Camera, MainIsTheLiveCameraWithTheHighestDepth) {

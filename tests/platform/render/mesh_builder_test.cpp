@@ -1,10 +1,10 @@
 // Generated shapes: which side is drawn, normals, sub-mesh ranges and mesh checks.
-#include "platform/render/MeshBuilder.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+
+#include "platform/render/MeshBuilder.h"
 
 using namespace engine;
 
@@ -22,9 +22,11 @@ void ExpectFacesOutward(const MeshData& m, Vec3 centre, const std::string& what)
         const Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
         if (glm::length(face) < 1e-7f) continue;  // degenerate triangles at a sphere's poles
         const Vec3 mid = (a.position + b.position + c.position) / 3.0f;
-        ASSERT_GT(glm::dot(face, mid - centre), 0.0f) << what << ": triangle " << t << " faces inward";
+        ASSERT_GT(glm::dot(face, mid - centre), 0.0f)
+            << what << ": triangle " << t << " faces inward";
         for (const MeshVertex* v : {&a, &b, &c})
-            ASSERT_GT(glm::dot(v->normal, face), 0.0f) << what << ": normal against its face at " << t;
+            ASSERT_GT(glm::dot(v->normal, face), 0.0f)
+                << what << ": normal against its face at " << t;
     }
 }
 
@@ -37,7 +39,8 @@ class ShapeWinding : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(ShapeWinding, OutsideIsTheDrawnSideEvenWhenPlacedAndScaled) {
     const ShapeCase& c = GetParam();
-    for (const Mat4& placement : {Mat4(1.0f), Place(Vec3(3, -2, 7), Vec3(20, 75, -30), Vec3(2.0f, 0.5f, 1.3f))}) {
+    for (const Mat4& placement :
+         {Mat4(1.0f), Place(Vec3(3, -2, 7), Vec3(20, 75, -30), Vec3(2.0f, 0.5f, 1.3f))}) {
         MeshBuilder b;
         c.add(b, placement);
         auto mesh = b.Build();
@@ -47,12 +50,15 @@ TEST_P(ShapeWinding, OutsideIsTheDrawnSideEvenWhenPlacedAndScaled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ShapeWinding,
-    ::testing::Values(ShapeCase{"box", [](MeshBuilder& b, const Mat4& m) { b.AddBox(m, Vec3(1, 2, 3), Vec4(1)); }},
-                      ShapeCase{"cylinder",
-                                [](MeshBuilder& b, const Mat4& m) { b.AddCylinder(m, 0.5f, 2.0f, 9, Vec4(1)); }},
-                      ShapeCase{"cone", [](MeshBuilder& b, const Mat4& m) { b.AddCone(m, 1.0f, 2.0f, 7, Vec4(1)); }},
-                      ShapeCase{"sphere",
-                                [](MeshBuilder& b, const Mat4& m) { b.AddSphere(m, 1.0f, 6, 10, Vec4(1)); }}),
+    ::testing::Values(
+        ShapeCase{"box",
+                  [](MeshBuilder& b, const Mat4& m) { b.AddBox(m, Vec3(1, 2, 3), Vec4(1)); }},
+        ShapeCase{"cylinder",
+                  [](MeshBuilder& b, const Mat4& m) { b.AddCylinder(m, 0.5f, 2.0f, 9, Vec4(1)); }},
+        ShapeCase{"cone",
+                  [](MeshBuilder& b, const Mat4& m) { b.AddCone(m, 1.0f, 2.0f, 7, Vec4(1)); }},
+        ShapeCase{"sphere",
+                  [](MeshBuilder& b, const Mat4& m) { b.AddSphere(m, 1.0f, 6, 10, Vec4(1)); }}),
     [](const ::testing::TestParamInfo<ShapeCase>& p) { return std::string(p.param.name); });
 
 TEST(MeshBuilder, DiscAndPrimitivePlaneFaceUpAndTheQuadFacesBack) {
@@ -78,9 +84,9 @@ TEST(MeshBuilder, DiscAndPrimitivePlaneFaceUpAndTheQuadFacesBack) {
 
 TEST(MeshBuilder, SubMeshesCoverTheIndicesInOrderAndKeepEmptySlots) {
     MeshBuilder b;
-    b.BeginSubMesh();  // opens slot 0, no empty range in front of it
+    b.BeginSubMesh();                        // opens slot 0, no empty range in front of it
     b.AddBox(Mat4(1.0f), Vec3(1), Vec4(1));  // 12 triangles
-    b.BeginSubMesh();  // slot 1 stays empty
+    b.BeginSubMesh();                        // slot 1 stays empty
     b.BeginSubMesh();
     b.AddDisc(Mat4(1.0f), 1.0f, 5, Vec4(1));  // 5 triangles
     EXPECT_EQ(b.subMeshCount(), 3);

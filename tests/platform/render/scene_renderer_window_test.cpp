@@ -96,9 +96,12 @@ TEST_F(SceneRendererTest, NoCameraClearsToTheBackdropAndDrawsNothing) {
 }
 
 TEST_F(SceneRendererTest, GhostShaderBlendsByOpacityOverWhatIsBehind) {
-    Shape("Wall", MeshKind::Cube, Vec3(0, 0, 8), Vec4(1, 1, 1, 1)).transform().setLocalScale(Vec3(6, 6, 1));
+    Shape("Wall", MeshKind::Cube, Vec3(0, 0, 8), Vec4(1, 1, 1, 1))
+        .transform()
+        .setLocalScale(Vec3(6, 6, 1));
     // Created first and nearer: the blended one must still come after the opaque wall.
-    SceneObject& ghost = Shape("Ghost", MeshKind::Cube, Vec3(0, 0, 4), Vec4(1, 0, 0, 0.3f), "Transparent/Diffuse");
+    SceneObject& ghost =
+        Shape("Ghost", MeshKind::Cube, Vec3(0, 0, 4), Vec4(1, 0, 0, 0.3f), "Transparent/Diffuse");
     PixelImage img = Draw("ghost");
     const Rgb mid = At(img, kW / 2, kH / 2);
     // 30 % red over white: red stays full, green and blue drop to about 70 %.
@@ -151,7 +154,9 @@ TEST_F(SceneRendererTest, ObjectsOutsideTheViewAreCulledAndHiddenOnesSkipped) {
     Shape("Behind", MeshKind::Cube, Vec3(0, 0, -5), Vec4(1));
     Shape("FarLeft", MeshKind::Sphere, Vec3(-200, 0, 5), Vec4(1));
     Shape("Off", MeshKind::Cube, Vec3(1, 0, 5), Vec4(1)).SetActive(false);
-    Shape("Disabled", MeshKind::Cube, Vec3(-1, 0, 5), Vec4(1)).GetComponent<Renderer>()->setEnabled(false);
+    Shape("Disabled", MeshKind::Cube, Vec3(-1, 0, 5), Vec4(1))
+        .GetComponent<Renderer>()
+        ->setEnabled(false);
     Draw();
     EXPECT_EQ(renderer.stats().visibleObjects, 1);
     EXPECT_EQ(renderer.stats().culledObjects, 2);
