@@ -1,0 +1,187 @@
+#include "scenes/RaceLooks.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "kit/CameraManager.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Paths.h"
+#include "platform/runtime/Scene.h"
+#include "platform/runtime/SceneObject.h"
+#include "race/WaypointCircuit.h"
+#include "scenes/RaceCameraRig.h"
+#include "scenes/RacerLooks.h"
+#include "scenes/TrackData.h"
+#include "scenes/TrackMeshes.h"
+
+namespace scenes {
+
+using engine::MaterialRef;
+using engine::SceneObject;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+
+constexpr const char* kSceneryRoot = "Scenery";
+constexpr float kSkyRadius = 1400.0f;
+constexpr float kFogDensity = 0.0016f;
+
+uint32_t Hash(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x;
+}
+
+MaterialRef Material(const char* name, const char* shader = "Standard",
+                     engine::TextureRef texture = nullptr) {
+    auto m = std::make_shared<engine::Material>(name, shader);
+    m->mainTexture = std::move(texture);
+    return m;
+}
+
+SceneObject& Drawn(SceneObject& parent, const char* name, engine::MeshDataRef mesh,
+                   std::vector<MaterialRef> materials) {
+    SceneObject& obj = parent.CreateChild(name);
+    obj.AddComponent<engine::MeshFilter>().mesh =
+        engine::MeshSlot{name, engine::MeshKind::Custom, std::move(mesh)};
+    obj.AddComponent<engine::Renderer>().setSharedMaterials(std::move(materials));
+    return obj;
+}
+
+unsigned SeedOf(const std::string& name) {
+    uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ uint8_t(c)) * 16777619u;
+    return h;
+}
+
+SceneObject* FindRoot(const engine::Scene& scene, const char* name) {
+    for (const auto& r : scene.roots())
+        if (r->name() == name) return r.get();
+    return nullptr;
+}
+
+void DressCameras(engine::Scene& scene) {
+    Kestrix::CameraManager* manager = nullptr;
+    for (const auto& r : scene.roots())
+        if ((manager = r->GetComponentInChildren<Kestrix::CameraManager>(true))) break;
+    if (!manager) return;
+    auto lens = [](SceneObject* obj, float fov) {
+        if (!obj || obj->GetComponent<engine::Camera>()) return;
+        auto& cam = obj->AddComponent<engine::Camera>();
+        cam.fieldOfView = fov;
+        cam.backgroundColor = SkyHorizonColour();
+        cam.fogDensity = kFogDensity;
+    };
+    lens(manager->playerCamera.get(), 62.0f);
+    lens(manager->startingGridCamera.get(), 50.0f);
+    lens(manager->cinematicCamera.get(), 38.0f);
+    if (!manager->gameObject().GetComponent<RaceCameraRig>())
+        manager->gameObject().AddComponent<RaceCameraRig>();
+}
+
+}  // namespace
+
+engine::TextureRef AsphaltTexture() {
+    static const engine::TextureRef texture = [] {
+        auto t = engine::Texture::Make("Asphalt", 128, 128);
+        t->pixels.resize(size_t(128) * 128 * 4);
+        for (uint32_t y = 0; y < 128; ++y)
+            for (uint32_t x = 0; x < 128; ++x) {
+                // Grain around a mid grey, with a few lighter stones.
+                const uint32_t h = Hash(y * 128 + x + 17);
+                int v = 200 + int(h % 40) - 20;
+                if ((h >> 8) % 23 == 0) v += 35;
+                const auto g = uint8_t(std::clamp(v, 0, 255));
+                uint8_t* p = &t->pixels[(size_t(y) * 128 + x) * 4];
+                p[0] = p[1] = p[2] = g;
+                p[3] = 255;
+            }
+        return engine::TextureRef(t);
+    }();
+    return texture;
+}
+
+engine::TextureRef ChequerTexture() {
+    static const engine::TextureRef texture = [] {
+        constexpr int kSize = 64, kSquares = 8;
+        auto t = engine::Texture::Make("Chequer", kSize, kSize);
+        t->pixels.resize(size_t(kSize) * kSize * 4);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const bool dark = ((x * kSquares / kSize) + (y * kSquares / kSize)) % 2 == 0;
+                uint8_t* p = &t->pixels[(size_t(y) * kSize + size_t(x)) * 4];
+                p[0] = p[1] = p[2] = dark ? 25 : 240;
+                p[3] = 255;
+            }
+        return engine::TextureRef(t);
+    }();
+    return texture;
+}
+
+void DressRaceScene(engine::Scene& scene, const TrackData& track) {
+    if (FindRoot(scene, kSceneryRoot)) return;
+    const CentreLine line = SampleCentreLine(track.nodes);
+    if (line.size() < 3) {
+        engine::Log::Warning("RENDER: track " + track.name + " has too few path nodes to draw");
+        return;
+    }
+    const TrackProfile profile = TrackProfile::For(track);
+    SceneObject& root = scene.CreateObject(kSceneryRoot);
+
+    Vec3 lo = line.position.front(), hi = lo;
+    for (const Vec3& p : line.position) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    SceneObject& sky =
+        Drawn(root, "Sky", BuildSkyMesh(kSkyRadius), {Material("Sky", "Unlit/Color")});
+    sky.transform().setPosition(Vec3(0.5f * (lo.x + hi.x), 0.0f, 0.5f * (lo.z + hi.z)));
+    Drawn(root, "Ground", BuildGroundMesh(line), {Material("Grass")});
+    auto road = Material("Road", "Standard", AsphaltTexture());
+    Drawn(root, "TrackSurface", BuildTrackMesh(line, profile),
+          {road, Material("RoadPaint"), Material("Kerb"), Material("Verge"), Material("Barrier")});
+    Drawn(root, "Props", BuildPropsMesh(line, profile, SeedOf(track.name)), {Material("Props")});
+
+    SceneObject& finish = root.CreateChild("StartFinish");
+    finish.transform().setPosition(
+        Vec3(track.finish.position.x, line.position.front().y, track.finish.position.z));
+    finish.transform().setEulerAngles(Vec3(0.0f, track.finish.yaw, 0.0f));
+    Drawn(finish, "Gantry", BuildGantryMesh(profile),
+          {Material("GantryFrame"), Material("GantryBanner", "Standard", ChequerTexture())});
+    Drawn(finish, "Line", BuildFinishLineMesh(profile),
+          {Material("FinishLine", "Standard", ChequerTexture())});
+
+    SceneObject& sun = root.CreateChild("Sun");
+    sun.transform().setEulerAngles(Vec3(52.0f, 325.0f, 0.0f));
+    sun.AddComponent<engine::Light>();
+
+    root.AddComponent<RacerLooks>();
+    DressCameras(scene);
+}
+
+bool DressSceneIfBare(engine::Scene& scene) {
+    if (FindRoot(scene, kSceneryRoot)) return false;
+    if (!scene.FindObjectOfType<Kestrix::WaypointCircuit>(true)) return false;
+    std::string error;
+    std::optional<TrackData> track =
+        LoadTrack(engine::Paths::AssetPath("tracks/" + scene.name() + ".json"), error);
+    if (!track) {
+        // Marked as dressed all the same, so the missing file is reported once.
+        engine::Log::Warning("RENDER: " + error);
+        scene.CreateObject(kSceneryRoot);
+        return false;
+    }
+    DressRaceScene(scene, *track);
+    if (SceneObject* root = FindRoot(scene, kSceneryRoot))
+        if (auto* looks = root->GetComponent<RacerLooks>()) looks->DressAll();
+    return true;
+}
+
+}  // namespace scenes

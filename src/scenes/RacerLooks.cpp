@@ -1,0 +1,245 @@
+#include "scenes/RacerLooks.h"
+
+#include <array>
+
+#include "kit/RaceFollowers.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/runtime/Scene.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/ui/Text.h"
+#include "race/Statistics.h"
+
+namespace scenes {
+
+using engine::Mat4;
+using engine::MeshBuilder;
+using engine::Place;
+using engine::SceneObject;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+
+const Vec4 kWhite(1.0f);
+const Vec4 kRubber{0.07f, 0.07f, 0.08f, 1.0f};
+const Vec4 kMetal{0.72f, 0.73f, 0.76f, 1.0f};
+const Vec4 kVisor{0.05f, 0.06f, 0.09f, 1.0f};
+
+// A box standing on the segment a-b (its y axis along it), w wide across x and d deep.
+Mat4 Between(Vec3 a, Vec3 b) {
+    const Vec3 y = b - a;
+    const float len = glm::length(y);
+    const Vec3 Y = len > 1e-6f ? y / len : Vec3(0, 1, 0);
+    Vec3 hint(1, 0, 0);
+    if (std::abs(glm::dot(Y, hint)) > 0.9f) hint = Vec3(0, 0, 1);
+    const Vec3 X = glm::normalize(hint - Y * glm::dot(Y, hint));
+    const Vec3 Z = glm::cross(X, Y);
+    Mat4 m(1.0f);
+    m[0] = engine::Vec4(X, 0);
+    m[1] = engine::Vec4(Y, 0);
+    m[2] = engine::Vec4(Z, 0);
+    m[3] = engine::Vec4(0.5f * (a + b), 1);
+    return m;
+}
+
+void Limb(MeshBuilder& b, Vec3 a, Vec3 c, float w, float d, Vec4 colour) {
+    b.AddBox(Between(a, c), Vec3(w, glm::length(c - a) + 0.04f, d), colour);
+}
+
+std::shared_ptr<engine::MeshData> MakeBike() {
+    MeshBuilder b("Bike");
+    const Vec3 front(0, 0.33f, 0.72f), rear(0, 0.33f, -0.68f);
+    b.BeginSubMesh();  // paint
+    b.AddBox(Place(Vec3(0, 0.92f, 0.12f), Vec3(-8, 0, 0)), Vec3(0.42f, 0.26f, 0.55f), kWhite);
+    b.AddBox(Place(Vec3(0, 0.95f, 0.56f), Vec3(-25, 0, 0)), Vec3(0.48f, 0.42f, 0.34f), kWhite);
+    b.AddBox(Place(Vec3(0, 0.60f, 0.05f)), Vec3(0.38f, 0.30f, 0.80f), kWhite);
+    b.AddBox(Place(Vec3(0, 0.93f, -0.56f), Vec3(12, 0, 0)), Vec3(0.30f, 0.18f, 0.50f), kWhite);
+    b.AddBox(Place(front + Vec3(0, 0.38f, 0)), Vec3(0.18f, 0.05f, 0.45f), kWhite);
+    b.BeginSubMesh();  // trim
+    for (const Vec3& w : {front, rear})
+        b.AddCylinder(Place(w, Vec3(0, 0, 90)), 0.33f, 0.16f, 14, kRubber);
+    b.AddBox(Place(Vec3(0, 1.0f, -0.28f)), Vec3(0.34f, 0.09f, 0.50f), kWhite);
+    b.AddBox(Place(Vec3(0, 0.45f, 0.12f)), Vec3(0.32f, 0.32f, 0.45f), kWhite);
+    b.AddBox(Place(Vec3(0, 1.20f, 0.66f), Vec3(-35, 0, 0)), Vec3(0.36f, 0.22f, 0.03f), kVisor);
+    for (float x : {-0.32f, 0.32f})
+        b.AddBox(Place(Vec3(x, 1.08f, 0.46f)), Vec3(0.10f, 0.06f, 0.06f), kRubber);
+    b.BeginSubMesh();  // metal
+    for (const Vec3& w : {front, rear})
+        b.AddCylinder(Place(w, Vec3(0, 0, 90)), 0.15f, 0.20f, 8, kMetal);
+    for (float x : {-0.11f, 0.11f}) {
+        Limb(b, Vec3(x, 0.33f, 0.72f), Vec3(x, 1.05f, 0.48f), 0.06f, 0.06f, kMetal);
+        Limb(b, Vec3(x * 1.1f, 0.33f, -0.68f), Vec3(x * 1.1f, 0.50f, -0.05f), 0.06f, 0.08f, kMetal);
+    }
+    b.AddBox(Place(Vec3(0, 1.08f, 0.46f)), Vec3(0.56f, 0.04f, 0.04f), kMetal);
+    b.AddCylinder(Place(Vec3(0.21f, 0.50f, -0.45f), Vec3(80, 0, 0)), 0.07f, 0.75f, 8, kMetal);
+    return b.Build();
+}
+
+std::shared_ptr<engine::MeshData> MakeRider() {
+    MeshBuilder b("Rider");
+    const Vec3 hips(0, 1.08f, -0.25f), shoulders(0, 1.40f, 0.10f);
+    b.BeginSubMesh();  // suit
+    Limb(b, hips, shoulders, 0.40f, 0.24f, kWhite);
+    for (float s : {-1.0f, 1.0f}) {
+        const Vec3 shoulder(0.19f * s, 1.37f, 0.08f), elbow(0.27f * s, 1.20f, 0.28f),
+            grip(0.30f * s, 1.09f, 0.45f);
+        const Vec3 hip(0.14f * s, 1.05f, -0.25f), knee(0.25f * s, 0.96f, 0.14f),
+            foot(0.21f * s, 0.55f, -0.10f);
+        Limb(b, shoulder, elbow, 0.11f, 0.11f, kWhite);
+        Limb(b, elbow, grip, 0.09f, 0.09f, kWhite);
+        Limb(b, hip, knee, 0.16f, 0.16f, kWhite);
+        Limb(b, knee, foot, 0.12f, 0.12f, kWhite);
+    }
+    b.BeginSubMesh();  // helmet
+    b.AddSphere(Place(Vec3(0, 1.53f, 0.22f)), 0.16f, 6, 10, kWhite);
+    b.BeginSubMesh();  // visor, gloves, boots
+    b.AddBox(Place(Vec3(0, 1.53f, 0.34f), Vec3(-10, 0, 0)), Vec3(0.20f, 0.08f, 0.06f), kWhite);
+    for (float s : {-1.0f, 1.0f}) {
+        b.AddBox(Place(Vec3(0.30f * s, 1.09f, 0.45f)), Vec3(0.11f, 0.09f, 0.11f), kWhite);
+        b.AddBox(Place(Vec3(0.21f * s, 0.52f, -0.06f)), Vec3(0.12f, 0.12f, 0.24f), kWhite);
+    }
+    return b.Build();
+}
+
+engine::MaterialRef Make(const char* name, Vec4 colour, const char* shader = "Standard") {
+    auto m = std::make_shared<engine::Material>(name, shader);
+    m->color = colour;
+    return m;
+}
+
+// Colours of the template's own materials where it has them.
+RacerColours FromTemplate(const SceneObject& racer, RacerColours c) {
+    if (SceneObject* body = racer.Find("Body"))
+        if (auto* r = body->GetComponent<engine::Renderer>()) {
+            const auto& m = r->sharedMaterials();
+            if (m.size() > 0 && m[0]) c.paint = m[0]->color;
+            if (m.size() > 1 && m[1]) c.trim = m[1]->color;
+        }
+    if (SceneObject* rider = racer.Find("Rider"))
+        if (auto* r = rider->GetComponent<engine::Renderer>()) {
+            const auto& m = r->sharedMaterials();
+            if (m.size() > 0 && m[0]) c.suit = m[0]->color;
+            if (m.size() > 1 && m[1]) c.helmet = m[1]->color;
+        }
+    return c;
+}
+
+SceneObject& ChildOf(SceneObject& parent, const char* name) {
+    if (SceneObject* c = parent.Find(name)) return *c;
+    return parent.CreateChild(name);
+}
+
+void Dress(SceneObject& part, engine::MeshDataRef mesh,
+           std::vector<engine::MaterialRef> materials) {
+    auto* filter = part.GetComponent<engine::MeshFilter>();
+    if (!filter) filter = &part.AddComponent<engine::MeshFilter>();
+    filter->mesh = engine::MeshSlot{mesh->name, engine::MeshKind::Custom, mesh};
+    auto* renderer = part.GetComponent<engine::Renderer>();
+    if (!renderer) renderer = &part.AddComponent<engine::Renderer>();
+    renderer->setSharedMaterials(std::move(materials));
+}
+
+}  // namespace
+
+RacerColours ColoursFor(std::string_view vehicleName) {
+    static constexpr std::array<Vec4, 10> kPaints = {{
+        {0.85f, 0.10f, 0.08f, 1},
+        {0.10f, 0.35f, 0.85f, 1},
+        {0.95f, 0.75f, 0.05f, 1},
+        {0.10f, 0.65f, 0.25f, 1},
+        {0.95f, 0.45f, 0.05f, 1},
+        {0.55f, 0.15f, 0.75f, 1},
+        {0.05f, 0.70f, 0.80f, 1},
+        {0.92f, 0.92f, 0.92f, 1},
+        {0.15f, 0.15f, 0.17f, 1},
+        {0.90f, 0.20f, 0.55f, 1},
+    }};
+    static constexpr std::array<Vec4, 5> kSuits = {{
+        {0.12f, 0.12f, 0.16f, 1},
+        {0.85f, 0.85f, 0.88f, 1},
+        {0.15f, 0.20f, 0.45f, 1},
+        {0.45f, 0.10f, 0.10f, 1},
+        {0.20f, 0.22f, 0.20f, 1},
+    }};
+    // FNV-1a: the same name always gives the same colours, on every run and machine.
+    uint32_t h = 2166136261u;
+    for (char c : vehicleName) h = (h ^ uint8_t(c)) * 16777619u;
+    RacerColours c;
+    c.paint = kPaints[h % kPaints.size()];
+    c.suit = kSuits[(h >> 8) % kSuits.size()];
+    c.helmet = kPaints[(h >> 16) % kPaints.size()];
+    return c;
+}
+
+engine::MeshDataRef BikeMesh() {
+    static const engine::MeshDataRef mesh = MakeBike();
+    return mesh;
+}
+
+engine::MeshDataRef RiderMesh() {
+    static const engine::MeshDataRef mesh = MakeRider();
+    return mesh;
+}
+
+engine::MeshDataRef ShadowMesh() {
+    static const engine::MeshDataRef mesh = [] {
+        MeshBuilder b("Shadow");
+        b.AddDisc(Place(Vec3(0, 0.03f, 0), Vec3(0), Vec3(0.7f, 1.0f, 1.35f)), 1.0f, 16, Vec4(1.0f));
+        return b.Build();
+    }();
+    return mesh;
+}
+
+bool HasRacerLook(const SceneObject& racer) {
+    const SceneObject* body = racer.Find("Body");
+    const auto* filter = body ? body->GetComponent<engine::MeshFilter>() : nullptr;
+    return filter && (filter->mesh.data || filter->mesh.kind != engine::MeshKind::None);
+}
+
+void AddRacerLook(SceneObject& racer, const RacerColours& colours) {
+    if (HasRacerLook(racer)) return;
+    const std::string name = racer.name();
+    Dress(ChildOf(racer, "Body"), BikeMesh(),
+          {Make("BikePaint", colours.paint), Make("BikeTrim", colours.trim),
+           Make("BikeMetal", Vec4(1.0f))});
+    Dress(ChildOf(racer, "Rider"), RiderMesh(),
+          {Make("RiderSuit", colours.suit), Make("RiderHelmet", colours.helmet),
+           Make("RiderGear", kVisor)});
+    Dress(ChildOf(racer, "Shadow"), ShadowMesh(),
+          {Make("Shadow", Vec4(0, 0, 0, 0.38f), "Unlit/Transparent")});
+}
+
+void AddRacerLook(SceneObject& racer) {
+    const auto* stats = racer.GetComponent<Kestrix::Statistics>();
+    const std::string_view vehicle =
+        stats ? std::string_view(stats->racerDetails.vehicleName) : std::string_view(racer.name());
+    AddRacerLook(racer, FromTemplate(racer, ColoursFor(vehicle)));
+}
+
+void RacerLooks::LateUpdate() {
+    DressAll();
+}
+
+void RacerLooks::DressAll() {
+    engine::Scene* scene = gameObject().scene();
+    if (!scene) return;
+    // Racers, labels and markers are made at the root of the scene.
+    for (const auto& root : scene->roots()) {
+        if (root->GetComponent<Kestrix::Statistics>()) {
+            if (!HasRacerLook(*root)) AddRacerLook(*root);
+            continue;
+        }
+        if (root->GetComponent<Kestrix::RacerLabel>())
+            if (auto* text = root->GetComponentInChildren<engine::ui::Text>(true)) {
+                // Only a label still in the text's stock look is restyled.
+                if (text->color == engine::ui::Text().color) {
+                    text->color = engine::ui::colors::White;
+                    text->fontSize = 16;
+                    text->fontStyle = engine::ui::FontStyle::Bold;
+                }
+            }
+    }
+}
+
+}  // namespace scenes

@@ -1,0 +1,51 @@
+#pragma once
+// What a racer looks like: a low-poly motorbike on the racer's "Body" child and a crouched
+// rider on its "Rider" child, with a soft shadow under them. Four materials carry the colours:
+// the bike's paint, its dark parts, the rider's suit and the helmet; metal and rubber are
+// vertex colours. A racer whose template already gave "Body" a Renderer with materials keeps
+// those colours (the first material is the paint).
+#include <memory>
+#include <string_view>
+
+#include "platform/render/MeshData.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Math.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace scenes {
+
+struct RacerColours {
+    engine::Vec4 paint{0.8f, 0.1f, 0.1f, 1.0f};
+    engine::Vec4 trim{0.12f, 0.12f, 0.14f, 1.0f};
+    engine::Vec4 suit{0.15f, 0.15f, 0.2f, 1.0f};
+    engine::Vec4 helmet{0.95f, 0.95f, 0.95f, 1.0f};
+};
+
+// A stable pick from the racers' palette by vehicle name (the same name, the same colours).
+RacerColours ColoursFor(std::string_view vehicleName);
+
+// Sub-meshes: bike 0 paint, 1 trim (seat, engine, tyres), 2 metal; rider 0 suit, 1 helmet,
+// 2 visor, gloves and boots. Forward is +z, wheels on the ground at y = 0, about 2 m long.
+engine::MeshDataRef BikeMesh();
+engine::MeshDataRef RiderMesh();
+engine::MeshDataRef ShadowMesh();
+
+// Gives the racer its look (creating "Body"/"Rider" when the template has none). Does nothing
+// when it already has one. Works on a template root before it is live, too.
+void AddRacerLook(engine::SceneObject& racer, const RacerColours& colours);
+void AddRacerLook(engine::SceneObject& racer);  // colours from the template or the palette
+bool HasRacerLook(const engine::SceneObject& racer);
+
+// Dresses the scene's racers as they spawn, and sets the floating name labels in a colour and
+// size that read from the chase camera. One per race scene (on the scenery root).
+class RacerLooks : public engine::Component {
+public:
+    void LateUpdate() override;
+    // The same pass, for tests and for a scene dressed after its racers spawned.
+    void DressAll();
+};
+
+}  // namespace scenes

@@ -1,0 +1,369 @@
+#include "scenes/TrackMeshes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "platform/render/MeshBuilder.h"
+#include "race/WaypointCircuit.h"
+#include "scenes/TrackData.h"
+
+namespace scenes {
+
+using engine::MeshBuilder;
+using engine::Place;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// Colours of the track furniture (vertex colours; the materials stay white).
+const Vec4 kAsphalt{0.34f, 0.34f, 0.36f, 1.0f};
+const Vec4 kPaint{0.93f, 0.93f, 0.90f, 1.0f};
+const Vec4 kKerbRed{0.80f, 0.12f, 0.10f, 1.0f};
+const Vec4 kKerbWhite{0.93f, 0.93f, 0.93f, 1.0f};
+const Vec4 kVerge{0.40f, 0.62f, 0.28f, 1.0f};
+const Vec4 kBarrierLight{0.80f, 0.80f, 0.78f, 1.0f};
+const Vec4 kBarrierDark{0.20f, 0.35f, 0.75f, 1.0f};
+const Vec4 kGrass{0.33f, 0.55f, 0.24f, 1.0f};
+
+Vec4 Shade(Vec4 c, float f) {
+    return Vec4(Vec3(c) * f, c.a);
+}
+
+// A point of the track surface: `lateral` metres to the right of sample i, `height` up.
+Vec3 At(const CentreLine& line, size_t i, float lateral, float height) {
+    const size_t k = i % line.size();
+    return line.position[k] + line.right[k] * lateral + Vec3(0.0f, height, 0.0f);
+}
+
+// One quad per sample step between two lateral edges, each with its own colour (stripes stay
+// sharp). Faces up for s1 > s0 at equal heights, and towards the centre for a wall rising
+// from y0 to y1 on the right-hand side (left-hand walls pass the heights the other way).
+template <class ColourFn>
+void Band(MeshBuilder& b, const CentreLine& line, float s0, float y0, float s1, float y1,
+          ColourFn colour, float uvAlong = 8.0f) {
+    const size_t n = line.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3 a = At(line, i, s0, y0), bb = At(line, i + 1, s0, y0);
+        const Vec3 c = At(line, i + 1, s1, y1), d = At(line, i, s1, y1);
+        Vec3 normal = glm::cross(bb - a, c - a);
+        const float len = glm::length(normal);
+        normal = len > 0.0f ? normal / len : Vec3(0, 1, 0);
+        const Vec4 col = colour(i);
+        const float v0 = line.distance[i] / uvAlong;
+        const float v1 = (i + 1 < n ? line.distance[i + 1] : line.length) / uvAlong;
+        const uint32_t ia = b.AddVertex(a, normal, col, {0.0f, v0});
+        const uint32_t ib = b.AddVertex(bb, normal, col, {0.0f, v1});
+        const uint32_t ic = b.AddVertex(c, normal, col, {1.0f, v1});
+        const uint32_t id = b.AddVertex(d, normal, col, {1.0f, v0});
+        b.AddTriangle(ia, ib, ic);
+        b.AddTriangle(ia, ic, id);
+    }
+}
+
+// Segments whose distance interval lies in the on-phase of a pattern of `period` metres.
+bool OnPhase(const CentreLine& line, size_t i, float period, float duty) {
+    const float d =
+        line.distance[i] + 0.5f * (line.distance[(i + 1) % line.size()] - line.distance[i]);
+    return std::fmod(std::max(d, 0.0f), period) < duty * period;
+}
+
+}  // namespace
+
+TrackProfile TrackProfile::For(const TrackData& t) {
+    TrackProfile p;
+    p.roadWidth = t.roadWidth > 1.0f ? t.roadWidth : 12.0f;
+    p.barrierHeight = t.wallHeight > 0.1f ? t.wallHeight : 1.2f;
+    return p;
+}
+
+CentreLine SampleCentreLine(const std::vector<Vec3>& nodes, float spacing) {
+    CentreLine line;
+    std::vector<Vec3> pts;
+    for (const Vec3& p : nodes)
+        if (pts.empty() || glm::distance(pts.back(), p) > 1e-3f) pts.push_back(p);
+    if (pts.size() > 1 && glm::distance(pts.front(), pts.back()) < 1e-3f) pts.pop_back();
+    const size_t n = pts.size();
+    if (n < 3) return line;
+    spacing = std::max(spacing, 0.25f);
+    for (size_t k = 0; k < n; ++k) {
+        const Vec3 p0 = pts[(k + n - 1) % n], p1 = pts[k], p2 = pts[(k + 1) % n],
+                   p3 = pts[(k + 2) % n];
+        const int steps = std::max(1, int(std::ceil(glm::distance(p1, p2) / spacing)));
+        for (int s = 0; s < steps; ++s)
+            line.position.push_back(
+                Kestrix::WaypointCircuit::CatmullRom(p0, p1, p2, p3, float(s) / float(steps)));
+    }
+    const size_t m = line.position.size();
+    line.forward.resize(m);
+    line.right.resize(m);
+    line.distance.resize(m);
+    float run = 0.0f;
+    for (size_t i = 0; i < m; ++i) {
+        Vec3 f = line.position[(i + 1) % m] - line.position[(i + m - 1) % m];
+        f.y = 0.0f;
+        const float len = glm::length(f);
+        f = len > 1e-6f ? f / len : Vec3(0, 0, 1);
+        line.forward[i] = f;
+        line.right[i] = Vec3(f.z, 0.0f, -f.x);
+        line.distance[i] = run;
+        run += glm::distance(line.position[i], line.position[(i + 1) % m]);
+    }
+    line.length = run;
+    return line;
+}
+
+std::shared_ptr<engine::MeshData> BuildTrackMesh(const CentreLine& line, const TrackProfile& p) {
+    MeshBuilder b("Track");
+    if (line.size() < 3) return b.Build();
+    const float h = p.halfRoad();
+
+    b.BeginSubMesh();  // 0: road
+    Band(b, line, -h, 0.0f, h, 0.0f, [&](size_t i) {
+        // A faint patchwork along the road, so speed reads even on the straights.
+        const float f = 0.94f + 0.06f * float(std::sin(line.distance[i] * 0.21f) *
+                                              std::sin(line.distance[i] * 0.047f));
+        return Shade(kAsphalt, f);
+    });
+
+    b.BeginSubMesh();  // 1: paint
+    const float lift = 0.012f;
+    // Centre dashes: 3.6 m of paint every 9 m.
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (!OnPhase(line, i, 9.0f, 0.4f)) continue;
+        b.AddQuad(At(line, i, -0.12f, lift), At(line, i + 1, -0.12f, lift),
+                  At(line, i + 1, 0.12f, lift), At(line, i, 0.12f, lift), kPaint);
+    }
+    Band(b, line, -h + 0.3f, lift, -h + 0.45f, lift, [](size_t) { return kPaint; });
+    Band(b, line, h - 0.45f, lift, h - 0.3f, lift, [](size_t) { return kPaint; });
+
+    b.BeginSubMesh();  // 2: kerbs, raised a little at the outer edge
+    auto kerb = [&](size_t i) {
+        return OnPhase(line, i, 2.0f * p.kerbStripe, 0.5f) ? kKerbRed : kKerbWhite;
+    };
+    Band(b, line, h, 0.01f, h + p.kerbWidth, 0.04f, kerb);
+    Band(b, line, -h - p.kerbWidth, 0.04f, -h, 0.01f, kerb);
+
+    b.BeginSubMesh();  // 3: verges, grass up to the walls
+    const float outer = p.barrierOffset();
+    // Mown stripes, 5 m long.
+    auto gravel = [&](size_t i) {
+        return OnPhase(line, i, 10.0f, 0.5f) ? kVerge : Shade(kVerge, 0.9f);
+    };
+    Band(b, line, h + p.kerbWidth, 0.0f, outer, -0.02f, gravel);
+    Band(b, line, -outer, -0.02f, -h - p.kerbWidth, 0.0f, gravel);
+
+    b.BeginSubMesh();  // 4: barriers, blocks of alternating colour
+    auto block = [&](size_t i) {
+        return OnPhase(line, i, 12.0f, 0.5f) ? kBarrierLight : kBarrierDark;
+    };
+    const float t = p.barrierThickness, bh = p.barrierHeight;
+    Band(b, line, outer, 0.0f, outer, bh, block);            // right, facing the road
+    Band(b, line, outer, bh, outer + t, bh, block);          // right, top
+    Band(b, line, outer + t, bh, outer + t, 0.0f, block);    // right, outside
+    Band(b, line, -outer, bh, -outer, 0.0f, block);          // left, facing the road
+    Band(b, line, -outer - t, bh, -outer, bh, block);        // left, top
+    Band(b, line, -outer - t, 0.0f, -outer - t, bh, block);  // left, outside
+    return b.Build();
+}
+
+std::shared_ptr<engine::MeshData> BuildGroundMesh(const CentreLine& line, float margin) {
+    MeshBuilder b("Ground");
+    Vec3 lo(-100.0f), hi(100.0f);
+    if (line.size() > 0) {
+        lo = hi = line.position.front();
+        for (const Vec3& p : line.position) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    }
+    lo -= Vec3(margin);
+    hi += Vec3(margin);
+    constexpr int kCells = 48;
+    const float y = -0.06f;
+    const float dx = (hi.x - lo.x) / kCells, dz = (hi.z - lo.z) / kCells;
+    for (int i = 0; i < kCells; ++i)
+        for (int j = 0; j < kCells; ++j) {
+            const float x0 = lo.x + dx * float(i), z0 = lo.z + dz * float(j);
+            const float n = engine::math::PerlinNoise(x0 / 90.0f + 0.37f, z0 / 90.0f + 0.11f);
+            b.AddQuad(Vec3(x0, y, z0), Vec3(x0, y, z0 + dz), Vec3(x0 + dx, y, z0 + dz),
+                      Vec3(x0 + dx, y, z0), Shade(kGrass, 0.82f + 0.3f * n), {x0 / 8.0f, z0 / 8.0f},
+                      {(x0 + dx) / 8.0f, (z0 + dz) / 8.0f});
+        }
+    return b.Build();
+}
+
+engine::Vec4 SkyHorizonColour() {
+    return {0.80f, 0.87f, 0.94f, 1.0f};
+}
+
+std::shared_ptr<engine::MeshData> BuildSkyMesh(float radius) {
+    MeshBuilder b("Sky");
+    constexpr int kRings = 10, kSegments = 28;
+    const Vec4 zenith{0.30f, 0.52f, 0.86f, 1.0f};
+    const Vec4 horizon = SkyHorizonColour();
+    std::vector<uint32_t> rows;
+    for (int r = 0; r <= kRings; ++r) {
+        // From a little below the horizon (no gap at the ground's far edge) to the top.
+        const float elevation = -0.15f + (kPi * 0.5f + 0.15f) * float(r) / float(kRings);
+        const float t = std::clamp(elevation / (kPi * 0.5f), 0.0f, 1.0f);
+        const Vec4 colour = glm::mix(horizon, zenith, std::pow(t, 0.6f));
+        for (int s = 0; s <= kSegments; ++s) {
+            const float a = 2.0f * kPi * float(s) / float(kSegments);
+            const Vec3 dir(std::cos(elevation) * std::sin(a), std::sin(elevation),
+                           std::cos(elevation) * std::cos(a));
+            b.AddVertex(dir * radius, -dir, colour);
+        }
+    }
+    const uint32_t row = kSegments + 1;
+    for (uint32_t r = 0; r < uint32_t(kRings); ++r)
+        for (uint32_t s = 0; s < uint32_t(kSegments); ++s) {
+            const uint32_t a = r * row + s, up = a + row;
+            // Seen from inside, so wound the other way from an outward sphere.
+            b.AddTriangle(a, up, a + 1);
+            if (r + 1 < uint32_t(kRings))
+                b.AddTriangle(a + 1, up, up + 1);  // the top ring is a point
+        }
+    return b.Build();
+}
+
+float DistanceToLine(const CentreLine& line, Vec3 p) {
+    float best = 1e30f;
+    for (const Vec3& q : line.position) {
+        const float dx = q.x - p.x, dz = q.z - p.z;
+        best = std::min(best, dx * dx + dz * dz);
+    }
+    return std::sqrt(best);
+}
+
+namespace {
+
+void AddTree(MeshBuilder& b, Vec3 at, float scale, float hue) {
+    const Vec4 trunk{0.36f, 0.25f, 0.15f, 1.0f};
+    const Vec4 leaves = glm::mix(Vec4(0.13f, 0.36f, 0.16f, 1), Vec4(0.26f, 0.45f, 0.14f, 1), hue);
+    b.AddCylinder(Place(at + Vec3(0, 1.0f * scale, 0), Vec3(0), Vec3(scale)), 0.25f, 2.0f, 6,
+                  trunk);
+    b.AddCone(Place(at + Vec3(0, 3.6f * scale, 0), Vec3(0), Vec3(scale)), 2.3f, 4.0f, 7, leaves);
+    b.AddCone(Place(at + Vec3(0, 5.6f * scale, 0), Vec3(0), Vec3(scale)), 1.6f, 3.0f, 7,
+              Shade(leaves, 1.12f));
+}
+
+void AddRock(MeshBuilder& b, Vec3 at, float scale, float yaw) {
+    b.AddBox(Place(at + Vec3(0, 0.3f * scale, 0), Vec3(8.0f, yaw, 5.0f), Vec3(scale)),
+             Vec3(1.6f, 0.9f, 1.2f), Vec4(0.52f, 0.50f, 0.47f, 1.0f));
+}
+
+// A stand of stepped seating facing the track along its local +x, roof on four posts.
+void AddGrandstand(MeshBuilder& b, const engine::Mat4& placement, float length) {
+    const Vec4 concrete{0.70f, 0.69f, 0.66f, 1.0f};
+    const Vec4 seatA{0.85f, 0.15f, 0.12f, 1.0f}, seatB{0.95f, 0.80f, 0.15f, 1.0f};
+    constexpr int kRows = 6;
+    for (int r = 0; r < kRows; ++r) {
+        const float x = -1.3f * float(r);
+        const float y = 0.55f * float(r + 1);
+        b.AddBox(placement * Place(Vec3(x, y * 0.5f, 0)), Vec3(1.3f, y, length), concrete);
+        b.AddBox(placement * Place(Vec3(x + 0.2f, y + 0.12f, 0)), Vec3(0.5f, 0.25f, length - 0.4f),
+                 r % 2 ? seatA : seatB);
+    }
+    const float back = -1.3f * float(kRows);
+    b.AddBox(placement * Place(Vec3(back, 3.0f, 0)), Vec3(0.3f, 6.0f, length), concrete);
+    b.AddBox(placement * Place(Vec3(back * 0.5f, 6.6f, 0), Vec3(0, 0, -6.0f)),
+             Vec3(-back + 2.5f, 0.25f, length + 1.0f), Vec4(0.90f, 0.90f, 0.92f, 1.0f));
+    for (float z : {-0.5f * length + 0.5f, 0.5f * length - 0.5f})
+        b.AddBox(placement * Place(Vec3(0.5f, 3.3f, z)), Vec3(0.25f, 6.6f, 0.25f), concrete);
+}
+
+}  // namespace
+
+std::shared_ptr<engine::MeshData> BuildPropsMesh(const CentreLine& line,
+                                                 const TrackProfile& profile, unsigned seed,
+                                                 float clearance) {
+    MeshBuilder b("Props");
+    if (line.size() < 3) return b.Build();
+    // A private generator: the game's seeded random source must not move for looks.
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    Vec3 lo = line.position.front(), hi = lo;
+    for (const Vec3& p : line.position) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const float reach = 220.0f;
+    lo -= Vec3(reach);
+    hi += Vec3(reach);
+    const float nearest = profile.barrierOffset() + profile.barrierThickness + clearance;
+    int trees = 0, rocks = 0;
+    for (int attempt = 0; attempt < 4000 && trees < 360; ++attempt) {
+        const Vec3 p(lo.x + (hi.x - lo.x) * unit(rng), 0.0f, lo.z + (hi.z - lo.z) * unit(rng));
+        const float d = DistanceToLine(line, p);
+        if (d < nearest || d > nearest + reach) continue;
+        // Thicker near the track, where the rider sees them go by.
+        if (unit(rng) > 1.0f - 0.75f * (d - nearest) / reach) continue;
+        if (unit(rng) < 0.12f && rocks < 60) {
+            AddRock(b, p, 0.6f + unit(rng), 360.0f * unit(rng));
+            ++rocks;
+        } else {
+            AddTree(b, p, 0.75f + 0.6f * unit(rng), unit(rng));
+            ++trees;
+        }
+    }
+    // Grandstands on both sides of the start straight, behind the barriers, as long as the
+    // track leaves room for them (it may bend towards a stand).
+    const size_t n = line.size();
+    size_t at = 0;
+    while (at + 1 < n && line.distance[at] < 35.0f) ++at;
+    const Vec3 f = line.forward[at];
+    const float yaw = glm::degrees(std::atan2(f.x, f.z));
+    const float off = profile.barrierOffset() + profile.barrierThickness + 3.0f;
+    const float keepOut = profile.barrierOffset() + profile.barrierThickness + 0.5f;
+    for (float side : {1.0f, -1.0f}) {
+        const Vec3 centre = line.position[at] + line.right[at] * (off * side);
+        const Vec3 towardRoad = -line.right[at] * side;
+        for (float length : {40.0f, 28.0f, 16.0f}) {
+            // The stand's edge nearest the road (roof overhang included), end to end.
+            bool clear = true;
+            for (float z = -0.5f * length; z <= 0.5f * length && clear; z += 2.0f)
+                clear = DistanceToLine(line, centre + towardRoad * 1.6f + f * z) > keepOut;
+            if (!clear) continue;
+            // Local +x must face the road: the right-hand stand turns round.
+            AddGrandstand(b, Place(centre, Vec3(0, side > 0 ? yaw + 180.0f : yaw, 0)), length);
+            break;
+        }
+    }
+    return b.Build();
+}
+
+std::shared_ptr<engine::MeshData> BuildGantryMesh(const TrackProfile& p) {
+    MeshBuilder b("Gantry");
+    const float span = p.roadWidth + 2.0f * p.kerbWidth + 2.0f;
+    const float height = 6.5f;
+    const Vec4 frame{0.25f, 0.26f, 0.30f, 1.0f};
+    b.BeginSubMesh();
+    for (float x : {-0.5f * span, 0.5f * span})
+        b.AddBox(Place(Vec3(x, 0.5f * height, 0)), Vec3(0.6f, height, 0.6f), frame);
+    b.AddBox(Place(Vec3(0, height - 0.7f, 0)), Vec3(span + 0.6f, 1.6f, 0.5f), frame);
+    b.BeginSubMesh();
+    const float y0 = height - 1.4f, y1 = height, hx = 0.5f * span - 0.4f, z = 0.27f;
+    const Vec4 white(1.0f);
+    const float repeats = span / 1.6f;
+    // Both faces, so riders see it on the way in and in the mirrors of a replay.
+    b.AddQuad(Vec3(-hx, y0, -z), Vec3(-hx, y1, -z), Vec3(hx, y1, -z), Vec3(hx, y0, -z), white,
+              {0, 0}, {1, repeats});
+    b.AddQuad(Vec3(hx, y0, z), Vec3(hx, y1, z), Vec3(-hx, y1, z), Vec3(-hx, y0, z), white, {0, 0},
+              {1, repeats});
+    return b.Build();
+}
+
+std::shared_ptr<engine::MeshData> BuildFinishLineMesh(const TrackProfile& p, float depth) {
+    MeshBuilder b("FinishLine");
+    const float hx = p.halfRoad(), hz = 0.5f * depth, y = 0.015f;
+    // Texture repeats every 4 m (its 8 squares then measure half a metre).
+    b.AddQuad(Vec3(-hx, y, -hz), Vec3(-hx, y, hz), Vec3(hx, y, hz), Vec3(hx, y, -hz), Vec4(1.0f),
+              {0, 0}, {depth / 4.0f, 2.0f * hx / 4.0f});
+    return b.Build();
+}
+
+}  // namespace scenes

@@ -1,0 +1,77 @@
+#pragma once
+// Drawing geometry of a race track, generated from its level-design data: the road ribbon
+// along the closed curve through the path nodes, with kerbs, verges, a centre line and the
+// barriers; the ground, the sky dome and the trackside props. Pure geometry, no GL: the same
+// data always gives the same meshes.
+#include <memory>
+#include <vector>
+
+#include "platform/render/MeshData.h"
+#include "platform/runtime/Math.h"
+
+namespace scenes {
+
+struct TrackData;
+
+// The sampled centre line of the closed circuit: positions with the flat direction of travel
+// and the flat right-hand side, and the distance along the line.
+struct CentreLine {
+    std::vector<engine::Vec3> position;
+    std::vector<engine::Vec3> forward;  // unit, in the ground plane
+    std::vector<engine::Vec3> right;    // unit, forward turned 90 degrees clockwise seen from above
+    std::vector<float> distance;
+    float length = 0.0f;
+    size_t size() const { return position.size(); }
+};
+
+// Samples the Catmull-Rom loop through `nodes` about every `spacing` metres. Fewer than three
+// distinct nodes give an empty line.
+CentreLine SampleCentreLine(const std::vector<engine::Vec3>& nodes, float spacing = 2.0f);
+
+// Widths across the track, from the centre out (each side).
+struct TrackProfile {
+    float roadWidth = 12.0f;  // whole road, both lanes
+    // The walls the racers collide with stand 2 m beyond the road's edge (the race scene's
+    // verge); kerb and verge together fill exactly that, so the drawn barrier is the solid one.
+    float kerbWidth = 0.9f;   // red and white stripes outside the road edge
+    float kerbStripe = 3.0f;  // length of one stripe along the road
+    float vergeWidth = 1.1f;  // grass beyond the kerb, up to the barrier
+    float barrierHeight = 1.2f;
+    float barrierThickness = 0.5f;
+
+    float halfRoad() const { return roadWidth * 0.5f; }
+    float barrierOffset() const { return halfRoad() + kerbWidth + vergeWidth; }
+    static TrackProfile For(const TrackData& t);
+};
+
+// Sub-meshes: 0 road surface (uv: u across 0..1, v along in metres / 8), 1 paint (centre
+// dashes, edge lines), 2 kerbs, 3 verges, 4 barriers. Colours live in the vertices; the
+// materials only tint and texture.
+std::shared_ptr<engine::MeshData> BuildTrackMesh(const CentreLine& line,
+                                                 const TrackProfile& profile);
+
+// A square of grass under everything, `margin` beyond the track's extent, slightly below the
+// road; its colour varies gently with noise.
+std::shared_ptr<engine::MeshData> BuildGroundMesh(const CentreLine& line, float margin = 600.0f);
+
+// A dome seen from inside, horizon to zenith gradient, centred on the origin.
+std::shared_ptr<engine::MeshData> BuildSkyMesh(float radius);
+engine::Vec4 SkyHorizonColour();
+
+// Trees, rocks and grandstands placed off the track (never closer to the centre line than
+// the barrier plus `clearance`), repeatable for a given seed. One mesh, vertex coloured.
+std::shared_ptr<engine::MeshData> BuildPropsMesh(const CentreLine& line,
+                                                 const TrackProfile& profile, unsigned seed,
+                                                 float clearance = 6.0f);
+
+// The start/finish gantry: two posts and a banner beam across the road, centred on the
+// origin and spanning the road along x. Sub-meshes: 0 posts and beam, 1 banner (uv 0..1).
+std::shared_ptr<engine::MeshData> BuildGantryMesh(const TrackProfile& profile);
+// A chequered strip across the road (uv 0..1 over it), for the finish line.
+std::shared_ptr<engine::MeshData> BuildFinishLineMesh(const TrackProfile& profile,
+                                                      float depth = 2.0f);
+
+// Smallest distance from a point to the centre line's samples, in the ground plane.
+float DistanceToLine(const CentreLine& line, engine::Vec3 p);
+
+}  // namespace scenes

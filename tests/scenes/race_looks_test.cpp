@@ -1,0 +1,195 @@
+// The race scene's looks: racers get a bike and rider in their colours as they spawn, the
+// scenery is added once, the cameras get lenses, and the chase camera sits behind the bike at
+// the package's distance and height.
+#include <gtest/gtest.h>
+
+#include "kit/CameraManager.h"
+#include "kit/RaceFollowers.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/packages/BikePhysicsController.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/ui/Text.h"
+#include "race/Statistics.h"
+#include "scenes/RaceCameraRig.h"
+#include "scenes/RaceLooks.h"
+#include "scenes/RaceScene.h"
+#include "scenes/RacerLooks.h"
+#include "scenes/RacerTemplates.h"
+
+using namespace engine;
+
+namespace {
+
+Renderer* PartRenderer(SceneObject& racer, const char* part) {
+    SceneObject* o = racer.Find(part);
+    return o ? o->GetComponent<Renderer>() : nullptr;
+}
+
+TEST(RacerLooks, ARacerSpawnedMidRaceIsDressedInItsColoursOnce) {
+    Engine engine;
+    Scene& s = engine.CreateEmptyScene("T");
+    s.CreateObject("Scenery").AddComponent<scenes::RacerLooks>();
+    engine.Tick(1.0f / 60);
+
+    SceneObject& racer = s.CreateObject("Cobra");
+    racer.AddComponent<Kestrix::Statistics>().racerDetails.vehicleName = "Cobra";
+    SceneObject& prop = s.CreateObject("Cone");  // no statistics: not a racer
+    engine.Tick(1.0f / 60);
+
+    ASSERT_TRUE(scenes::HasRacerLook(racer));
+    EXPECT_FALSE(prop.Find("Body"));
+    Renderer* body = PartRenderer(racer, "Body");
+    Renderer* rider = PartRenderer(racer, "Rider");
+    ASSERT_TRUE(body && rider);
+    const scenes::RacerColours expect = scenes::ColoursFor("Cobra");
+    ASSERT_EQ(body->sharedMaterials().size(), 3u);
+    EXPECT_EQ(body->sharedMaterials()[0]->color, expect.paint);
+    EXPECT_EQ(rider->sharedMaterials()[0]->color, expect.suit);
+    EXPECT_EQ(rider->sharedMaterials()[1]->color, expect.helmet);
+    EXPECT_EQ(racer.Find("Body")->GetComponent<MeshFilter>()->mesh.data, scenes::BikeMesh());
+    // The shadow is blended, so it darkens the road instead of covering it.
+    Renderer* shadow = PartRenderer(racer, "Shadow");
+    ASSERT_TRUE(shadow);
+    EXPECT_TRUE(shadow->sharedMaterials()[0]->isTransparent());
+
+    // Later frames leave the look (and any change the race made to it) alone.
+    body->material()->color = Vec4(0, 1, 0, 1);
+    engine.Tick(1.0f / 60);
+    EXPECT_EQ(PartRenderer(racer, "Body")->sharedMaterials()[0]->color, Vec4(0, 1, 0, 1));
+    EXPECT_EQ(racer.Find("Body")->components().size(), 2u);  // one mesh filter, one renderer
+}
+
+TEST(RacerLooks, TemplateMaterialsGiveTheColours) {
+    Engine engine;
+    SceneObject& racer = engine.CreateEmptyScene("T").CreateObject("Player");
+    auto paint = std::make_shared<Material>("Paint");
+    paint->color = Vec4(0.1f, 0.9f, 0.3f, 1);
+    racer.CreateChild("Body").AddComponent<Renderer>().setSharedMaterial(paint);
+    scenes::AddRacerLook(racer);
+    Renderer* body = PartRenderer(racer, "Body");
+    ASSERT_EQ(body->sharedMaterials().size(), 3u);
+    EXPECT_EQ(body->sharedMaterials()[0]->color, paint->color);
+    EXPECT_EQ(racer.childCount(), 3u);  // the existing Body kept, Rider and Shadow added
+}
+
+TEST(RacerLooks, ColoursDependOnlyOnTheName) {
+    EXPECT_EQ(scenes::ColoursFor("Hornet").paint, scenes::ColoursFor("Hornet").paint);
+    // The six opponents of the career do not all look alike.
+    int distinct = 0;
+    const char* names[] = {"Hornet", "Cobra", "Mamba", "Raptor", "Jackal", "Wasp"};
+    for (size_t a = 0; a < 6; ++a) {
+        bool unique = true;
+        for (size_t b = 0; b < a; ++b)
+            unique =
+                unique && scenes::ColoursFor(names[a]).paint != scenes::ColoursFor(names[b]).paint;
+        distinct += unique;
+    }
+    EXPECT_GE(distinct, 4);
+}
+
+TEST(RacerLooks, NameLabelsInTheStockLookAreRestyledForTheChaseCamera) {
+    Engine engine;
+    Scene& s = engine.CreateEmptyScene("T");
+    s.CreateObject("Scenery").AddComponent<scenes::RacerLooks>();
+    SceneObject& label = s.CreateObject("RacerName");
+    label.AddComponent<Kestrix::RacerLabel>();
+    auto& text = label.CreateChild("3DText").AddComponent<ui::Text>("Wren Shaw");
+    SceneObject& styled = s.CreateObject("Styled");
+    styled.AddComponent<Kestrix::RacerLabel>();
+    auto& own = styled.CreateChild("3DText").AddComponent<ui::Text>("Gus");
+    own.color = ui::colors::Red;
+    engine.Tick(1.0f / 60);
+    EXPECT_EQ(text.color, ui::colors::White);
+    EXPECT_EQ(own.color, ui::colors::Red);  // a label the game styled keeps its look
+}
+
+class RaceSceneLooks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store = PreferenceStore::Open(":memory:");
+        Prefs::Install(store.get());
+        NullAudioBackend::Install();
+        InstallPhysics(engine);
+        scenes::RegisterRacerTemplates();
+        engine.RegisterScene("GamePlay", 2,
+                             [](Scene& s) { scenes::BuildRaceScene(s, "GamePlay"); });
+        Random::InitState(5);
+        ASSERT_TRUE(engine.LoadNow("GamePlay"));
+    }
+    void TearDown() override { Prefs::Install(nullptr); }
+    SceneObject* Root(const char* name) {
+        for (const auto& r : engine.activeScene()->roots())
+            if (r->name() == name) return r.get();
+        return nullptr;
+    }
+    std::unique_ptr<PreferenceStore> store;
+    Engine engine;
+};
+
+TEST_F(RaceSceneLooks, ABareRaceSceneIsDressedOnceWithSceneryCamerasAndRacers) {
+    Scene& scene = *engine.activeScene();
+    const bool wiredByBuilder = Root("Scenery") != nullptr;
+    EXPECT_EQ(scenes::DressSceneIfBare(scene), !wiredByBuilder);
+    EXPECT_FALSE(scenes::DressSceneIfBare(scene));  // once only
+    SceneObject* scenery = Root("Scenery");
+    ASSERT_TRUE(scenery);
+    for (const char* part :
+         {"Sky", "Ground", "TrackSurface", "Props", "StartFinish/Gantry", "StartFinish/Line"}) {
+        SceneObject* o = scenery->Find(part);
+        ASSERT_TRUE(o) << part;
+        auto* filter = o->GetComponent<MeshFilter>();
+        ASSERT_TRUE(filter && filter->mesh.data) << part;
+        EXPECT_GT(filter->mesh.data->triangleCount(), 0u) << part;
+    }
+    auto* manager = scene.FindObjectOfType<Kestrix::CameraManager>(true);
+    ASSERT_TRUE(manager);
+    for (SceneObject* cam : {manager->playerCamera.get(), manager->startingGridCamera.get(),
+                             manager->cinematicCamera.get()})
+        EXPECT_TRUE(cam && cam->GetComponent<Camera>());
+    engine.Tick(1.0f / 60);
+    int dressed = 0;
+    for (Kestrix::Statistics* s : scene.FindObjectsOfType<Kestrix::Statistics>())
+        dressed += scenes::HasRacerLook(s->gameObject());
+    EXPECT_EQ(dressed, 3);  // level 0 races three
+    EXPECT_EQ(Camera::MainOf(engine), manager->playerCamera->GetComponent<Camera>());
+}
+
+TEST_F(RaceSceneLooks, TheCinematicCameraWatchesThePlayerFromTheTrackside) {
+    scenes::DressSceneIfBare(*engine.activeScene());
+    engine.Tick(1.0f / 60);
+    SceneObject* player = engine.FindWithTag("Player");
+    auto* manager = engine.activeScene()->FindObjectOfType<Kestrix::CameraManager>(true);
+    ASSERT_TRUE(player && manager);
+    manager->Switch(Kestrix::CameraManager::Mode::Cinematic);
+    engine.Tick(1.0f / 60);
+    SceneObject& cam = *manager->cinematicCamera;
+    EXPECT_EQ(Camera::MainOf(engine), cam.GetComponent<Camera>());
+    auto looksAtPlayer = [&]() {
+        const Vec3 to = glm::normalize(player->transform().position() - cam.transform().position());
+        return glm::dot(cam.transform().forward(), to) > 0.99f;
+    };
+    const Vec3 spot = cam.transform().position();
+    EXPECT_GT(glm::distance(spot, player->transform().position()),
+              10.0f);  // off to the side, ahead
+    EXPECT_TRUE(looksAtPlayer());
+
+    // The bike rides past: the camera stays put and pans ...
+    player->transform().setPosition(player->transform().position() +
+                                    player->transform().forward() * 20.0f);
+    engine.Tick(1.0f / 60);
+    EXPECT_EQ(cam.transform().position(), spot);
+    EXPECT_TRUE(looksAtPlayer());
+    // ... until the bike is well past it; then it moves on ahead.
+    player->transform().setPosition(player->transform().position() +
+                                    player->transform().forward() * 60.0f);
+    engine.Tick(1.0f / 60);
+    EXPECT_NE(cam.transform().position(), spot);
+    EXPECT_TRUE(looksAtPlayer());
+}
+
+}  // namespace

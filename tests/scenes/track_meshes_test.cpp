@@ -1,0 +1,180 @@
+// The drawn track: the ribbon follows the circuit at the widths the walls and road are built
+// with, its surfaces face the right way, and the props keep off the road.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/runtime/Paths.h"
+#include "scenes/TrackData.h"
+#include "scenes/TrackMeshes.h"
+
+using namespace scenes;
+using engine::Vec3;
+
+namespace {
+
+// A rounded square circuit, 160 m across, driven clockwise seen from above.
+std::vector<Vec3> SquareNodes() {
+    std::vector<Vec3> n;
+    for (int k = 0; k < 24; ++k) {
+        const float a = 6.2831853f * float(k) / 24.0f;
+        const float r = 80.0f / std::pow(std::pow(std::abs(std::cos(a)), 4.0f) +
+                                             std::pow(std::abs(std::sin(a)), 4.0f),
+                                         0.25f);
+        n.emplace_back(r * std::sin(a), 0.0f, r * std::cos(a));
+    }
+    return n;
+}
+
+struct Fixture : ::testing::Test {
+    CentreLine line = SampleCentreLine(SquareNodes(), 2.0f);
+    TrackProfile profile;
+};
+
+// Distance of a point from the centre line sample it lies across from, and its side.
+float Lateral(const CentreLine& line, Vec3 p) {
+    size_t best = 0;
+    float bestD = 1e30f;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const float d =
+            glm::distance(Vec3(p.x, 0, p.z), Vec3(line.position[i].x, 0, line.position[i].z));
+        if (d < bestD) {
+            bestD = d;
+            best = i;
+        }
+    }
+    return glm::dot(p - line.position[best], line.right[best]);
+}
+
+TEST_F(Fixture, CentreLineIsClosedEvenlySampledAndRightIsToTheRight) {
+    ASSERT_GT(line.size(), 200u);
+    EXPECT_NEAR(line.length, 4 * 160.0f, 0.15f * 640.0f);  // a rounded square's perimeter
+    for (size_t i = 0; i < line.size(); ++i) {
+        const float step = glm::distance(line.position[i], line.position[(i + 1) % line.size()]);
+        ASSERT_LT(step, 2.5f) << i;
+        ASSERT_NEAR(glm::dot(line.forward[i], line.right[i]), 0.0f, 1e-5f);
+        // Seen from above (x right, z up the page), right is forward turned clockwise.
+        ASSERT_NEAR(line.right[i].x, line.forward[i].z, 1e-5f);
+        ASSERT_NEAR(line.right[i].z, -line.forward[i].x, 1e-5f);
+    }
+    // Clockwise round the origin: the right-hand side points into the loop.
+    EXPECT_LT(glm::dot(line.right[0], line.position[0]), 0.0f);
+}
+
+TEST_F(Fixture, TooFewNodesGiveNoLineAndNoMesh) {
+    EXPECT_EQ(SampleCentreLine({Vec3(0), Vec3(1, 0, 0)}).size(), 0u);
+    EXPECT_EQ(SampleCentreLine({Vec3(0), Vec3(0), Vec3(0), Vec3(0)}).size(),
+              0u);  // all in one spot
+    const CentreLine empty;
+    EXPECT_EQ(BuildTrackMesh(empty, profile)->triangleCount(), 0u);
+}
+
+TEST_F(Fixture, EachBandLiesAtItsWidthAndTheRoadFacesUp) {
+    auto mesh = BuildTrackMesh(line, profile);
+    ASSERT_TRUE(mesh->valid());
+    ASSERT_EQ(mesh->subMeshes.size(), 5u);
+    const float half = profile.halfRoad();
+    struct Band {
+        int slot;
+        float minAbs, maxAbs;
+    };
+    // Walls stand where the race scene's solid walls are: 2 m past the road's edge.
+    EXPECT_FLOAT_EQ(profile.barrierOffset(), half + 2.0f);
+    const Band bands[] = {
+        {0, 0.0f, half},
+        {1, 0.0f, half},
+        {2, half, half + profile.kerbWidth},
+        {3, half + profile.kerbWidth, profile.barrierOffset()},
+        {4, profile.barrierOffset(), profile.barrierOffset() + profile.barrierThickness}};
+    for (const Band& b : bands) {
+        const engine::SubMesh& s = mesh->subMeshes[size_t(b.slot)];
+        ASSERT_GT(s.indexCount, 0u) << b.slot;
+        for (uint32_t k = s.firstIndex; k < s.firstIndex + s.indexCount; k += 7) {
+            const engine::MeshVertex& v = mesh->vertices[mesh->indices[k]];
+            const float lat = std::abs(Lateral(line, v.position));
+            ASSERT_GE(lat, b.minAbs - 0.3f) << "slot " << b.slot;
+            ASSERT_LE(lat, b.maxAbs + 0.3f) << "slot " << b.slot;
+            if (b.slot < 4) {
+                ASSERT_GT(v.normal.y, 0.95f) << "slot " << b.slot << " surface not facing up";
+            }
+        }
+    }
+}
+
+TEST_F(Fixture, BarrierFacesLookAtTheRoadFromBothSides) {
+    auto mesh = BuildTrackMesh(line, profile);
+    const engine::SubMesh& walls = mesh->subMeshes[4];
+    int left = 0, right = 0, away = 0;
+    for (uint32_t k = walls.firstIndex; k < walls.firstIndex + walls.indexCount; k += 3) {
+        const engine::MeshVertex& v = mesh->vertices[mesh->indices[k]];
+        if (std::abs(v.normal.y) > 0.5f) continue;  // the tops
+        const float lat = Lateral(line, v.position);
+        if (std::abs(std::abs(lat) - profile.barrierOffset()) > 0.1f) continue;  // the outer faces
+        // A step along the normal of a face that looks at the road brings it nearer the centre.
+        if (std::abs(Lateral(line, v.position + v.normal)) >= std::abs(lat)) ++away;
+        (lat > 0 ? right : left)++;
+    }
+    EXPECT_GT(left, 100);
+    EXPECT_GT(right, 100);
+    EXPECT_EQ(away, 0);
+}
+
+TEST_F(Fixture, KerbStripesAlternateRedAndWhite) {
+    auto mesh = BuildTrackMesh(line, profile);
+    const engine::SubMesh& kerb = mesh->subMeshes[2];
+    int changes = 0;
+    engine::Vec4 last = mesh->vertices[mesh->indices[kerb.firstIndex]].color;
+    // One quad (6 indices) per sample along the right kerb.
+    for (uint32_t k = kerb.firstIndex; k < kerb.firstIndex + kerb.indexCount / 2; k += 6) {
+        const engine::Vec4 c = mesh->vertices[mesh->indices[k]].color;
+        if (c != last) ++changes;
+        last = c;
+    }
+    // A stripe every kerbStripe metres along the lap.
+    EXPECT_NEAR(float(changes), line.length / profile.kerbStripe,
+                line.length / profile.kerbStripe * 0.1f);
+}
+
+TEST_F(Fixture, PropsKeepOffTheTrackAndRepeatForASeed) {
+    auto a = BuildPropsMesh(line, profile, 7);
+    auto b = BuildPropsMesh(line, profile, 7);
+    auto c = BuildPropsMesh(line, profile, 8);
+    ASSERT_GT(a->triangleCount(), 1000u);
+    ASSERT_EQ(a->vertices.size(), b->vertices.size());
+    EXPECT_EQ(a->vertices[100].position, b->vertices[100].position);
+    EXPECT_NE(a->vertices.size() == c->vertices.size() ? a->vertices[100].position : Vec3(1e9f),
+              c->vertices[100].position);
+    const float keepOut = profile.barrierOffset() + profile.barrierThickness;
+    for (const engine::MeshVertex& v : a->vertices)
+        ASSERT_GT(DistanceToLine(line, v.position), keepOut) << "a prop stands on the track";
+}
+
+TEST_F(Fixture, SkyIsSeenFromInside) {
+    auto sky = BuildSkyMesh(1000.0f);
+    ASSERT_TRUE(sky->valid());
+    for (size_t t = 0; t < sky->triangleCount(); ++t) {
+        const Vec3 a = sky->vertices[sky->indices[3 * t]].position;
+        const Vec3 b = sky->vertices[sky->indices[3 * t + 1]].position;
+        const Vec3 c = sky->vertices[sky->indices[3 * t + 2]].position;
+        const Vec3 face = glm::cross(b - a, c - a);
+        if (glm::length(face) < 1e-3f) continue;
+        ASSERT_LT(glm::dot(face, a + b + c), 0.0f) << "triangle " << t << " faces out of the dome";
+    }
+}
+
+TEST(TrackFiles, EveryShippedTrackGivesAClosedRibbon) {
+    for (const char* name : {"GamePlay", "GamePlay2", "GamePlay3"}) {
+        std::string error;
+        auto track =
+            LoadTrack(engine::Paths::AssetPath(std::string("tracks/") + name + ".json"), error);
+        ASSERT_TRUE(track) << error;
+        const CentreLine line = SampleCentreLine(track->nodes);
+        ASSERT_GT(line.size(), 100u) << name;
+        // The last sample runs back into the first: no gap at the start line.
+        EXPECT_LT(glm::distance(line.position.back(), line.position.front()), 2.5f) << name;
+        auto mesh = BuildTrackMesh(line, TrackProfile::For(*track));
+        EXPECT_TRUE(mesh->valid()) << name;
+    }
+}
+
+}  // namespace
