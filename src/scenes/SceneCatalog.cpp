@@ -1,18 +1,21 @@
 #include "scenes/SceneCatalog.h"
 
 #include "platform/runtime/Engine.h"
-#include "scenes/BootScene.h"
+#include "scenes/CareerMenuScene.h"
+#include "scenes/FirstScene.h"
 #include "scenes/RaceScene.h"
 #include "scenes/RacerTemplates.h"
 
 namespace scenes {
 
-std::string FirstSceneName() { return "Splash"; }
+std::string FirstSceneName() {
+    return "Splash";
+}
 
 void RegisterAllScenes(engine::Engine& engine) {
     RegisterRacerTemplates();
-    engine.RegisterScene(FirstSceneName(), 0, BuildBootScene);
-    // Build index 1 is the career menu.
+    engine.RegisterScene(FirstSceneName(), 0, BuildFirstScene);
+    engine.RegisterScene(kCareerMenuScene, 1, BuildCareerMenuScene);
     engine.RegisterScene("GamePlay", 2, [](engine::Scene& s) { BuildRaceScene(s, "GamePlay"); });
     engine.RegisterScene("GamePlay2", 3, [](engine::Scene& s) { BuildRaceScene(s, "GamePlay2"); });
     engine.RegisterScene("GamePlay3", 4, [](engine::Scene& s) { BuildRaceScene(s, "GamePlay3"); });

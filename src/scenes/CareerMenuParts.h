@@ -1,0 +1,45 @@
+#pragma once
+// Shared by the career menu's screen builders (CareerMenuScene.cpp and one file per large
+// screen): the screen numbers and what every screen needs to reach.
+#include "platform/runtime/SceneObject.h"
+
+class QuorMenu;
+class PlayerProfileHandler;
+
+namespace engine {
+class Scene;
+}
+
+namespace scenes::menu {
+
+// The screen switcher's panels, by number. 0, 2 and 6 carry meaning in the controllers (start
+// screen, the garage that requests an interstitial, the level map the rider screen moves on to).
+enum Screen : int {
+    kStart = 0,
+    kProfile = 1,
+    kGarage = 2,
+    kRiders = 3,
+    kStore = 4,
+    kSettings = 5,
+    kLevelMap = 6,
+    kScreenCount = 7,
+};
+
+struct MenuParts {
+    engine::Scene& scene;
+    engine::SceneObject& canvas;
+    QuorMenu& menu;
+    PlayerProfileHandler& profile;
+};
+
+void BuildGarageScreen(MenuParts& parts, engine::SceneObject& panel);
+void BuildRiderScreen(MenuParts& parts, engine::SceneObject& panel);
+// `loading` is the sheet shown while a race scene loads.
+void BuildLevelMapScreen(MenuParts& parts, engine::SceneObject& panel,
+                         engine::SceneObject& loading);
+
+// A screen's top row: its title and a back button to `backTo` (with the back sound).
+void ScreenHeader(MenuParts& parts, engine::SceneObject& panel, const char* title, int backTo,
+                  const char* backSound = "BackButtonSound");
+
+}  // namespace scenes::menu

@@ -1,0 +1,142 @@
+// The career menu's rider screen and the stage its riders stand on.
+#include <memory>
+#include <string>
+
+#include "career/AnimationController.h"
+#include "career/SoundHandler.h"
+#include "menu/CharacterManager.h"
+#include "menu/PlayerProfileHandler.h"
+#include "menu/QuorMenu.h"
+#include "platform/animation/Animator.h"
+#include "platform/render/Material.h"
+#include "platform/runtime/Scene.h"
+#include "platform/ui/CircularScrollList.h"
+#include "scenes/CareerContent.h"
+#include "scenes/CareerMenuParts.h"
+#include "scenes/MenuBuild.h"
+
+namespace scenes::menu {
+
+using engine::Ref;
+using engine::SceneObject;
+using engine::Vec3;
+namespace eui = engine::ui;
+using ui::Box;
+
+namespace {
+
+SceneObject& RiderModel(SceneObject& stage, size_t index, const RiderRecord& rider,
+                        engine::Animator*& animator) {
+    SceneObject& model = stage.CreateChild("Rider" + std::to_string(index));
+    model.AddComponent<engine::MeshFilter>().mesh =
+        engine::MeshSlot{"rider", engine::MeshKind::Capsule, nullptr};
+    auto suit = std::make_shared<engine::Material>("Suit " + rider.name);
+    suit->color = engine::Vec4(rider.suit, 1.0f);
+    model.AddComponent<engine::Renderer>().setSharedMaterial(suit);
+    SceneObject& helmet = model.CreateChild("Helmet");
+    helmet.transform().setLocalPosition(Vec3(0, 1.0f, 0));
+    helmet.AddComponent<engine::MeshFilter>().mesh =
+        engine::MeshSlot{"helmet", engine::MeshKind::Sphere, nullptr};
+    auto shell = std::make_shared<engine::Material>("Helmet " + rider.name);
+    shell->color = engine::Vec4(rider.helmet, 1.0f);
+    helmet.AddComponent<engine::Renderer>().setSharedMaterial(shell);
+    animator = &model.AddComponent<engine::Animator>();
+    model.SetActive(false);
+    return model;
+}
+
+}  // namespace
+
+void BuildRiderScreen(MenuParts& parts, SceneObject& panel) {
+    panel.GetComponent<eui::Image>()->color = ui::kStageBackdrop;
+    QuorMenu& menu = parts.menu;
+    ui::Label(panel, "Title", "CHOOSE YOUR RIDER", Box{{0.5f, 1.0f}, {700, 60}, {0, -110}}, 42);
+    // Back leads to the screen the player came from: the start screen or the garage.
+    ui::Button(panel, "BackButton", "BACK", Box{{0, 1}, {150, 56}, {95, -110}}, [&menu] {
+        PlayMenuSound("BackButtonSound");
+        menu.OpenPreviousScreenScreen();
+    });
+
+    const std::vector<RiderRecord>& table = CareerRiders();
+    auto& riders = panel.AddComponent<CharacterManager>();
+    riders.playerProfileHandler = Ref<PlayerProfileHandler>(&parts.profile);
+
+    SceneObject& stageRoot = parts.scene.CreateObject("RiderStage");
+    stageRoot.SetActive(false);
+    panel.AddComponent<ShownWithScreen>().companion = Ref<SceneObject>(&stageRoot);
+    auto& cycle = stageRoot.AddComponent<AnimationController>();
+
+    // The list is moved by the step buttons only: dragging it would centre a rider the screen
+    // does not show.
+    SceneObject& listObj = ui::Element(panel, "List", Box{{0.5f, 0}, {1100, 120}, {0, 90}});
+    auto& list = listObj.AddComponent<eui::CircularScrollList>();
+    list.spacing = 170.0f;
+    list.circular = false;
+    list.interactable = false;
+    riders._Scroller = Ref<eui::CircularScrollList>(&list);
+    for (size_t k = 0; k < table.size(); ++k) {
+        const RiderRecord& r = table[k];
+        engine::Animator* animator = nullptr;
+        SceneObject& model = RiderModel(stageRoot, k, r, animator);
+        cycle.MyAnimator.emplace_back(animator);
+        SceneObject& box = ui::Element(listObj, "Rider" + std::to_string(k),
+                                       Box{{0.5f, 0.5f}, {150, 110}, {0, 0}});
+        box.AddComponent<eui::Image>(r.portrait).raycastTarget = false;
+        ui::Label(box, "Name", r.name, Box{{0.5f, 0}, {150, 30}, {0, 15}}, 20);
+        SceneObject& lock = ui::Element(box, "Lock", Box{{1, 1}, {30, 30}, {-16, -16}});
+        lock.AddComponent<eui::Image>("lock").raycastTarget = false;
+        lock.SetActive(!r.unlocked);
+        SceneObject& dim = ui::Element(box, "Disabled", Box{{0.5f, 0.5f}, {150, 110}, {0, 0}});
+        dim.AddComponent<eui::Image>().color = eui::Color{0, 0, 0, 0.55f};
+        dim.GetComponent<eui::Image>()->raycastTarget = false;
+        dim.SetActive(k != 0);
+        CharacterSpecifications spec;
+        spec.CharacterName = r.name;
+        spec.Price = r.price;
+        spec.CharacterModel = Ref<SceneObject>(&model);
+        spec.LockStatus = r.unlocked ? 1 : 0;
+        spec.LockImage = Ref<SceneObject>(&lock);
+        spec.DisabledImage = Ref<SceneObject>(&dim);
+        riders._CharacteSpecification.push_back(std::move(spec));
+    }
+    list.onMovementEnd.AddListener([&riders] { riders.OnMovementEnd(); });
+
+    riders.PlayerName = Ref<eui::Text>(
+        &ui::Label(panel, "RiderName", "", Box{{0.5f, 0.5f}, {500, 60}, {0, 200}}, 40));
+    riders.PriceText = Ref<eui::Text>(
+        &ui::Label(panel, "PriceText", "", Box{{0.5f, 0.5f}, {300, 40}, {0, 150}}, 28));
+    riders.PriceText->color = ui::kGold;
+    eui::CircularScrollList* scroller = &list;
+    ui::Button(panel, "LeftButton", "<", Box{{0, 0.5f}, {90, 90}, {80, 0}}, [&riders, scroller] {
+        riders.LeftBtn();
+        scroller->SelectContentID(riders.CurrentCharacter);
+    });
+    ui::Button(panel, "RightButton", ">", Box{{1, 0.5f}, {90, 90}, {-80, 0}}, [&riders, scroller] {
+        riders.RightBtn();
+        scroller->SelectContentID(riders.CurrentCharacter);
+    });
+    riders.PurchaseButton = Ref<eui::Button>(&ui::Button(panel, "PurchaseButton", "BUY",
+                                                         Box{{0.5f, 0}, {240, 70}, {-140, 220}},
+                                                         [&riders] { riders.UnlockWeapon(); }));
+    riders.SelectButton = Ref<eui::Button>(&ui::Button(panel, "NextButton", "SELECT",
+                                                       Box{{0.5f, 0}, {240, 70}, {140, 220}},
+                                                       [&riders] { riders.NextButton(); }));
+
+    SceneObject& poor = ui::Sheet(panel, "NotEnoughCoins", false, ui::kDimmer);
+    ui::Label(poor, "Text", "NOT ENOUGH COINS", Box{{0.5f, 0.6f}, {800, 70}, {0, 0}}, 44).color =
+        ui::kGold;
+    SceneObject* poorSheet = &poor;
+    ui::Button(poor, "StoreButton", "GET COINS", Box{{0.5f, 0.4f}, {240, 64}, {-130, 0}},
+               [poorSheet, &menu] {
+                   PlayMenuSound("Button");
+                   poorSheet->SetActive(false);
+                   menu.SetScreen(kStore);
+               });
+    ui::Button(poor, "CloseButton", "CLOSE", Box{{0.5f, 0.4f}, {240, 64}, {130, 0}}, [poorSheet] {
+        PlayMenuSound("CrossButtonSound");
+        poorSheet->SetActive(false);
+    });
+    riders.NotEnoughCoins = Ref<SceneObject>(&poor);
+}
+
+}  // namespace scenes::menu
