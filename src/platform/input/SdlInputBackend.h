@@ -1,0 +1,117 @@
+#pragma once
+// Input from the window's SDL event queue: keyboard, game controllers (through SDL's controller
+// mapping), the mouse as the pointer and as a single touch, real touches, and tilt from a
+// controller's motion sensor. The window loop hands every event to HandleEvent; the events are
+// reported to the input model on the next Poll (the model does the per-frame edges), and the
+// same Poll routes the mouse and fingers to the UI (UiPointer) and typing to the focused input
+// field, so button handlers run inside the frame like every other game callback.
+//
+// What each device feeds (the names the driving code reads):
+//   "Horizontal"  arrows/A-D (the model's own), left stick X, on-screen Left/Right, the wheel
+//   "Vertical"    arrows/W-S, left stick Y, right trigger (+) and left trigger (-), Gas/Brake
+//   "Nitro"       Left Shift, controller X, on-screen NOS              (axis, 0 or 1)
+//   "Handbrake"   Space, controller B                                   (axis, 0 or 1)
+//   Escape        Escape, controller Back and Start (the back key)
+//   acceleration  a controller's accelerometer; without one the Left/Right arrows tilt it
+// The right stick moves the pointer and controller A clicks with it, so menus work from the
+// sofa. F1 shows the keyboard help (HelpOverlay.h).
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/input/InputBackend.h"
+#include "platform/ui/UiPointer.h"
+
+namespace engine {
+
+class SdlInputBackend : public InputBackend {
+public:
+    // Starts SDL's game-controller subsystem (when it can) and opens the controllers already
+    // plugged in; tests feeding synthetic events pass false and touch no device. Typing is
+    // turned on when a video subsystem is there.
+    explicit SdlInputBackend(bool openDevices = true);
+    ~SdlInputBackend() override;
+    SdlInputBackend(const SdlInputBackend&) = delete;
+    SdlInputBackend& operator=(const SdlInputBackend&) = delete;
+
+    // The backend installed last that is still alive, or none.
+    static SdlInputBackend* Current();
+
+    // Every event of the window's queue goes through here.
+    void HandleEvent(const SDL_Event& e);
+    // The drawable size in pixels (for flipping y and for HiDPI windows whose events count
+    // in window points). Defaults to 1280 x 720.
+    void SetDrawableSize(int width, int height);
+    // The window lost focus: every held key, button and finger is let go.
+    void FocusLost();
+
+    void Poll(std::vector<InputEvent>& out) override;
+
+    // --- tuning and state, for tests and the help screen ------------------------------------
+    static constexpr float kStickDeadZone = 0.15f;
+    static constexpr float kTiltPerSecond = 1.5f;  // emulated tilt, g per second of arrow key
+    static constexpr float kTiltMax = 0.5f;        // g
+    static constexpr float kCursorSpeed = 1100.0f;  // pixels per second at full right stick
+    size_t controllerCount() const { return controllers_.size(); }
+    bool hasMotionSensor() const;
+    Vec2 pointerPosition() const { return pointer_; }
+
+private:
+    struct Controller;
+    struct Pending {
+        enum class Kind { Event, PointerDown, PointerUp, PointerMove, PointerCancel, Text, Backspace, Enter };
+        Kind kind = Kind::Event;
+        InputEvent event;
+        int pointer = 0;  // 0 the mouse, 1.. fingers, -1 the controller cursor
+        Vec2 position{0, 0};
+        std::string text;
+    };
+
+    static Pending Action(Pending::Kind kind);
+    Vec2 ToScreen(float windowX, float windowY) const;
+    Vec2 FingerToScreen(float nx, float ny) const;
+    void Key(KeyCode key, bool down);
+    void SetAxisSource(const std::string& axis, const std::string& source, float value);
+    void OpenController(int deviceIndex);
+    void CloseController(SDL_JoystickID id);
+    void ControllerButton(const SDL_ControllerButtonEvent& e, bool down);
+    void ControllerAxis(const SDL_ControllerAxisEvent& e);
+    int FingerSlot(SDL_FingerID id, bool create);
+    void UpdateTilt(float dt, std::vector<InputEvent>& out);
+    void UpdateCursor(float dt);
+    void RouteUi(const Pending& p);
+    ui::UiPointer& PointerFor(int id);
+
+    std::vector<Pending> pending_;
+    std::vector<std::unique_ptr<Controller>> controllers_;
+    std::map<std::string, std::map<std::string, float>> axisSources_;  // axis -> source -> value
+    std::map<std::string, float> reportedAxes_;
+    std::map<SDL_FingerID, int> fingers_;
+    std::map<int, std::unique_ptr<ui::UiPointer>> uiPointers_;
+    std::vector<KeyCode> held_;
+    int width_ = 1280, height_ = 720;
+    int windowW_ = 0, windowH_ = 0;  // window size in points, when known
+    Vec2 pointer_{0, 0};
+    bool mouseDown_ = false;
+    bool firstPoll_ = true;
+    bool ownsSubsystem_ = false;
+    bool textInput_ = false;
+    // Emulated tilt from the arrow keys.
+    bool tiltLeft_ = false, tiltRight_ = false;
+    float tilt_ = 0.0f;
+    bool tiltReported_ = false;
+    bool sensorSeen_ = false;  // a motion sensor reported: no emulated tilt from then on
+    // The controller's cursor.
+    Vec2 stickRight_{0, 0};
+    bool cursorDown_ = false;
+    bool cursorActive_ = false;  // the right stick moved last: A clicks
+    bool helpToggle_ = false;
+};
+
+// The game's name for an SDL key (None for keys the game does not use). Exposed for tests.
+KeyCode KeyFromSdl(SDL_Keycode key);
+
+}  // namespace engine
