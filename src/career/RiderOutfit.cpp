@@ -7,14 +7,6 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/store/PreferenceStore.h"
 
-namespace {
-void Paint(const engine::Ref<engine::Renderer>& r, engine::Vec3 colour) {
-    engine::Renderer* renderer = r.get();
-    if (!renderer) return;
-    if (engine::MaterialRef m = renderer->material()) m->color = engine::Vec4(colour, 1.0f);
-}
-}  // namespace
-
 void RiderOutfit::Start() {
     if (looks.empty()) return;
     const CharacterScript* chosen = gameObject().GetComponent<CharacterScript>();
@@ -26,6 +18,10 @@ void RiderOutfit::Start() {
         index = 0;
     }
     worn_ = index;
-    Paint(suit, looks[size_t(index)].suit);
-    Paint(helmet, looks[size_t(index)].helmet);
+    engine::Renderer* renderer = rider.get();
+    if (!renderer) return;
+    const std::vector<engine::MaterialRef> slots = renderer->materials();
+    const Look& look = looks[size_t(index)];
+    if (slots.size() > 0 && slots[0]) slots[0]->color = engine::Vec4(look.suit, 1.0f);
+    if (slots.size() > 1 && slots[1]) slots[1]->color = engine::Vec4(look.helmet, 1.0f);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Dresses the rider on the player's bike as the rider chosen in the menu: the suit and helmet
-// colours of that rider. The choice is the one CharacterScript read on the same object (or the
-// stored "CurrentCharacter" without one); a choice outside the list falls back to the first
-// rider with a warning, so a bad stored value never reads past the list.
+// colours of that rider, on the rider's renderer (material 0 the suit, 1 the helmet, the layout
+// the racers' looks use, so a look put on later keeps the colours). The choice is the one
+// CharacterScript read on the same object (or the stored "CurrentCharacter" without one); a choice
+// outside the list falls back to the first rider with a warning, so a bad stored value never reads
+// past the list.
 #include <string>
 #include <vector>
 
@@ -23,8 +25,7 @@ public:
     };
 
     std::vector<Look> looks;
-    engine::Ref<engine::Renderer> suit;
-    engine::Ref<engine::Renderer> helmet;
+    engine::Ref<engine::Renderer> rider;
 
     void Start() override;
 

@@ -24,27 +24,23 @@ SceneObject& Point(SceneObject& parent, const char* name, Vec3 at) {
     return p;
 }
 
-engine::Renderer& Part(SceneObject& obj, const char* mesh, engine::MeshKind kind) {
-    obj.AddComponent<engine::MeshFilter>().mesh = engine::MeshSlot{mesh, kind, nullptr};
-    auto& r = obj.AddComponent<engine::Renderer>();
-    r.setSharedMaterial(std::make_shared<engine::Material>(std::string("Rider ") + mesh));
-    return r;
-}
-
 }  // namespace
 
 void AddRiderToBike(SceneObject& bikeRoot) {
-    SceneObject* rider = bikeRoot.Find("Rider");
-    if (!rider) rider = &bikeRoot.CreateChild("Rider");
-    rider->transform().setLocalPosition(Vec3(0, 0.9f, -0.25f));
+    // The grips and pegs belong to the part that leans, when the bike has one.
+    SceneObject* lean = bikeRoot.Find("Body");
+    SceneObject& frame = lean ? *lean : bikeRoot;
+    SceneObject* rider = frame.Find("Rider");
+    if (!rider) rider = bikeRoot.Find("Rider");
+    if (!rider) rider = &frame.CreateChild("Rider");
 
-    SceneObject& grips = Point(bikeRoot, "Handlebar", Vec3(0, 1.05f, 0.55f));
+    SceneObject& grips = Point(frame, "Handlebar", Vec3(0, 1.05f, 0.55f));
     SceneObject& left = Point(grips, "LeftGrip", Vec3(-0.32f, 0, 0));
     SceneObject& right = Point(grips, "RightGrip", Vec3(0.32f, 0, 0));
-    SceneObject& pegs = Point(bikeRoot, "Pegs", Vec3(0, 0.35f, -0.2f));
+    SceneObject& pegs = Point(frame, "Pegs", Vec3(0, 0.35f, -0.2f));
     SceneObject& leftPeg = Point(pegs, "LeftPeg", Vec3(-0.25f, 0, 0));
     SceneObject& rightPeg = Point(pegs, "RightPeg", Vec3(0.25f, 0, 0));
-    SceneObject& look = Point(bikeRoot, "LookTarget", Vec3(0, 1.3f, 12.0f));
+    SceneObject& look = Point(frame, "LookTarget", Vec3(0, 1.3f, 12.0f));
 
     auto& animator = rider->AddComponent<engine::Animator>();
     animator.layers.front().ikPass = true;
@@ -56,13 +52,18 @@ void AddRiderToBike(SceneObject& bikeRoot) {
     ik.IkrightLeg = Ref<SceneObject>(&rightPeg);
     ik.lookObj = Ref<SceneObject>(&look);
 
+    // The suit and helmet materials the racers' looks use (0 suit, 1 helmet); the mesh is theirs.
+    auto* renderer = rider->GetComponent<engine::Renderer>();
+    if (!renderer) renderer = &rider->AddComponent<engine::Renderer>();
+    if (renderer->sharedMaterials().size() < 2)
+        renderer->setSharedMaterials({std::make_shared<engine::Material>("RiderSuit"),
+                                      std::make_shared<engine::Material>("RiderHelmet")});
+
     // CharacterScript reads the choice first; the outfit then puts it on.
     rider->AddComponent<CharacterScript>();
     auto& outfit = rider->AddComponent<RiderOutfit>();
     for (const RiderRecord& r : CareerRiders()) outfit.looks.push_back({r.name, r.suit, r.helmet});
-    outfit.suit = Ref<engine::Renderer>(&Part(*rider, "suit", engine::MeshKind::Capsule));
-    SceneObject& helmet = Point(*rider, "Helmet", Vec3(0, 0.75f, 0.1f));
-    outfit.helmet = Ref<engine::Renderer>(&Part(helmet, "helmet", engine::MeshKind::Sphere));
+    outfit.rider = Ref<engine::Renderer>(renderer);
 }
 
 }  // namespace scenes

@@ -124,14 +124,14 @@ TEST_F(RiderAnimationTest, ThePlayersBikeCarriesTheChosenRiderHoldingTheBars) {
         if (c.stored) store->SetInt(Keys::CurrentCharacter, c.value);
         scene = &engine.CreateEmptyScene("Race");
         SceneObject& bike = scene->CreateObject("Bike");
-        bike.CreateChild("Rider");
+        bike.CreateChild("Body").CreateChild("Rider");  // the part that leans, with its rider
         scenes::AddRiderToBike(bike);
         LogCapture log;
         engine.Tick(1.0f / 60);
-        SceneObject* rider = bike.Find("Rider");
+        SceneObject* rider = bike.Find("Body/Rider");
         ASSERT_NE(rider, nullptr);
-        EXPECT_EQ(bike.children().size(), 4u)
-            << "the existing rider object is dressed, not a second one";
+        EXPECT_EQ(bike.Find("Body")->children().size(), 4u)
+            << "the rider there is dressed, not a second one";
         EXPECT_TRUE(log.Contains(
             "Character material is Changing ............................................"));
         auto* outfit = rider->GetComponent<RiderOutfit>();
@@ -140,11 +140,13 @@ TEST_F(RiderAnimationTest, ThePlayersBikeCarriesTheChosenRiderHoldingTheBars) {
                                "; dressing rider 0 instead"),
                   c.worn != c.value)
             << c.value;
-        EXPECT_EQ(outfit->suit->material()->color, Vec4(riders[size_t(c.worn)].suit, 1.0f));
-        EXPECT_EQ(outfit->helmet->material()->color, Vec4(riders[size_t(c.worn)].helmet, 1.0f));
+        const auto& slots = rider->GetComponent<Renderer>()->sharedMaterials();
+        ASSERT_EQ(slots.size(), 2u);
+        EXPECT_EQ(slots[0]->color, Vec4(riders[size_t(c.worn)].suit, 1.0f));
+        EXPECT_EQ(slots[1]->color, Vec4(riders[size_t(c.worn)].helmet, 1.0f));
         const IKPassRecord& pass = rider->GetComponent<Animator>()->lastIKPass();
         EXPECT_EQ(pass.goal(AvatarIKGoal::LeftHand).position,
-                  bike.Find("Handlebar/LeftGrip")->transform().position());
+                  bike.Find("Body/Handlebar/LeftGrip")->transform().position());
         EXPECT_EQ(pass.goal(AvatarIKGoal::RightFoot).positionWeight, 1.0f);
     }
 }
