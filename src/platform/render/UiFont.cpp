@@ -10,11 +10,7 @@
 
 #include "platform/runtime/Log.h"
 
-// The implementation stays private to this file, so it never clashes with another copy of
-// stb_truetype linked into the program.
-#define STBTT_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb/stb_truetype.h>
+#include <stb_truetype.h>  // implemented in libstb
 
 namespace engine {
 
@@ -189,8 +185,7 @@ const FontAtlas::Glyph& FontAtlas::GetGlyph(char32_t c, FontFace face) const {
                 g.v1 = float(ay) / kHeight;      // top edge
             } else {
                 full_ = true;
-                Log::Warning("UI: the font atlas is full; further new characters show as " +
-                             std::string("the replacement mark"));
+                Log::Warning("UI: the font atlas is full; new characters show as U+FFFD");
             }
             stbtt_FreeSDF(sdf, nullptr);
         }

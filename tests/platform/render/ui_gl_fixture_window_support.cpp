@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include <stb_image_write.h>  // implemented in libstb
 
 namespace uigl {
 
