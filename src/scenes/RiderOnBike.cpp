@@ -33,6 +33,7 @@ void AddRiderToBike(SceneObject& bikeRoot) {
     SceneObject* rider = frame.Find("Rider");
     if (!rider) rider = bikeRoot.Find("Rider");
     if (!rider) rider = &frame.CreateChild("Rider");
+    if (rider->GetComponent<RiderOutfit>()) return;  // seated already
 
     SceneObject& grips = Point(frame, "Handlebar", Vec3(0, 1.05f, 0.55f));
     SceneObject& left = Point(grips, "LeftGrip", Vec3(-0.32f, 0, 0));

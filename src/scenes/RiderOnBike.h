@@ -7,8 +7,8 @@ class SceneObject;
 
 namespace scenes {
 
-// Fills the bike's "Rider" child (made when missing) and adds the grips, pegs and look target
-// the rider holds on to.
+// Fills the bike's rider ("Body/Rider", else "Rider"; made when missing) and adds the grips,
+// pegs and look target it holds on to. A bike whose rider is seated already is left alone.
 void AddRiderToBike(engine::SceneObject& bikeRoot);
 
 }  // namespace scenes

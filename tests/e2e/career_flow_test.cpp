@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "career/RiderOutfit.h"
 #include "core/Keys.h"
 #include "kit/PlayerControl.h"
 #include "platform/audio/NullAudioBackend.h"
@@ -130,6 +131,9 @@ TEST_F(CareerFlow, FromTheFirstStartThroughTheFirstRaceBackToTheMap) {
     ASSERT_TRUE(over) << "the race did not end within ten minutes of game time";
     SceneObject* player = engine->FindWithTag("Player");
     ASSERT_NE(player, nullptr);
+    auto* rider = player->GetComponentInChildren<RiderOutfit>();
+    ASSERT_NE(rider, nullptr) << "the chosen rider sits on the player's bike";
+    EXPECT_EQ(rider->worn(), 0);
     ASSERT_EQ(player->GetComponent<Kestrix::Statistics>()->rank, 1)
         << "the first level is won on the first bike";
     EXPECT_EQ(store->GetInt(Keys::UnlockedLevel), 1);

@@ -151,6 +151,17 @@ TEST_F(RiderAnimationTest, ThePlayersBikeCarriesTheChosenRiderHoldingTheBars) {
     }
 }
 
+TEST_F(RiderAnimationTest, ABikeIsSeatedOnce) {
+    SceneObject& bike = scene->CreateObject("Bike");
+    scenes::AddRiderToBike(bike);
+    scenes::AddRiderToBike(bike);  // from the template and again from the race's resources
+    ASSERT_NE(bike.Find("Rider"), nullptr);
+    std::vector<RiderOutfit*> outfits;
+    bike.GetComponentsInChildren(outfits);
+    EXPECT_EQ(outfits.size(), 1u);
+    EXPECT_EQ(bike.children().size(), 4u);
+}
+
 TEST_F(RiderAnimationTest, AReleasedModelEasesBackUnlessItRestsInItsViewingRange) {
     ScriptedInput::Install();
     struct Case {
