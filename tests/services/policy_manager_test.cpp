@@ -99,9 +99,14 @@ TEST_F(PolicyTest, LaterRunsGoFromTheSplashStraightToLoading) {
     Seconds(5.9);
     EXPECT_TRUE(first.splash->activeSelf());
     EXPECT_FALSE(first.loading->activeSelf());
-    Seconds(0.2);
-    EXPECT_TRUE(first.loading->activeSelf() || Active() == "Menu");
-    EXPECT_FALSE(first.privacy->activeSelf());
+    bool loadingShown = false;
+    for (int frame = 0; frame < 12 && Active() == "First"; ++frame) {
+        engine->Tick(1.0f / 60);
+        if (Active() != "First") break;
+        loadingShown = loadingShown || first.loading->activeSelf();
+        EXPECT_FALSE(first.privacy->activeSelf());
+    }
+    EXPECT_TRUE(loadingShown) << "the loading screen shows while the menu loads";
     Seconds(0.2);
     EXPECT_EQ(menuLoads, 1);
     EXPECT_EQ(Active(), "Menu");
