@@ -1,12 +1,133 @@
 #include "platform/packages/BikePhysicsController.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameTime.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/ui/Slider.h"
 
 namespace engine {
+namespace {
+
+template <class T>
+T* Hook(T* (*hook)()) {
+    return hook ? hook() : nullptr;
+}
+
+}  // namespace
+
+// --- chase camera ---------------------------------------------------------------------------
+
+void ChaseCamera::LateUpdate() {
+    if (!target) {
+        auto* bike = Engine::Current().FindObjectOfType<BikePhysicsController>();
+        if (!bike) return;
+        target = Ref<SceneObject>(&bike->gameObject());
+    }
+    const Transform& t = target->transform();
+    Vec3 back = t.forward();
+    back.y = 0.0f;
+    back = glm::length(back) > 1e-4f ? glm::normalize(back) : math::Forward;
+    const Vec3 focus = t.position() + math::Up * 1.0f;
+    transform().setPosition(t.position() - back * distance + math::Up * height);
+    transform().setRotation(math::LookRotation(focus - transform().position()));
+}
+
+// --- bike -----------------------------------------------------------------------------------
 
 float BikePhysicsController::AddNitrous(float amount) {
-    nitrous = std::clamp(nitrous + amount, 0.0f, 100.0f);
+    if (std::isfinite(amount)) nitrous = std::clamp(nitrous + amount, 0.0f, kMaxReserve);
     return nitrous;
+}
+
+void BikePhysicsController::PickUpNitrous(float amount) {
+    AddNitrous(amount);
+    if (ui::Slider* gauge = Hook(gameLink.nitrousGauge)) gauge->SetValue(nitrous);
+}
+
+void BikePhysicsController::FixedUpdate() {
+    if (!body_) body_ = Ref<RigidBody>(gameObject().GetComponent<RigidBody>());
+    const float dt = Time::fixedDeltaTime();
+    const bool on = controlEnabled;
+    RunNitrous(on ? throttleInput : 0.0f, on ? boostInput : 0.0f, dt);
+    RigidBody* body = body_.get();
+    if (!body || body->isKinematic) return;
+    RideInputs in;
+    if (on) {
+        in.throttle = throttleInput;
+        in.brake = brakeInput;
+        in.steer = steerInput;
+        in.handbrake = handbrakeInput;
+    } else {
+        in.handbrake = 1.0f;  // parked on the grid: no drive, no steering
+    }
+    ride.Step(*body, in, std::max(0.0f, maxSpeed) / RideModel::kKphPerMs, dt);
+    currentSpeed = ride.state().forwardSpeed * RideModel::kKphPerMs;
+    if (SceneObject* lean = leanBody.get())
+        lean->transform().setLocalRotation(math::AngleAxis(-ride.state().lean, math::Forward));
+}
+
+void BikePhysicsController::RunNitrous(float throttle, float boost, float dt) {
+    const bool wanted = boost >= kBoostInputThreshold && throttle >= kBoostInputThreshold && nitrous > kReserveFloor;
+    if (wanted) {
+        if (!boosting_) BeginBoost();
+        nitrous = std::max(0.0f, nitrous - nitrousConsumption * dt);
+        ChaseCamera* cam = Hook(gameLink.camera);
+        const float* target = Hook(gameLink.tpsDistance);
+        if (cam && target && cam->distance < *target) cam->distance += (*target - cam->distance) * 0.08f;
+        if (ui::Slider* gauge = Hook(gameLink.nitrousGauge)) gauge->SetValue(nitrous);
+        return;
+    }
+    if (boosting_) EndBoost();
+    ChaseCamera* cam = Hook(gameLink.camera);
+    const float* target = Hook(gameLink.tpsDistance);
+    if (cam && target && cam->distance > *target) cam->distance += (*target - cam->distance) * 0.05f;
+}
+
+void BikePhysicsController::BeginBoost() {
+    boosting_ = true;
+    if (AudioSource* s = boostSound.get()) {
+        s->loop = true;
+        s->Play();
+    }
+    maxSpeed += kBoostSpeed;
+    if (float* target = Hook(gameLink.tpsDistance)) *target += kBoostCameraDistance;
+}
+
+void BikePhysicsController::EndBoost() {
+    boosting_ = false;
+    if (AudioSource* s = boostSound.get()) s->Stop();
+    if (!blowOffClips.empty()) {
+        const AudioClipRef& clip = blowOffClips[size_t(Random::Range(0, int(blowOffClips.size())))];
+        if (AudioSource* s = exhaustSound.get()) s->PlayOneShot(clip);
+    }
+    maxSpeed -= kBoostSpeed;
+    if (float* target = Hook(gameLink.tpsDistance)) *target -= kBoostCameraDistance;
+}
+
+void BikePhysicsController::Update() {
+    if (!controlEnabled) return;  // the engine is off: the exhaust changes nothing
+    // The reserve goes to the log when its whole part changes, not every frame: a line per
+    // frame would bury everything else in the log file.
+    const int reserve = int(std::floor(nitrous));
+    if (reserve != loggedReserve_) {
+        Log::Info("BIKE: nitrous reserve " + std::to_string(reserve));
+        loggedReserve_ = reserve;
+    }
+    const bool flame = boostInput >= kFlameInputThreshold && nitrous > kReserveFloor;
+    if (flame && !flameShown_) ShowFlame(true);
+    else if (!flame && flameShown_) ShowFlame(false);
+}
+
+void BikePhysicsController::ShowFlame(bool on) {
+    flameShown_ = on;
+    if (SceneObject* f = boosterFlame.get()) f->SetActive(on);
+    if (SceneObject* img = Hook(gameLink.turboImage)) img->SetActive(on);
 }
 
 }  // namespace engine
