@@ -1,16 +1,60 @@
 #include "race/OpponentControl.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "kit/VehicleController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/GameTime.h"
+#include "platform/runtime/SceneObject.h"
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
 
 namespace Kestrix {
 
+using engine::SceneObject;
+using engine::Vec3;
+namespace math = engine::math;
+
+namespace {
+
+constexpr float kStuckSpeed = 3.0f;     // speed unit of the controller
+constexpr float kReverseAfter = 3.0f;   // seconds stuck before backing off
+constexpr float kReverseFor = 3.0f;     // seconds of backing off
+constexpr float kNitroFor = 5.0f;       // seconds of nitrous at a nitro trigger
+// A layer no scene uses: the sensing racer's own body, for the length of its look around.
+constexpr int kSensorSelfLayer = engine::LayerMask::kLayerCount - 1;
+constexpr uint32_t kSensorMask = engine::LayerMask::kEverything & ~(1u << kSensorSelfLayer);
+
+SceneObject& Root(SceneObject& obj) {
+    SceneObject* o = &obj;
+    while (o->parent()) o = o->parent();
+    return *o;
+}
+
+float SignOf(float v) { return v < 0.0f ? -1.0f : 1.0f; }
+
+// Angle in degrees of a world point from straight ahead of `t`, positive to the right.
+float BearingOf(const engine::Transform& t, Vec3 point) {
+    const Vec3 local = t.InverseTransformPoint(point);
+    return glm::degrees(std::atan2(local.x, local.z));
+}
+
+}  // namespace
+
 void OpponentControl::Awake() {
     stats = engine::Ref<Statistics>(gameObject().GetComponent<Statistics>());
     car_controller = engine::Ref<Car_Controller>(gameObject().GetComponent<Car_Controller>());
     bike_controller = engine::Ref<Motorbike_Controller>(gameObject().GetComponent<Motorbike_Controller>());
+    body_ = engine::Ref<engine::RigidBody>(gameObject().GetComponent<engine::RigidBody>());
+    ownCollider_ = engine::Ref<engine::Collider>(gameObject().GetComponentInChildren<engine::Collider>(true));
     randomValue = engine::Random::Range(0.0f, 100.0f);
 }
 
@@ -51,6 +95,258 @@ void OpponentControl::RespawnRacer() {
     RaceManager* race = RaceManager::instance.get();
     Statistics* s = stats.get();
     if (race && s) race->RespawnRacer(&gameObject(), s->lastPassedNode.get(), 3.0f);
+}
+
+VehicleController* OpponentControl::Controller() const {
+    if (Motorbike_Controller* bike = bike_controller.get()) return bike;
+    return car_controller.get();
+}
+
+// --- navigation, each physics step ------------------------------------------------------------
+
+void OpponentControl::FixedUpdate() { Navigate(); }
+
+void OpponentControl::Navigate() {
+    Statistics* s = stats.get();
+    if (!s) return;
+    VehicleController* vehicle = Controller();
+    if (vehicle) {
+        currentSpeed = vehicle->currentSpeed;
+        topSpeed = (brakezone || s->knockedOut) ? brakeSpeed : vehicle->topSpeed;
+    }
+    target = s->target;
+    SceneObject* point = target.get();
+    if (!point || !vehicle) return;
+
+    const engine::Transform& self = transform();
+    const engine::Transform& ahead = point->transform();
+    aproachingAngle = math::Angle(ahead.forward(), self.forward());
+    const engine::RigidBody* body = body_.get();
+    spinningAngle = body ? glm::length(body->angularVelocity()) * cautionAmount : 0.0f;
+    cautionRequired = math::InverseLerp(0.0f, cautionAngle, std::max(aproachingAngle, spinningAngle));
+    requiredSpeed = math::Lerp(topSpeed, topSpeed * cautionSpeed, cautionRequired);
+
+    const float now = float(engine::Time::time());
+    const float sideways = aiState == AiState::FollowingPath
+                               ? maxWanderDistance * (2.0f * math::PerlinNoise(now * wanderRate, randomValue) - 1.0f)
+                               : avoidOffset;
+    offsetTargetPos = ahead.position() + ahead.right() * sideways;
+
+    throttleSensitvity = requiredSpeed < currentSpeed ? brakeSensitivity : accelerationSensitivity;
+    throttle = std::clamp((requiredSpeed - currentSpeed) * throttleSensitvity, -1.0f, 1.0f) *
+               ((1.0f - accelerationWander) +
+                math::PerlinNoise(now * accelerationFluctationRate, randomValue) * accelerationWander);
+
+    steerVector = self.InverseTransformPoint(offsetTargetPos);
+    targetAngle = glm::degrees(std::atan2(steerVector.x, steerVector.z));
+    newSteer = std::clamp(targetAngle * steerSensitivity, -1.0f, 1.0f) * SignOf(currentSpeed);
+
+    float steer = newSteer;
+    if (!reverse) {
+        vehicle->motorInput = std::clamp(throttle, 0.0f, 1.0f);
+        vehicle->brakeInput = -std::clamp(throttle, -1.0f, 0.0f);
+    } else {
+        vehicle->motorInput = 0.0f;
+        vehicle->brakeInput = 1.0f;
+        steer = -newSteer;
+    }
+    vehicle->steerInput = steer + 2.0f * avoidanceSteer;
+    if (Car_Controller* car = car_controller.get()) car->handbrakeInput = 0.0f;
+}
+
+// --- sensing and stuck handling, each frame ---------------------------------------------------
+
+void OpponentControl::Update() {
+    Sense();
+    HandleStuck();
+}
+
+bool OpponentControl::Ray(Vec3 origin, Vec3 direction, float length, SceneObject** racer) const {
+    // Only the racer's own scene can hold what it drives into.
+    engine::PhysicsWorld* world = engine::PhysicsWorld::Of(gameObject());
+    engine::RaycastHit hit;
+    if (!world || !world->Raycast(origin, direction, hit, length, kSensorMask, engine::QueryTriggers::Ignore))
+        return false;
+    if (racer) {
+        *racer = nullptr;
+        engine::Collider* c = hit.collider.get();
+        if (c && c->gameObject().layer() != engine::LayerMask::kIgnoreCollision) {
+            SceneObject& root = Root(c->gameObject());
+            if (&root != &gameObject() && root.GetComponent<Statistics>()) *racer = &root;
+        }
+    }
+    return true;
+}
+
+void OpponentControl::SideRay(Vec3 origin, Vec3 direction, float length, bool& flag, float steer) {
+    SceneObject* racer = nullptr;
+    if (!Ray(origin, direction, length, &racer)) return;
+    flag = true;
+    if (racer) avoidanceSteer = steer * avoidanceSensitivity;
+}
+
+void OpponentControl::Sense() {
+    avoidanceSteer = 0.0f;
+    somethingFront = somethingLeft = somethingRight = false;
+    // The rays start inside the racer's own body. A ray does not report the body it starts in,
+    // but finding that out costs more than the rest of the ray, so while this racer looks
+    // around its body sits on a layer the rays leave out.
+    SceneObject* own = ownCollider_ ? &ownCollider_->gameObject() : nullptr;
+    const int ownLayer = own ? own->layer() : 0;
+    if (own) own->setLayer(kSensorSelfLayer);
+    Look();
+    if (own) own->setLayer(ownLayer);
+}
+
+void OpponentControl::Look() {
+    const engine::Transform& self = transform();
+    const Vec3 origin = self.position() + self.up() * sensorHeight;
+    const Vec3 forward = self.forward();
+    const Vec3 right = self.right();
+
+    SceneObject* ahead = nullptr;
+    if (Ray(origin, forward, forwardDistance, &ahead)) {
+        somethingFront = true;
+        if (ahead) {
+            overtakeTarget = engine::Ref<SceneObject>(ahead);
+            if (!overtakeNow) BeginOvertake(*ahead);
+        }
+    }
+    // The outer forward rays only set the flag: once it is set they could not change anything.
+    if (!somethingFront && Ray(origin + right * forwardLateralDistance, forward, forwardDistance, nullptr))
+        somethingFront = true;
+    if (!somethingFront && Ray(origin - right * forwardLateralDistance, forward, forwardDistance, nullptr))
+        somethingFront = true;
+
+    const Vec3 up = self.up();
+    SideRay(origin, math::AngleAxis(30.0f, up) * forward, angleDistance, somethingRight, -0.5f);
+    SideRay(origin, math::AngleAxis(-30.0f, up) * forward, angleDistance, somethingLeft, 0.5f);
+    SideRay(origin, right, sidewayDistance, somethingRight, -0.5f);
+    SideRay(origin, -right, sidewayDistance, somethingLeft, 0.5f);
+}
+
+void OpponentControl::HandleStuck() {
+    const RaceManager* race = RaceManager::instance.get();
+    const Statistics* s = stats.get();
+    if (!race || !race->raceStarted || !s || s->finishedRace || s->knockedOut) return;
+    if (currentSpeed <= kStuckSpeed) {
+        stuckTimer += engine::Time::deltaTime();
+        if (stuckTimer >= kReverseAfter && !reverse && somethingFront) StartSequence(ReverseSequence());
+    } else {
+        stuckTimer = 0.0f;
+    }
+    if (stuckTimer >= respawnTime) {
+        stuckTimer = 0.0f;
+        RespawnRacer();
+    }
+}
+
+engine::Sequence OpponentControl::ReverseSequence() {
+    reverse = true;
+    for (;;) {
+        reverseTimer += engine::Time::deltaTime();
+        if (reverseTimer >= kReverseFor) {
+            reverse = false;
+            reverseTimer = 0.0f;
+            co_return;
+        }
+        co_await engine::NextFrame();
+    }
+}
+
+// --- overtaking -------------------------------------------------------------------------------
+
+void OpponentControl::BeginOvertake(SceneObject& racer) {
+    overtakeTarget = engine::Ref<SceneObject>(&racer);
+    StartSequence(OvertakeSequence());
+}
+
+void OpponentControl::EndOvertake() {
+    overtakeNow = false;
+    overtakeCounter = 0.0f;
+    aiState = AiState::FollowingPath;
+}
+
+engine::Sequence OpponentControl::OvertakeSequence() {
+    aiState = AiState::Overtaking;
+    overtakeNow = true;
+    while (overtakeNow) {
+        overtakeCounter += engine::Time::deltaTime();
+        SceneObject* other = overtakeTarget.get();
+        if (!other || overtakeCounter > maxOvertakeTime) {
+            EndOvertake();
+            co_return;
+        }
+        const Vec3 there = other->transform().position();
+        const float bearing = BearingOf(transform(), there);
+        avoidOffset = -overtakeStrength * SignOf(bearing);  // pass on the other side
+        const float distance = glm::distance(transform().position(), there);
+        if ((std::abs(bearing) > 90.0f && distance > 5.0f) || distance > 20.0f) {
+            EndOvertake();
+            co_return;
+        }
+        co_await engine::NextFrame();
+    }
+}
+
+void OpponentControl::OnCollisionEnter(const engine::Collision& collision) {
+    SceneObject* hit = collision.gameObject();
+    if (!hit) return;
+    SceneObject& other = Root(*hit);
+    if (&other == &gameObject() || !other.GetComponent<Statistics>()) return;
+    const Vec3 toOther = other.transform().position() - transform().position();
+    if (math::Angle(transform().forward(), toOther) >= 90.0f) return;
+    overtakeTarget = engine::Ref<SceneObject>(&other);
+    if (!overtakeNow) BeginOvertake(other);
+}
+
+// --- trigger volumes --------------------------------------------------------------------------
+
+void OpponentControl::OnTriggerEnter(engine::Collider& other) {
+    SceneObject& volume = other.gameObject();
+    if (const Brakezone* zone = volume.GetComponent<Brakezone>()) {
+        brakezone = true;
+        brakeSpeed = zone->targetSpeed;
+    }
+    if (!volume.CompareTag("NitroTrigger")) return;
+    if (engine::Random::value() <= nitroProbability) StartSequence(NitroSequence());
+}
+
+void OpponentControl::OnTriggerStay(engine::Collider& other) {
+    if (const Brakezone* zone = other.gameObject().GetComponent<Brakezone>()) {
+        brakezone = true;
+        brakeSpeed = zone->targetSpeed;
+    }
+}
+
+void OpponentControl::OnTriggerExit(engine::Collider& other) {
+    if (other.gameObject().GetComponent<Brakezone>()) brakezone = false;
+}
+
+engine::Sequence OpponentControl::NitroSequence() {
+    const Statistics* s = stats.get();
+    if (!enabled() || (s && s->knockedOut)) co_return;
+    if (Motorbike_Controller* bike = bike_controller.get()) {
+        if (bike->usingNitro) co_return;
+        bike->usingNitro = true;
+        co_await engine::WaitSeconds(kNitroFor);
+        if (Motorbike_Controller* still = bike_controller.get()) still->usingNitro = false;
+        co_return;
+    }
+    if (Car_Controller* car = car_controller.get()) {
+        if (car->usingNitro) co_return;
+        car->usingNitro = !somethingFront;  // no boost into something ahead
+        co_await engine::WaitSeconds(kNitroFor);
+        if (Car_Controller* still = car_controller.get()) still->usingNitro = false;
+    }
+}
+
+void OpponentControl::OnDisable() {
+    // Whoever drives next starts from released controls, not from this driver's last throttle.
+    if (VehicleController* v = Controller()) {
+        v->motorInput = v->brakeInput = v->steerInput = v->handbrakeInput = 0.0f;
+        v->usingNitro = false;
+    }
 }
 
 }  // namespace Kestrix

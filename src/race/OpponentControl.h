@@ -7,6 +7,8 @@
 
 namespace engine {
 class SceneObject;
+class RigidBody;
+class Collider;
 }
 
 namespace Kestrix {
@@ -14,6 +16,7 @@ namespace Kestrix {
 class Statistics;
 class Car_Controller;
 class Motorbike_Controller;
+class VehicleController;
 
 enum class AiState : int32_t { FollowingPath = 0, Overtaking = 1 };
 
@@ -73,9 +76,36 @@ public:
 
     void Awake() override;
     void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerStay(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
 
     void SetDifficulty(AiDifficulty _difficulty);
     void RespawnRacer();
+
+private:
+    // The controller the inputs go to: the motorbike's when both exist.
+    VehicleController* Controller() const;
+    void Navigate();
+    void Sense();
+    void Look();
+    void HandleStuck();
+    // A sensor ray; true on any hit. `racer` is the racer hit, unless it rides in "IgnoreCollision".
+    bool Ray(engine::Vec3 origin, engine::Vec3 direction, float length, engine::SceneObject** racer) const;
+    // How far a ray from origin runs inside the racer's own box (0 when it starts outside).
+    void SideRay(engine::Vec3 origin, engine::Vec3 direction, float length, bool& flag, float steer);
+    void BeginOvertake(engine::SceneObject& racer);
+    void EndOvertake();
+    engine::Sequence OvertakeSequence();
+    engine::Sequence ReverseSequence();
+    engine::Sequence NitroSequence();
+
+    engine::Ref<engine::RigidBody> body_;
+    engine::Ref<engine::Collider> ownCollider_;  // the racer's body, which its rays start inside
 };
 
 }  // namespace Kestrix
