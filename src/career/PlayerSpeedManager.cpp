@@ -1,0 +1,18 @@
+#include "career/PlayerSpeedManager.h"
+
+#include <string>
+
+#include "core/Keys.h"
+#include "platform/packages/BikePhysicsController.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/store/PreferenceStore.h"
+
+void PlayerSpeedManager::Start() {
+    _CarController =
+        engine::Ref<engine::BikePhysicsController>(gameObject().GetComponent<engine::BikePhysicsController>());
+    CarIndex = engine::Prefs::GetInt(Keys::CurrentBike, 0);
+    const int m = engine::Prefs::GetInt(Keys::Speed(CarIndex), kDefaultSpeed);
+    if (engine::BikePhysicsController* bike = _CarController.get()) bike->maxSpeed = float(m);
+    engine::Log::Info("Setting Maximum Speed" + std::to_string(m));
+}
