@@ -1,13 +1,22 @@
 #include "scenes/RaceScene.h"
 
+#include "career/BikeLevelLink.h"
+#include "career/NOSCreaterPoints.h"
+#include "career/NOSPickUp.h"
 #include "career/RaceStartupScript.h"
 #include "career/SoundManager2.h"
+#include "career/TPSDistanceSet.h"
+#include "career/VpcSpeedSet.h"
 #include "kit/CameraManager.h"
+#include "kit/FrameCounter.h"
+#include "kit/MobileControlManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/packages/BikePhysicsController.h"
+#include "platform/packages/RideModel.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Layers.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
 #include "platform/runtime/Scene.h"
@@ -21,6 +30,8 @@
 #include "scenes/RaceHud.h"
 #include "scenes/RacerTemplates.h"
 #include "scenes/TrackData.h"
+#include "scenes/TrackGeometry.h"
+#include "scenes/UiBuild.h"
 
 namespace scenes {
 
@@ -47,6 +58,82 @@ engine::AudioSource& Source(SceneObject& obj, const std::string& clipName, float
     return s;
 }
 
+// Grass between the road's edge and the walls: wide enough to run wide on, narrow enough that a
+// racer against a wall still crosses the finish and the other volumes (road width + 4 m).
+constexpr float kVerge = 2.0f;
+// The ground lies just below the road, so the suspension probe finds the road first.
+constexpr float kGroundDrop = 0.05f;
+// Half the width of a racer, kept clear of the road's edge when a place is brought onto it.
+constexpr float kRacerHalfWidth = 1.0f;
+// The solid barrier rises this far above the visible wall (a catch fence), so a racer thrown
+// against the wall's top edge at speed cannot hop over it.
+constexpr float kCatchFence = 2.0f;
+// Ground beyond the walls on every side, so whatever leaves the track still has ground under it.
+constexpr float kGroundMargin = 2000.0f;
+
+SceneObject& Solid(SceneObject& parent, const std::string& name, TrackMesh mesh, float friction) {
+    SceneObject& obj = parent.CreateChild(name);
+    obj.setLayer(engine::LayerMask::kTrack);
+    auto& collider = obj.AddComponent<engine::MeshCollider>();
+    collider.SetMesh(std::move(mesh.vertices), std::move(mesh.indices));
+    collider.material.friction = friction;
+    collider.material.frictionCombine = engine::MaterialCombine::Minimum;
+    return obj;
+}
+
+// Road, walls and ground, on the "Track" layer the vehicles' suspension sees.
+void BuildTrackSurface(engine::Scene& scene, const TrackData& t, Kestrix::WaypointCircuit& circuit) {
+    // The curve is needed now, before the scene runs: measure it the way it will measure itself.
+    circuit.CachePositionsAndDistances();
+    circuit.numPoints = int(circuit.waypointList.items.size());
+    TrackShape shape;
+    shape.roadWidth = t.roadWidth;
+    shape.verge = kVerge;
+    shape.wallHeight = t.wallHeight + kCatchFence;
+    TrackGeometry g = BuildTrackGeometry(circuit, shape);
+    SceneObject& track = scene.CreateObject("Track");
+    Solid(track, "Road", std::move(g.road), 1.0f);
+    // Walls have no friction: a racer that touches one slides along it instead of spinning.
+    Solid(track, "Walls", std::move(g.walls), 0.0f);
+    // Two triangles, not a box: ray tests against a box kilometres wide lose centimetres of
+    // precision, enough to make the suspension see the ground above the road.
+    const float y = -kGroundDrop;
+    const Vec3 lo = g.min - Vec3(kGroundMargin), hi = g.max + Vec3(kGroundMargin);
+    TrackMesh ground;
+    ground.vertices = {Vec3(lo.x, y, lo.z), Vec3(hi.x, y, lo.z), Vec3(hi.x, y, hi.z), Vec3(lo.x, y, hi.z)};
+    ground.indices = {0, 1, 2, 0, 2, 3};
+    Solid(track, "Ground", std::move(ground), 1.0f).setTag(engine::kPenaltySurfaceTag);
+}
+
+// A place off the road would start a racer on the grass or behind a wall; bring it onto the
+// road, keeping its side of the centre line.
+TrackPlacement OnRoad(Kestrix::WaypointCircuit& circuit, const TrackData& t, TrackPlacement at, const std::string& what) {
+    const float keep = std::max(0.0f, 0.5f * t.roadWidth - kRacerHalfWidth);
+    const LineOffset off = OffsetFromLine(circuit, at.position);
+    if (off.distance <= keep) return at;
+    const Vec3 flat(at.position.x - off.nearest.x, 0.0f, at.position.z - off.nearest.z);
+    const Vec3 side = glm::length(flat) > 1e-4f ? glm::normalize(flat) : Vec3(0.0f);
+    const Vec3 moved = off.nearest + side * keep;
+    engine::Log::Warning("TRACK: " + t.name + ": " + what + " lies " + std::to_string(off.distance) +
+                         " m from the centre line, off the road; moved onto it");
+    at.position = Vec3(moved.x, at.position.y, moved.z);
+    return at;
+}
+
+void BuildPickups(engine::Scene& scene, const TrackData& t) {
+    SceneObject& all = scene.CreateObject("NitrousPickups");
+    for (size_t k = 0; k < t.nitrousPickups.size(); ++k) {
+        SceneObject& point = all.CreateChild("NOSPoint" + std::to_string(k + 1));
+        point.AddComponent<NOSCreaterPoints>();
+        point.transform().setPosition(t.nitrousPickups[k].position);
+        SceneObject& pickup = point.CreateChild("NOS");
+        auto& volume = pickup.AddComponent<engine::SphereCollider>();
+        volume.isTrigger = true;
+        volume.radius = 1.5f;
+        pickup.AddComponent<NOSPickUp>().NOSAmount = t.nitrousPickups[k].amount;
+    }
+}
+
 void BuildTrackObjects(engine::Scene& scene, const TrackData& t, Kestrix::RaceManager& race) {
     SceneObject& path = scene.CreateObject("Path");
     auto& circuit = path.AddComponent<Kestrix::WaypointCircuit>();
@@ -56,13 +143,16 @@ void BuildTrackObjects(engine::Scene& scene, const TrackData& t, Kestrix::RaceMa
         circuit.waypointList.items.emplace_back(&node);
     }
     race.pathContainer = Ref<SceneObject>(&path);
+    BuildTrackSurface(scene, t, circuit);
+    BuildPickups(scene, t);
 
     SceneObject& grid = scene.CreateObject("SpawnPoints");
     auto& marker = grid.AddComponent<Kestrix::SpawnpointContainer>();
     for (size_t k = 0; k < t.grid.size(); ++k) {
         SceneObject& slot = grid.CreateChild("Slot" + std::to_string(k + 1));
-        slot.transform().setPosition(t.grid[k].position);
-        slot.transform().setEulerAngles(Vec3(0, t.grid[k].yaw, 0));
+        const TrackPlacement at = OnRoad(circuit, t, t.grid[k], "grid slot " + std::to_string(k + 1));
+        slot.transform().setPosition(at.position);
+        slot.transform().setEulerAngles(Vec3(0, at.yaw, 0));
         marker.spawnpoints.emplace_back(&slot);
     }
     race.spawnpointContainer = Ref<SceneObject>(&grid);
@@ -88,8 +178,9 @@ void BuildTrackObjects(engine::Scene& scene, const TrackData& t, Kestrix::RaceMa
     race.checkpointContainer = Ref<SceneObject>(&checkpoints);
 
     SceneObject& start = scene.CreateObject("TimeTrialStart");
-    start.transform().setPosition(t.timeTrialStart.position);
-    start.transform().setEulerAngles(Vec3(0, t.timeTrialStart.yaw, 0));
+    const TrackPlacement trialStart = OnRoad(circuit, t, t.timeTrialStart, "the time-trial start");
+    start.transform().setPosition(trialStart.position);
+    start.transform().setEulerAngles(Vec3(0, trialStart.yaw, 0));
     race.timeTrialStartPoint = Ref<SceneObject>(&start);
 }
 
@@ -125,9 +216,29 @@ void BuildCameras(engine::Scene& scene, const TrackData& t, RaceStartupScript& l
     level.TPSDistance = t.cameraDistance;
 }
 
+// The HUD parts of the driving layer: the bike's speed read-out, the mobile controls and the
+// frame counter.
+void BuildDrivingHud(engine::Scene& scene) {
+    SceneObject* canvas = nullptr;
+    for (const auto& root : scene.roots())
+        if (root->name() == "RaceCanvas") canvas = root.get();
+    if (!canvas) return;
+    if (SceneObject* after = canvas->Find("RacePanel/AfterRaceStart")) {
+        auto& speed = ui::Label(*after, "BikeSpeed", "0", ui::Box{{1, 0}, {160, 60}, {-120, 110}}, 44,
+                                engine::ui::TextAnchor::MiddleRight);
+        speed.gameObject().AddComponent<VpcSpeedSet>();
+    }
+    if (SceneObject* controls = canvas->Find("RacePanel/VehicleControls"))
+        controls->AddComponent<Kestrix::MobileControlManager>();
+    auto& fps = ui::Label(*canvas, "FrameCounter", "", ui::Box{{0, 0}, {140, 30}, {80, 20}}, 16,
+                          engine::ui::TextAnchor::MiddleLeft);
+    fps.gameObject().AddComponent<Kestrix::FrameCounter>();
+}
+
 }  // namespace
 
 void BuildRaceScene(engine::Scene& scene, const TrackData& t) {
+    InstallBikeLevelLink();
     SceneObject& managerObj = scene.CreateObject("RaceManager");
     auto& race = managerObj.AddComponent<Kestrix::RaceManager>();
     race.loadRacePreferences = true;
@@ -157,8 +268,12 @@ void BuildRaceScene(engine::Scene& scene, const TrackData& t) {
     countdown.One = source("One");
     countdown.Go = source("Go");
     level.NOSSound = Ref<engine::AudioSource>(&Source(levelObj.CreateChild("NOSSound"), "nitrous-pickup", 0.5f));
+    auto& camera = levelObj.AddComponent<TPSDistanceSet>();
+    camera.CamDistance = t.cameraDistance;
+    camera.CamHight = t.cameraHeight;
     BuildCameras(scene, t, level);
     BuildRaceHud(scene, race, level);
+    BuildDrivingHud(scene);
 }
 
 void BuildRaceScene(engine::Scene& scene, const std::string& trackName) {

@@ -3,14 +3,19 @@
 #include <array>
 #include <string>
 
+#include "career/BikeLevelLink.h"
+#include "career/EnemySpeedHandler.h"
+#include "career/PlayerSpeedManager.h"
 #include "kit/PlayerControl.h"
 #include "kit/RaceFollowers.h"
 #include "kit/VehicleController.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/packages/BikePhysicsController.h"
 #include "platform/physics/Collider.h"
-#include "platform/runtime/SceneObject.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/resources/Resources.h"
+#include "platform/runtime/SceneObject.h"
 #include "platform/ui/Text.h"
 #include "race/OpponentControl.h"
 #include "race/ProgressTracker.h"
@@ -23,29 +28,73 @@ using engine::Vec3;
 
 namespace {
 
-struct RacerLook {
+struct BikeLook {
     const char* name;
 };
 
-constexpr std::array<RacerLook, kCareerBikes> kBikes = {{
+constexpr std::array<BikeLook, kCareerBikes> kBikes = {{
     {"Viper 125"}, {"Striker 250"}, {"Falcon 400"}, {"Thunder 600"}, {"Redline 1000"},
 }};
 
-constexpr std::array<RacerLook, 6> kOpponents = {{
-    {"Hornet"}, {"Cobra"}, {"Mamba"}, {"Raptor"}, {"Jackal"}, {"Wasp"},
+// The opponents ride the kit's vehicle controller; their scene top speed (km/h) is what they
+// keep on a level without a speed row of its own.
+struct OpponentLook {
+    const char* name;
+    float topSpeed;
+};
+
+constexpr std::array<OpponentLook, 6> kOpponents = {{
+    {"Hornet", 185.0f}, {"Cobra", 190.0f}, {"Mamba", 180.0f},
+    {"Raptor", 195.0f}, {"Jackal", 175.0f}, {"Wasp", 188.0f},
 }};
 
-// What every racer has: statistics, progress tracking, a body and a collider.
-void RacerBase(SceneObject& root, const char* vehicleName) {
+constexpr float kRacerMass = 220.0f;
+// The body: a capsule lying along the bike, its underside above the road at ride height, so only
+// walls and other racers ever touch it. Rounded ends glance off a wall where a box's corner
+// would dig in and, at speed, push through the wall's thin surface. The opponent sensors start
+// inside it (at sensor height; the driver's own default of 0.5 is inside it too).
+constexpr float kBodyRadius = 0.45f;
+constexpr float kBodyLength = 2.0f;
+constexpr Vec3 kBodyCenter{0.0f, 0.75f, 0.0f};
+constexpr float kSensorHeight = 0.7f;
+
+// What every racer has: statistics, progress tracking, an upright body whose collider sits on a
+// part of its own (so the race's layer switch reaches it), and the visual body that leans.
+SceneObject& RacerBase(SceneObject& root, const char* vehicleName) {
     root.AddComponent<Kestrix::Statistics>().racerDetails.vehicleName = vehicleName;
     root.AddComponent<Kestrix::ProgressTracker>();
     auto& body = root.AddComponent<engine::RigidBody>();
-    body.mass = 220.0f;
-    auto& box = root.AddComponent<engine::BoxCollider>();
-    box.size = Vec3(0.8f, 1.2f, 2.1f);
-    box.center = Vec3(0.0f, 0.6f, 0.0f);
-    root.CreateChild("Body");
-    root.CreateChild("Rider");
+    body.mass = kRacerMass;
+    body.angularDrag = 0.0f;
+    // Upright, and at the height the ride gives it (see RideModel.h).
+    body.constraints = engine::kFreezeRotationX | engine::kFreezeRotationZ | engine::kFreezePositionY;
+    auto& shell = root.CreateChild("Collider").AddComponent<engine::CapsuleCollider>();
+    shell.radius = kBodyRadius;
+    shell.height = kBodyLength;
+    shell.direction = 2;
+    shell.center = kBodyCenter;
+    shell.material.friction = 0.1f;
+    shell.material.frictionCombine = engine::MaterialCombine::Minimum;
+    SceneObject& visual = root.CreateChild("Body");
+    visual.CreateChild("Rider");
+    return visual;
+}
+
+void BikeSounds(SceneObject& root, engine::BikePhysicsController& bike) {
+    SceneObject& exhaust = root.CreateChild("Exhaust");
+    auto& boost = exhaust.AddComponent<engine::AudioSource>();
+    boost.playOnAwake = false;
+    boost.loop = true;
+    boost.clip = engine::AudioClip::Make("nitrous-boost", 2.0f);
+    auto& pops = exhaust.AddComponent<engine::AudioSource>();
+    pops.playOnAwake = false;
+    bike.boostSound = engine::Ref<engine::AudioSource>(&boost);
+    bike.exhaustSound = engine::Ref<engine::AudioSource>(&pops);
+    bike.blowOffClips = {engine::AudioClip::Make("blow-off-1", 0.6f), engine::AudioClip::Make("blow-off-2", 0.5f),
+                         engine::AudioClip::Make("blow-off-3", 0.7f)};
+    SceneObject& flame = exhaust.CreateChild("BoosterFlame");
+    flame.SetActive(false);
+    bike.boosterFlame = engine::Ref<SceneObject>(&flame);
 }
 
 }  // namespace
@@ -55,21 +104,28 @@ engine::ObjectTemplate PlayerBikeTemplate(int bike) {
     const char* name = kBikes[size_t(index)].name;
     return {name, [name](SceneObject& root) {
                 root.setTag("Player");
-                RacerBase(root, name);
-                root.AddComponent<engine::BikePhysicsController>();
+                SceneObject& visual = RacerBase(root, name);
+                // The package drives the body; the kit controller is the seat any driver takes.
+                auto& physics = root.AddComponent<engine::BikePhysicsController>();
+                physics.leanBody = engine::Ref<SceneObject>(&visual);
+                BikeSounds(root, physics);
                 root.AddComponent<Kestrix::Motorbike_Controller>();
                 root.AddComponent<Kestrix::PlayerControl>();
+                root.AddComponent<PlayerSpeedManager>();
             }};
 }
 
 std::vector<engine::ObjectTemplate> OpponentTemplates() {
     std::vector<engine::ObjectTemplate> out;
-    for (const RacerLook& look : kOpponents) {
-        const char* name = look.name;
-        out.push_back({name, [name](SceneObject& root) {
-                           RacerBase(root, name);
-                           root.AddComponent<Kestrix::Car_Controller>();
-                           root.AddComponent<Kestrix::OpponentControl>();
+    for (const OpponentLook& look : kOpponents) {
+        out.push_back({look.name, [look](SceneObject& root) {
+                           SceneObject& visual = RacerBase(root, look.name);
+                           auto& car = root.AddComponent<Kestrix::Car_Controller>();
+                           car.speedUnit = Kestrix::SpeedUnit::KPH;
+                           car.topSpeed = car.topspeedCache = look.topSpeed;
+                           car.leanBody = engine::Ref<SceneObject>(&visual);
+                           root.AddComponent<Kestrix::OpponentControl>().sensorHeight = kSensorHeight;
+                           root.AddComponent<EnemySpeedHandler>();
                        }});
     }
     return out;
@@ -88,6 +144,7 @@ engine::ObjectTemplate RacerMarkerTemplate(bool player) {
 }
 
 void RegisterRacerTemplates() {
+    InstallBikeLevelLink();
     for (int k = 0; k < kCareerBikes; ++k)
         engine::Resources::RegisterTemplate("PlayerVehicles/" + std::to_string(k + 1), PlayerBikeTemplate(k));
 }

@@ -15,7 +15,8 @@ std::vector<engine::ObjectTemplate> OpponentTemplates();
 engine::ObjectTemplate RacerLabelTemplate();
 engine::ObjectTemplate RacerMarkerTemplate(bool player);
 
-// Registers "PlayerVehicles/1".."/5" with the resources.
+// Registers "PlayerVehicles/1".."/5" with the resources and links the bike package to the
+// level controller.
 void RegisterRacerTemplates();
 
 }  // namespace scenes
