@@ -15,7 +15,13 @@ namespace app {
 bool RaceIsOver() {
     Kestrix::RaceManager* race = Kestrix::RaceManager::instance.get();
     if (!race) return false;
-    return race->_raceState == Kestrix::RaceState::Complete || race->_raceState == Kestrix::RaceState::KnockedOut;
+    if (race->_raceState != Kestrix::RaceState::Complete && race->_raceState != Kestrix::RaceState::KnockedOut)
+        return false;
+    // The table is final once every racer is in: the player's end screen comes first, the
+    // slower racers still cross the line behind it.
+    for (const Kestrix::Statistics* s : race->Racers())
+        if (!s->finishedRace && !s->knockedOut) return false;
+    return true;
 }
 
 std::string RaceReportText(int coinsBefore) {
