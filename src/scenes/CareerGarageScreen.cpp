@@ -15,6 +15,7 @@
 #include "scenes/CareerContent.h"
 #include "scenes/CareerMenuParts.h"
 #include "scenes/MenuBuild.h"
+#include "scenes/RacerLooks.h"
 
 namespace scenes::menu {
 
@@ -36,12 +37,15 @@ constexpr std::array<engine::Vec4, kCareerBikeCount> kPaint = {{
 
 SceneObject& BikeModel(SceneObject& stage, size_t index, const BikeRecord& bike) {
     SceneObject& model = stage.CreateChild("Bike" + std::to_string(index));
+    engine::MeshDataRef mesh = BikeMesh();
     model.AddComponent<engine::MeshFilter>().mesh =
-        engine::MeshSlot{"bike-" + bike.name, engine::MeshKind::Cube, nullptr};
+        engine::MeshSlot{mesh->name, engine::MeshKind::Custom, mesh};
     auto paint = std::make_shared<engine::Material>("Paint " + bike.name);
     paint->color = kPaint[index % kPaint.size()];
-    model.AddComponent<engine::Renderer>().setSharedMaterial(paint);
-    model.transform().setLocalScale(Vec3(0.7f, 1.0f, 2.0f));
+    auto trim = std::make_shared<engine::Material>("Trim " + bike.name);
+    trim->color = engine::Vec4(0.12f, 0.12f, 0.14f, 1.0f);
+    model.AddComponent<engine::Renderer>().setSharedMaterials(
+        {paint, trim, std::make_shared<engine::Material>("Metal " + bike.name)});
     model.SetActive(false);
     return model;
 }
@@ -126,10 +130,6 @@ void BuildGarageScreen(MenuParts& parts, SceneObject& panel) {
     garage.LockStatus =
         Ref<eui::Text>(&ui::Label(panel, "LockStatus", "", Box{{0, 0.5f}, {420, 40}, {240, 100}},
                                   26, eui::TextAnchor::MiddleLeft));
-    garage.PriceText =
-        Ref<eui::Text>(&ui::Label(panel, "PriceText", "", Box{{0, 0.5f}, {420, 40}, {240, 60}}, 26,
-                                  eui::TextAnchor::MiddleLeft));
-    garage.PriceText->color = ui::kGold;
     garage.speedText =
         Ref<eui::Text>(&ui::Label(panel, "SpeedText", "", Box{{1, 0.5f}, {460, 40}, {-260, 170}},
                                   26, eui::TextAnchor::MiddleLeft));
@@ -148,6 +148,10 @@ void BuildGarageScreen(MenuParts& parts, SceneObject& panel) {
     garage.UnlockBikeButton = Ref<eui::Button>(&ui::Button(panel, "UnlockButton", "UNLOCK",
                                                            Box{{0.5f, 0}, {260, 70}, {40, 200}},
                                                            [&garage] { garage.UnlockBike(); }));
+    // The price goes with the unlock button: it is set only for locked bikes.
+    garage.PriceText = Ref<eui::Text>(&ui::Label(garage.UnlockBikeButton->gameObject(), "PriceText",
+                                                 "", Box{{0.5f, 1}, {260, 36}, {0, 22}}, 26));
+    garage.PriceText->color = ui::kGold;
     garage.UpgradeBikeButton = Ref<eui::Button>(&ui::Button(panel, "UpgradeButton", "UPGRADE",
                                                             Box{{0.5f, 0}, {260, 70}, {40, 200}},
                                                             [&garage] { garage.UpgradeButton(); }));

@@ -12,6 +12,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/device/Application.h"
+#include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Scene.h"
 #include "scenes/CareerContent.h"
@@ -265,8 +266,11 @@ void ScreenHeader(MenuParts& parts, SceneObject& panel, const char* title, int b
 }  // namespace menu
 
 void BuildCareerMenuScene(engine::Scene& scene) {
+    // Where the garage's and the riders' stages are seen from.
     SceneObject& view = scene.CreateObject("MenuView");
-    view.transform().setPosition(engine::Vec3(0, 1.6f, -5.5f));
+    view.transform().setPosition(engine::Vec3(0, 1.4f, -4.2f));
+    view.transform().LookAt(engine::Vec3(0, 0.55f, 0));
+    view.AddComponent<engine::Camera>().backgroundColor = engine::Vec4(0.05f, 0.06f, 0.09f, 1.0f);
     view.AddComponent<engine::AudioListener>();
 
     auto& menuCtl = scene.CreateObject("QuorMenu").AddComponent<QuorMenu>();

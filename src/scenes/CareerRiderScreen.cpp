@@ -14,6 +14,7 @@
 #include "scenes/CareerContent.h"
 #include "scenes/CareerMenuParts.h"
 #include "scenes/MenuBuild.h"
+#include "scenes/RacerLooks.h"
 
 namespace scenes::menu {
 
@@ -28,18 +29,11 @@ namespace {
 SceneObject& RiderModel(SceneObject& stage, size_t index, const RiderRecord& rider,
                         engine::Animator*& animator) {
     SceneObject& model = stage.CreateChild("Rider" + std::to_string(index));
-    model.AddComponent<engine::MeshFilter>().mesh =
-        engine::MeshSlot{"rider", engine::MeshKind::Capsule, nullptr};
-    auto suit = std::make_shared<engine::Material>("Suit " + rider.name);
-    suit->color = engine::Vec4(rider.suit, 1.0f);
-    model.AddComponent<engine::Renderer>().setSharedMaterial(suit);
-    SceneObject& helmet = model.CreateChild("Helmet");
-    helmet.transform().setLocalPosition(Vec3(0, 1.0f, 0));
-    helmet.AddComponent<engine::MeshFilter>().mesh =
-        engine::MeshSlot{"helmet", engine::MeshKind::Sphere, nullptr};
-    auto shell = std::make_shared<engine::Material>("Helmet " + rider.name);
-    shell->color = engine::Vec4(rider.helmet, 1.0f);
-    helmet.AddComponent<engine::Renderer>().setSharedMaterial(shell);
+    RacerColours colours;
+    colours.paint = engine::Vec4(0.75f, 0.75f, 0.78f, 1.0f);
+    colours.suit = engine::Vec4(rider.suit, 1.0f);
+    colours.helmet = engine::Vec4(rider.helmet, 1.0f);
+    AddRacerLook(model, colours);
     animator = &model.AddComponent<engine::Animator>();
     model.SetActive(false);
     return model;
@@ -63,6 +57,7 @@ void BuildRiderScreen(MenuParts& parts, SceneObject& panel) {
 
     SceneObject& stageRoot = parts.scene.CreateObject("RiderStage");
     stageRoot.SetActive(false);
+    stageRoot.transform().setLocalEulerAngles(Vec3(0, 125, 0));  // three-quarter view
     panel.AddComponent<ShownWithScreen>().companion = Ref<SceneObject>(&stageRoot);
     auto& cycle = stageRoot.AddComponent<AnimationController>();
 
@@ -102,10 +97,7 @@ void BuildRiderScreen(MenuParts& parts, SceneObject& panel) {
     list.onMovementEnd.AddListener([&riders] { riders.OnMovementEnd(); });
 
     riders.PlayerName = Ref<eui::Text>(
-        &ui::Label(panel, "RiderName", "", Box{{0.5f, 0.5f}, {500, 60}, {0, 200}}, 40));
-    riders.PriceText = Ref<eui::Text>(
-        &ui::Label(panel, "PriceText", "", Box{{0.5f, 0.5f}, {300, 40}, {0, 150}}, 28));
-    riders.PriceText->color = ui::kGold;
+        &ui::Label(panel, "RiderName", "", Box{{0, 0.5f}, {400, 60}, {260, 120}}, 40));
     eui::CircularScrollList* scroller = &list;
     ui::Button(panel, "LeftButton", "<", Box{{0, 0.5f}, {90, 90}, {80, 0}}, [&riders, scroller] {
         riders.LeftBtn();
@@ -118,6 +110,10 @@ void BuildRiderScreen(MenuParts& parts, SceneObject& panel) {
     riders.PurchaseButton = Ref<eui::Button>(&ui::Button(panel, "PurchaseButton", "BUY",
                                                          Box{{0.5f, 0}, {240, 70}, {-140, 220}},
                                                          [&riders] { riders.UnlockWeapon(); }));
+    // The price goes with the buy button: it is set only for locked riders.
+    riders.PriceText = Ref<eui::Text>(&ui::Label(riders.PurchaseButton->gameObject(), "PriceText",
+                                                 "", Box{{0.5f, 1}, {240, 36}, {0, 22}}, 26));
+    riders.PriceText->color = ui::kGold;
     riders.SelectButton = Ref<eui::Button>(&ui::Button(panel, "NextButton", "SELECT",
                                                        Box{{0.5f, 0}, {240, 70}, {140, 220}},
                                                        [&riders] { riders.NextButton(); }));

@@ -6,10 +6,13 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshData.h"
 #include "platform/runtime/Scene.h"
 #include "scenes/CareerContent.h"
 #include "scenes/MenuBuild.h"
+#include "scenes/RacerLooks.h"
 #include "services/AnalyticsEventsFirebase.h"
 #include "services/PolicyManager.h"
 #include "services/SplashScreen.h"
@@ -27,22 +30,32 @@ namespace {
 
 void BuildBackdrop(engine::Scene& scene) {
     SceneObject& view = scene.CreateObject("SplashView");
-    view.transform().setPosition(Vec3(0, 1.5f, -6));
+    view.transform().setPosition(Vec3(0, 1.6f, -4.5f));
+    view.transform().LookAt(Vec3(0, 0.5f, 0));
+    view.AddComponent<engine::Camera>().backgroundColor = engine::Vec4(0.02f, 0.02f, 0.03f, 1.0f);
     view.AddComponent<engine::AudioListener>();
-    // A bike turning on its stand behind the logo, and a haze drifting past.
+    // A bike turning on its stand under the title, and a streak of light passing behind it.
     SceneObject& bike = scene.CreateObject("SplashBike");
+    engine::MeshDataRef mesh = BikeMesh();
     bike.AddComponent<engine::MeshFilter>().mesh =
-        engine::MeshSlot{"bike-body", engine::MeshKind::Cube, nullptr};
+        engine::MeshSlot{mesh->name, engine::MeshKind::Custom, mesh};
     auto paint = std::make_shared<engine::Material>("SplashBikePaint");
     paint->color = engine::Vec4(0.85f, 0.12f, 0.1f, 1.0f);
-    bike.AddComponent<engine::Renderer>().setSharedMaterial(paint);
-    bike.transform().setLocalScale(Vec3(0.8f, 1.0f, 2.0f));
+    auto trim = std::make_shared<engine::Material>("SplashBikeTrim");
+    trim->color = engine::Vec4(0.12f, 0.12f, 0.14f, 1.0f);
+    bike.AddComponent<engine::Renderer>().setSharedMaterials(
+        {paint, trim, std::make_shared<engine::Material>("SplashBikeMetal")});
     bike.AddComponent<Rotate>();
-    SceneObject& haze = scene.CreateObject("Haze");
-    haze.transform().setPosition(Vec3(-8, 3, 10));
-    haze.AddComponent<engine::MeshFilter>().mesh =
-        engine::MeshSlot{"haze", engine::MeshKind::Quad, nullptr};
-    haze.AddComponent<Movement>().movementVector = Vec3(0.6f, 0, 0);
+    // A streak of light passing behind the bike.
+    SceneObject& streak = scene.CreateObject("LightStreak");
+    streak.transform().setPosition(Vec3(-9, 1.2f, 3));
+    streak.transform().setLocalScale(Vec3(3.0f, 0.04f, 0.04f));
+    streak.AddComponent<engine::MeshFilter>().mesh =
+        engine::MeshSlot{"streak", engine::MeshKind::Cube, nullptr};
+    auto glow = std::make_shared<engine::Material>("LightStreak", "Unlit/Transparent");
+    glow->color = engine::Vec4(1.0f, 0.35f, 0.25f, 0.8f);
+    streak.AddComponent<engine::Renderer>().setSharedMaterial(glow);
+    streak.AddComponent<Movement>().movementVector = Vec3(3.0f, 0, 0);
 }
 
 // The ad and analytics controllers move to the objects kept across loads as they wake. They
@@ -60,10 +73,12 @@ void BuildFirstScene(engine::Scene& scene) {
     BuildBackdrop(scene);
 
     SceneObject& canvas = ui::Canvas(scene, "PolicyCanvas", 0);
-    SceneObject& splash = ui::Sheet(canvas, "Splash", false, eui::Color{0.02f, 0.02f, 0.03f, 1.0f});
-    ui::Picture(splash, "Logo", Box{{0.5f, 0.55f}, {420, 220}, {0, 0}}, eui::colors::White,
+    // See-through, so the bike behind the logo shows.
+    SceneObject& splash =
+        ui::Sheet(canvas, "Splash", false, eui::Color{0.02f, 0.02f, 0.03f, 0.45f});
+    ui::Picture(splash, "Logo", Box{{0.5f, 0.87f}, {150, 75}, {0, 0}}, eui::colors::White,
                 "splash-logo");
-    ui::Label(splash, "Title", "REDLINE RIDERS", Box{{0.5f, 0.3f}, {900, 90}, {0, 0}}, 64).color =
+    ui::Label(splash, "Title", "REDLINE RIDERS", Box{{0.5f, 0.73f}, {900, 90}, {0, 0}}, 64).color =
         ui::kAccent;
 
     SceneObject& privacy = ui::Sheet(canvas, "Privacy", false);
