@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -187,6 +189,51 @@ std::shared_ptr<MeshData> MeshBuilder::Build() {
     mesh_.name = out->name;
     starts_ = {0};
     opened_ = false;
+    return out;
+}
+
+std::vector<std::shared_ptr<MeshData>> SplitIntoCells(const MeshData& mesh, float cellSize) {
+    if (!mesh.valid() || !(cellSize > 0.0f)) return {};
+    struct Piece {
+        std::shared_ptr<MeshData> data = std::make_shared<MeshData>();
+        std::unordered_map<uint32_t, uint32_t> remap;  // index in the source -> in the piece
+    };
+    std::map<std::pair<int, int>, Piece> pieces;  // ordered, so the result repeats
+    const std::vector<SubMesh> ranges = mesh.DrawRanges();
+    for (size_t slot = 0; slot < ranges.size(); ++slot) {
+        const SubMesh& r = ranges[slot];
+        for (uint32_t k = r.firstIndex; k + 3 <= r.firstIndex + r.indexCount; k += 3) {
+            const uint32_t* tri = &mesh.indices[k];
+            const Vec3 mid = (mesh.vertices[tri[0]].position + mesh.vertices[tri[1]].position +
+                              mesh.vertices[tri[2]].position) /
+                             3.0f;
+            const std::pair<int, int> cell{int(std::floor(mid.x / cellSize)),
+                                           int(std::floor(mid.z / cellSize))};
+            Piece& p = pieces[cell];
+            MeshData& d = *p.data;
+            // Open the piece's sub-meshes up to this slot (earlier ones may stay empty).
+            while (d.subMeshes.size() <= slot)
+                d.subMeshes.push_back(SubMesh{uint32_t(d.indices.size()), 0});
+            for (int c = 0; c < 3; ++c) {
+                auto [it, added] = p.remap.try_emplace(tri[c], uint32_t(d.vertices.size()));
+                if (added) d.vertices.push_back(mesh.vertices[tri[c]]);
+                d.indices.push_back(it->second);
+            }
+            d.subMeshes[slot].indexCount += 3;
+        }
+    }
+    std::vector<std::shared_ptr<MeshData>> out;
+    out.reserve(pieces.size());
+    for (auto& [cell, p] : pieces) {
+        MeshData& d = *p.data;
+        while (d.subMeshes.size() < ranges.size())
+            d.subMeshes.push_back(SubMesh{uint32_t(d.indices.size()), 0});
+        if (ranges.size() == 1) d.subMeshes.clear();
+        d.name =
+            mesh.name + "[" + std::to_string(cell.first) + "," + std::to_string(cell.second) + "]";
+        d.RecalculateBounds();
+        out.push_back(std::move(p.data));
+    }
     return out;
 }
 

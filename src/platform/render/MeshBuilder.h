@@ -44,6 +44,11 @@ private:
     bool opened_ = false;
 };
 
+// Cuts a mesh into pieces on a square grid in the ground plane (by each triangle's centre), so
+// the renderer can leave out the pieces outside the view. Every piece keeps the sub-mesh layout
+// (same slots, some perhaps empty); empty cells give no piece.
+std::vector<std::shared_ptr<MeshData>> SplitIntoCells(const MeshData& mesh, float cellSize);
+
 // Placement helpers.
 Mat4 Place(Vec3 position, Vec3 eulerDegrees = Vec3(0.0f), Vec3 scale = Vec3(1.0f));
 

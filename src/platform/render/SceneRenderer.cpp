@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -20,6 +21,8 @@
 namespace engine {
 namespace {
 
+// Light and fog are worked out per vertex: the software renderer fills every pixel on the CPU,
+// and the game's low-poly meshes look the same lit either way.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -30,50 +33,43 @@ uniform mat4 uView;
 uniform mat4 uProjection;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvScaleOffset;
-out vec3 vNormal;
-out vec4 vColor;
-out vec2 vUv;
-out float vDistance;
-void main() {
-    vec4 eye = uView * (uModel * vec4(aPosition, 1.0));
-    vNormal = uNormalMatrix * aNormal;
-    vColor = aColor;
-    vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
-    vDistance = -eye.z;
-    gl_Position = uProjection * eye;
-}
-)";
-
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUv;
-in float vDistance;
 uniform vec4 uColor;
-uniform sampler2D uMainTex;
 uniform int uLit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform vec3 uFogColor;
 uniform float uFogDensity;
-out vec4 fragColor;
+out vec4 vColor;
+out vec2 vUv;
+out float vFog;
 void main() {
-    vec4 base = uColor * vColor * texture(uMainTex, vUv);
-    vec3 rgb = base.rgb;
+    vec4 eye = uView * (uModel * vec4(aPosition, 1.0));
+    vec4 base = uColor * aColor;
     if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
+        vec3 n = normalize(uNormalMatrix * aNormal);
         float diffuse = max(dot(n, uToLight), 0.0);
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        rgb = base.rgb * (ambient + uLightColor * diffuse);
+        base.rgb *= ambient + uLightColor * diffuse;
     }
-    if (uFogDensity > 0.0) {
-        float f = uFogDensity * vDistance;
-        rgb = mix(uFogColor, rgb, exp(-f * f));
-    }
-    fragColor = vec4(rgb, base.a);
+    vColor = base;
+    vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
+    float f = uFogDensity * max(-eye.z, 0.0);
+    vFog = exp(-f * f);
+    gl_Position = uProjection * eye;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+in float vFog;
+uniform sampler2D uMainTex;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor * texture(uMainTex, vUv);
+    fragColor = vec4(mix(uFogColor, c.rgb, vFog), c.a);
 }
 )";
 
@@ -107,6 +103,11 @@ float MaxScale(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
 }
 
+using Clock = std::chrono::steady_clock;
+double Millis(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
 bool IsUnlit(const Material& m) {
     return m.shader.find("Unlit") != std::string::npos;
 }
@@ -122,6 +123,7 @@ struct SceneRenderer::Impl {
     int frames = 0;
     Material defaultMaterial{"Default"};
     std::vector<DrawItem> opaque, transparent;
+    float fogDensity = 0.0f;
 
     void Gather(Engine& engine, const Mat4& view, const Frustum& frustum);
     void DrawItems(std::vector<DrawItem>& items, const Mat4& view, const Mat4& projection);
@@ -168,21 +170,30 @@ void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, const Frustum
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
         const float distance = -(view * Vec4(centre, 1.0f)).z;
         const auto& materials = r->sharedMaterials();
+        DrawItem* last = nullptr;
         for (size_t k = 0; k < mesh->ranges.size(); ++k) {
             const Material* m = materials.empty()
                                     ? &defaultMaterial
                                     : materials[std::min(k, materials.size() - 1)].get();
             if (!m) m = &defaultMaterial;
             if (m->isTransparent() && m->color.a <= 0.0f) continue;  // fully faded ghost
-            DrawItem item{mesh, mesh->ranges[k], m, model, normalMatrix, distance, mirrored};
-            (m->isTransparent() ? transparent : opaque).push_back(item);
+            const SubMesh& range = mesh->ranges[k];
+            if (range.indexCount == 0) continue;
+            // Neighbouring slots with one material are one draw.
+            if (last && last->material == m &&
+                last->range.firstIndex + last->range.indexCount == range.firstIndex) {
+                last->range.indexCount += range.indexCount;
+                continue;
+            }
+            auto& list = m->isTransparent() ? transparent : opaque;
+            list.push_back(DrawItem{mesh, range, m, model, normalMatrix, distance, mirrored});
+            last = &list.back();
         }
     }
-    // Opaque: by mesh, then near first, so the depth test rejects hidden pixels early.
-    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.material != b.material) return a.material < b.material;
-        return a.distance < b.distance;
-    });
+    // Opaque: near first, so the depth test turns away hidden pixels before they are shaded
+    // (the sky, furthest of all, fills only what is left).
+    std::sort(opaque.begin(), opaque.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 }
@@ -199,6 +210,8 @@ void SceneRenderer::Impl::DrawItems(std::vector<DrawItem>& items, const Mat4& vi
             const Material& m = *item.material;
             meshProgram.Set("uColor", m.color);
             meshProgram.Set("uLit", IsUnlit(m) ? 0 : 1);
+            // Unlit surfaces (the sky) are the horizon the fog fades to, so they take none.
+            meshProgram.Set("uFogDensity", IsUnlit(m) ? 0.0f : fogDensity);
             meshProgram.Set("uUvScaleOffset", Vec4(m.mainTextureScale, m.mainTextureOffset));
             glBindTexture(GL_TEXTURE_2D, cache.Texture(m.mainTexture));
             bound = item.material;
@@ -254,7 +267,9 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     const Mat4 view = camera->worldToCameraMatrix();
     const Mat4 projection = camera->projectionMatrix(float(width) / float(height));
     const Frustum frustum(projection * view);
+    const auto t0 = Clock::now();
     d.Gather(engine, view, frustum);
+    const auto t1 = Clock::now();
 
     Light* sun = nullptr;
     for (Light* l : engine.FindObjectsOfType<Light>())
@@ -281,9 +296,10 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     d.meshProgram.Set("uAmbientSky", light.ambientSky);
     d.meshProgram.Set("uAmbientGround", light.ambientGround);
     d.meshProgram.Set("uFogColor", Vec3(background));
-    d.meshProgram.Set("uFogDensity", std::max(camera->fogDensity, 0.0f));
+    d.fogDensity = std::max(camera->fogDensity, 0.0f);
     glActiveTexture(GL_TEXTURE0);
     d.DrawItems(d.opaque, view, projection);
+    const auto t2 = Clock::now();
 
     if (!d.transparent.empty()) {
         glEnable(GL_BLEND);
@@ -293,10 +309,16 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         glDepthMask(GL_TRUE);
     }
     glBindVertexArray(0);
+    const auto t3 = Clock::now();
 
     d.stats.texts =
         d.texts.Draw(engine, *camera, view, projection, Vec2(float(width), float(height)));
 
+    const auto t4 = Clock::now();
+    d.stats.gatherMs = Millis(t0, t1);
+    d.stats.opaqueMs = Millis(t1, t2);
+    d.stats.transparentMs = Millis(t2, t3);
+    d.stats.textMs = Millis(t3, t4);
     LeaveStateForUi();
     if (++d.frames % 120 == 0) d.cache.Collect();
 }

@@ -19,6 +19,9 @@ struct RenderStats {
     int culledObjects = 0;
     int texts = 0;
     bool hadCamera = false;
+    // Time spent in this thread (the software renderer shades vertices here; pixels are filled
+    // by its worker threads until the swap): collecting, opaque, blended and text passes.
+    double gatherMs = 0, opaqueMs = 0, transparentMs = 0, textMs = 0;
 };
 
 class SceneRenderer {

@@ -108,6 +108,31 @@ TEST(MeshBuilder, SubMeshesCoverTheIndicesInOrderAndKeepEmptySlots) {
     EXPECT_EQ(single->DrawRanges()[0].indexCount, 36u);
 }
 
+TEST(MeshBuilder, SplitIntoCellsKeepsEveryTriangleAndTheSlots) {
+    MeshBuilder b;
+    b.BeginSubMesh();
+    for (int k = 0; k < 10; ++k)
+        b.AddBox(Place(Vec3(5.0f + 15.0f * float(k), 0, 3)), Vec3(1), Vec4(1));
+    b.BeginSubMesh();
+    b.AddDisc(Place(Vec3(2, 0, 2)), 1.0f, 8, Vec4(0.5f));
+    auto whole = b.Build();
+    auto pieces = SplitIntoCells(*whole, 40.0f);
+    ASSERT_EQ(pieces.size(), 4u);  // x 4.5..140.5 in cells of 40
+    size_t triangles = 0;
+    for (const auto& p : pieces) {
+        ASSERT_TRUE(p->valid());
+        ASSERT_EQ(p->subMeshes.size(), 2u);
+        triangles += p->triangleCount();
+        EXPECT_LT(p->boundsMax.x - p->boundsMin.x, 40.0f + 1.0f);
+    }
+    EXPECT_EQ(triangles, whole->triangleCount());
+    // The disc (slot 1) lies in the first cell only, after that cell's boxes.
+    EXPECT_EQ(pieces[0]->subMeshes[1].indexCount, 24u);
+    EXPECT_EQ(pieces[0]->subMeshes[1].firstIndex, pieces[0]->subMeshes[0].indexCount);
+    EXPECT_EQ(pieces[1]->subMeshes[1].indexCount, 0u);
+    EXPECT_TRUE(SplitIntoCells(*whole, 0.0f).empty());
+}
+
 TEST(MeshData, ValidityAndBounds) {
     MeshBuilder b;
     b.AddBox(Place(Vec3(1, 2, 3)), Vec3(2, 4, 6), Vec4(1));
