@@ -7,6 +7,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshBuilder.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
 #include "platform/runtime/Scene.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr const char* kSceneryRoot = "Scenery";
 constexpr float kSkyRadius = 1400.0f;
 constexpr float kFogDensity = 0.0016f;
+constexpr float kPieceSize = 80.0f;  // metres; big meshes are cut into squares this wide
 
 uint32_t Hash(uint32_t x) {
     x ^= x >> 16;
@@ -53,6 +55,20 @@ SceneObject& Drawn(SceneObject& parent, const char* name, engine::MeshDataRef me
         engine::MeshSlot{name, engine::MeshKind::Custom, std::move(mesh)};
     obj.AddComponent<engine::Renderer>().setSharedMaterials(std::move(materials));
     return obj;
+}
+
+// A large mesh as pieces on a ground grid under one parent, so the renderer draws only the
+// pieces in view (the software renderer shades every vertex it is given).
+SceneObject& DrawnPieces(SceneObject& parent, const char* name, const engine::MeshData& mesh,
+                         const std::vector<MaterialRef>& materials, float cell) {
+    SceneObject& group = parent.CreateChild(name);
+    for (auto& piece : engine::SplitIntoCells(mesh, cell)) {
+        SceneObject& obj = group.CreateChild(piece->name);
+        obj.AddComponent<engine::MeshFilter>().mesh =
+            engine::MeshSlot{piece->name, engine::MeshKind::Custom, std::move(piece)};
+        obj.AddComponent<engine::Renderer>().setSharedMaterials(materials);
+    }
+    return group;
 }
 
 unsigned SeedOf(const std::string& name) {
@@ -143,11 +159,15 @@ void DressRaceScene(engine::Scene& scene, const TrackData& track) {
     SceneObject& sky =
         Drawn(root, "Sky", BuildSkyMesh(kSkyRadius), {Material("Sky", "Unlit/Color")});
     sky.transform().setPosition(Vec3(0.5f * (lo.x + hi.x), 0.0f, 0.5f * (lo.z + hi.z)));
-    Drawn(root, "Ground", BuildGroundMesh(line), {Material("Grass")});
+    DrawnPieces(root, "Ground", *BuildGroundMesh(line), {Material("Grass")}, kPieceSize * 2.0f);
     auto road = Material("Road", "Standard", AsphaltTexture());
-    Drawn(root, "TrackSurface", BuildTrackMesh(line, profile),
-          {road, Material("RoadPaint"), Material("Kerb"), Material("Verge"), Material("Barrier")});
-    Drawn(root, "Props", BuildPropsMesh(line, profile, SeedOf(track.name)), {Material("Props")});
+    // Paint, kerbs, verges and barriers carry their colours in the vertices: one material for
+    // all four lets the renderer draw them in one go.
+    auto furniture = Material("TrackFurniture");
+    DrawnPieces(root, "TrackSurface", *BuildTrackMesh(line, profile),
+                {road, furniture, furniture, furniture, furniture}, kPieceSize);
+    DrawnPieces(root, "Props", *BuildPropsMesh(line, profile, SeedOf(track.name)),
+                {Material("Props")}, kPieceSize);
 
     SceneObject& finish = root.CreateChild("StartFinish");
     finish.transform().setPosition(

@@ -1,5 +1,6 @@
 #include "scenes/RacerLooks.h"
 
+#include <algorithm>
 #include <array>
 
 #include "kit/RaceFollowers.h"
@@ -108,28 +109,13 @@ engine::MaterialRef Make(const char* name, Vec4 colour, const char* shader = "St
     return m;
 }
 
-// Colours of the template's own materials where it has them.
-RacerColours FromTemplate(const SceneObject& racer, RacerColours c) {
-    if (SceneObject* body = racer.Find("Body"))
-        if (auto* r = body->GetComponent<engine::Renderer>()) {
-            const auto& m = r->sharedMaterials();
-            if (m.size() > 0 && m[0]) c.paint = m[0]->color;
-            if (m.size() > 1 && m[1]) c.trim = m[1]->color;
-        }
-    if (SceneObject* rider = racer.Find("Rider"))
-        if (auto* r = rider->GetComponent<engine::Renderer>()) {
-            const auto& m = r->sharedMaterials();
-            if (m.size() > 0 && m[0]) c.suit = m[0]->color;
-            if (m.size() > 1 && m[1]) c.helmet = m[1]->color;
-        }
-    return c;
-}
-
 SceneObject& ChildOf(SceneObject& parent, const char* name) {
     if (SceneObject* c = parent.Find(name)) return *c;
     return parent.CreateChild(name);
 }
 
+// Puts the mesh on a part. Material slots the template already filled keep their materials
+// (the game may hold them or have painted them); the look fills only the empty ones.
 void Dress(SceneObject& part, engine::MeshDataRef mesh,
            std::vector<engine::MaterialRef> materials) {
     auto* filter = part.GetComponent<engine::MeshFilter>();
@@ -137,7 +123,20 @@ void Dress(SceneObject& part, engine::MeshDataRef mesh,
     filter->mesh = engine::MeshSlot{mesh->name, engine::MeshKind::Custom, mesh};
     auto* renderer = part.GetComponent<engine::Renderer>();
     if (!renderer) renderer = &part.AddComponent<engine::Renderer>();
+    const auto& own = renderer->sharedMaterials();
+    if (own.size() >= materials.size() &&
+        std::all_of(own.begin(), own.end(), [](const auto& m) { return bool(m); }))
+        return;
+    for (size_t k = 0; k < own.size() && k < materials.size(); ++k)
+        if (own[k]) materials[k] = own[k];
     renderer->setSharedMaterials(std::move(materials));
+}
+
+// The rider sits on the part of the bike that leans when the template has one.
+SceneObject& RiderOf(SceneObject& racer, SceneObject& body) {
+    if (SceneObject* r = body.Find("Rider")) return *r;
+    if (SceneObject* r = racer.Find("Rider")) return *r;
+    return body.CreateChild("Rider");
 }
 
 }  // namespace
@@ -200,10 +199,11 @@ bool HasRacerLook(const SceneObject& racer) {
 void AddRacerLook(SceneObject& racer, const RacerColours& colours) {
     if (HasRacerLook(racer)) return;
     const std::string name = racer.name();
-    Dress(ChildOf(racer, "Body"), BikeMesh(),
+    SceneObject& body = ChildOf(racer, "Body");
+    Dress(body, BikeMesh(),
           {Make("BikePaint", colours.paint), Make("BikeTrim", colours.trim),
            Make("BikeMetal", Vec4(1.0f))});
-    Dress(ChildOf(racer, "Rider"), RiderMesh(),
+    Dress(RiderOf(racer, body), RiderMesh(),
           {Make("RiderSuit", colours.suit), Make("RiderHelmet", colours.helmet),
            Make("RiderGear", kVisor)});
     Dress(ChildOf(racer, "Shadow"), ShadowMesh(),
@@ -214,7 +214,7 @@ void AddRacerLook(SceneObject& racer) {
     const auto* stats = racer.GetComponent<Kestrix::Statistics>();
     const std::string_view vehicle =
         stats ? std::string_view(stats->racerDetails.vehicleName) : std::string_view(racer.name());
-    AddRacerLook(racer, FromTemplate(racer, ColoursFor(vehicle)));
+    AddRacerLook(racer, ColoursFor(vehicle));
 }
 
 void RacerLooks::LateUpdate() {

@@ -1,9 +1,9 @@
 #pragma once
-// What a racer looks like: a low-poly motorbike on the racer's "Body" child and a crouched
-// rider on its "Rider" child, with a soft shadow under them. Four materials carry the colours:
-// the bike's paint, its dark parts, the rider's suit and the helmet; metal and rubber are
-// vertex colours. A racer whose template already gave "Body" a Renderer with materials keeps
-// those colours (the first material is the paint).
+// What a racer looks like: a low-poly motorbike on the racer's "Body" child (the part that
+// leans) and a crouched rider on "Body/Rider" (or a "Rider" child), with a soft shadow under
+// them. Material slots carry the colours: bike 0 paint, 1 trim, 2 metal; rider 0 suit,
+// 1 helmet, 2 visor and gloves. Slots the template (or the career's rider outfit) already
+// filled keep their materials; the look fills the rest from the racer's palette colours.
 #include <memory>
 #include <string_view>
 
@@ -36,7 +36,7 @@ engine::MeshDataRef ShadowMesh();
 // Gives the racer its look (creating "Body"/"Rider" when the template has none). Does nothing
 // when it already has one. Works on a template root before it is live, too.
 void AddRacerLook(engine::SceneObject& racer, const RacerColours& colours);
-void AddRacerLook(engine::SceneObject& racer);  // colours from the template or the palette
+void AddRacerLook(engine::SceneObject& racer);  // palette colours of its vehicle name
 bool HasRacerLook(const engine::SceneObject& racer);
 
 // Dresses the scene's racers as they spawn, and sets the floating name labels in a colour and

@@ -44,7 +44,7 @@ TEST(RacerLooks, ARacerSpawnedMidRaceIsDressedInItsColoursOnce) {
     ASSERT_TRUE(scenes::HasRacerLook(racer));
     EXPECT_FALSE(prop.Find("Body"));
     Renderer* body = PartRenderer(racer, "Body");
-    Renderer* rider = PartRenderer(racer, "Rider");
+    Renderer* rider = PartRenderer(racer, "Body/Rider");  // it leans with the bike
     ASSERT_TRUE(body && rider);
     const scenes::RacerColours expect = scenes::ColoursFor("Cobra");
     ASSERT_EQ(body->sharedMaterials().size(), 3u);
@@ -64,17 +64,30 @@ TEST(RacerLooks, ARacerSpawnedMidRaceIsDressedInItsColoursOnce) {
     EXPECT_EQ(racer.Find("Body")->components().size(), 2u);  // one mesh filter, one renderer
 }
 
-TEST(RacerLooks, TemplateMaterialsGiveTheColours) {
+TEST(RacerLooks, TheTemplatesOwnMaterialsAndLeaningRiderAreKept) {
     Engine engine;
     SceneObject& racer = engine.CreateEmptyScene("T").CreateObject("Player");
     auto paint = std::make_shared<Material>("Paint");
     paint->color = Vec4(0.1f, 0.9f, 0.3f, 1);
-    racer.CreateChild("Body").AddComponent<Renderer>().setSharedMaterial(paint);
+    SceneObject& body = racer.CreateChild("Body");
+    body.AddComponent<Renderer>().setSharedMaterial(paint);
+    // The career seats its rider on the leaning body with suit and helmet materials of its own.
+    SceneObject& rider = body.CreateChild("Rider");
+    auto suit = std::make_shared<Material>("Suit"), helmet = std::make_shared<Material>("Helmet");
+    rider.AddComponent<Renderer>().setSharedMaterials({suit, helmet});
+
     scenes::AddRacerLook(racer);
-    Renderer* body = PartRenderer(racer, "Body");
-    ASSERT_EQ(body->sharedMaterials().size(), 3u);
-    EXPECT_EQ(body->sharedMaterials()[0]->color, paint->color);
-    EXPECT_EQ(racer.childCount(), 3u);  // the existing Body kept, Rider and Shadow added
+    const auto& bikeSlots = body.GetComponent<Renderer>()->sharedMaterials();
+    ASSERT_EQ(bikeSlots.size(), 3u);
+    EXPECT_EQ(bikeSlots[0], paint);  // the very material the template holds
+    const auto& riderSlots = rider.GetComponent<Renderer>()->sharedMaterials();
+    ASSERT_EQ(riderSlots.size(), 3u);
+    EXPECT_EQ(riderSlots[0], suit);
+    EXPECT_EQ(riderSlots[1], helmet);
+    ASSERT_TRUE(rider.GetComponent<MeshFilter>());
+    EXPECT_EQ(rider.GetComponent<MeshFilter>()->mesh.data, scenes::RiderMesh());
+    EXPECT_EQ(racer.Find("Rider"), nullptr);  // no second rider beside the bike
+    EXPECT_NE(racer.Find("Shadow"), nullptr);
 }
 
 TEST(RacerLooks, ColoursDependOnlyOnTheName) {
@@ -142,10 +155,19 @@ TEST_F(RaceSceneLooks, ABareRaceSceneIsDressedOnceWithSceneryCamerasAndRacers) {
          {"Sky", "Ground", "TrackSurface", "Props", "StartFinish/Gantry", "StartFinish/Line"}) {
         SceneObject* o = scenery->Find(part);
         ASSERT_TRUE(o) << part;
-        auto* filter = o->GetComponent<MeshFilter>();
-        ASSERT_TRUE(filter && filter->mesh.data) << part;
-        EXPECT_GT(filter->mesh.data->triangleCount(), 0u) << part;
+        // Big meshes come in pieces (children), small ones whole.
+        size_t triangles = 0;
+        std::vector<MeshFilter*> filters;
+        o->GetComponentsInChildren(filters);
+        for (MeshFilter* f : filters) {
+            ASSERT_TRUE(f->mesh.data) << part;
+            ASSERT_TRUE(f->gameObject().GetComponent<Renderer>()) << part;
+            triangles += f->mesh.data->triangleCount();
+        }
+        EXPECT_GT(triangles, 0u) << part;
     }
+    // The track ribbon is cut so the view can leave most of it out.
+    EXPECT_GT(scenery->Find("TrackSurface")->childCount(), 8u);
     auto* manager = scene.FindObjectOfType<Kestrix::CameraManager>(true);
     ASSERT_TRUE(manager);
     for (SceneObject* cam : {manager->playerCamera.get(), manager->startingGridCamera.get(),
