@@ -1,23 +1,255 @@
 #include "app/WindowedRun.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
 
 #include "app/GameApp.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/SdlAudioBackend.h"
+#include "platform/device/Application.h"
+#include "platform/device/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlInputBackend.h"
+#include "platform/render/GlWindow.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/UiRenderer.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
+#include "platform/ui/Canvas.h"
+#include "race/RaceManager.h"
+#include "scenes/RaceLooks.h"
 
 namespace app {
+namespace {
 
-int RunWindowed(GameApp& game) {
-    // Until the desktop front end lands the window is not there; run the same frames headless.
-    std::fputs("redline: no window in this build yet; running headless\n", stderr);
-    long frame = 0;
-    const auto& o = game.options();
-    while (!o.frames || frame < *o.frames) {
-        game.engine().Tick(1.0f / 60.0f);
-        ++frame;
-        if (game.FrameDone()) break;
+using Clock = Uint64;
+
+// A frame longer than this (a stall, a debugger stop, a dragged window) counts as this long, so
+// the physics never has to catch up seconds at once.
+constexpr float kMaxFrameTime = 0.1f;
+constexpr float kCaptureFrameTime = 1.0f / 60.0f;
+// Frames left out of the figures while shaders compile and caches fill.
+constexpr size_t kWarmUpFrames = 10;
+
+struct WindowSession {
+    engine::GlWindow window;
+    engine::SdlInputBackend* input = nullptr;  // owned by Input
+    engine::SceneRenderer scene;
+    engine::UiRenderer ui;
+    bool audio = false;
+};
+
+std::unique_ptr<WindowSession> g_session;
+
+double Seconds(Clock from, Clock to) {
+    return double(to - from) / double(SDL_GetPerformanceFrequency());
+}
+
+// Per-frame timings for --benchmark, in milliseconds.
+struct FrameTimes {
+    std::vector<double> total, tick, scene, ui, present;
+    double gather = 0, opaque = 0, blended = 0, text = 0;  // summed over the counted frames
+
+    void Add(double t, double k, double s, double u, double p) {
+        total.push_back(t);
+        tick.push_back(k);
+        scene.push_back(s);
+        ui.push_back(u);
+        present.push_back(p);
     }
-    return 0;
+    void AddPasses(const engine::RenderStats& r) {
+        gather += r.gatherMs;
+        opaque += r.opaqueMs;
+        blended += r.transparentMs;
+        text += r.textMs;
+    }
+    static double Mean(const std::vector<double>& v, size_t from) {
+        if (v.size() <= from) return 0.0;
+        return std::accumulate(v.begin() + long(from), v.end(), 0.0) / double(v.size() - from);
+    }
+    static double Percentile(std::vector<double> v, size_t from, double p) {
+        if (v.size() <= from) return 0.0;
+        v.erase(v.begin(), v.begin() + long(from));
+        std::sort(v.begin(), v.end());
+        const size_t k = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+        return v[k];
+    }
+    void Print(const WindowSession& s, int w, int h) const {
+        const size_t from = total.size() > kWarmUpFrames * 2 ? kWarmUpFrames : 0;
+        const double mean = Mean(total, from);
+        const engine::RenderStats& r = s.scene.stats();
+        const double counted = double(std::max<size_t>(1, total.size() - from));
+        std::printf("benchmark: %zu frames at %dx%d on %s (vsync off, first %zu left out)\n",
+                    total.size(), w, h, s.window.rendererName().c_str(), from);
+        std::printf("frame time: mean %.2f ms, p50 %.2f ms, p99 %.2f ms, %.1f fps\n", mean,
+                    Percentile(total, from, 0.5), Percentile(total, from, 0.99),
+                    mean > 0.0 ? 1000.0 / mean : 0.0);
+        std::printf("  game tick %.2f ms, 3D view %.2f ms, UI %.2f ms, present %.2f ms (means)\n",
+                    Mean(tick, from), Mean(scene, from), Mean(ui, from), Mean(present, from));
+        std::printf("  3D view: collect %.2f ms, opaque %.2f ms, blended %.2f ms, texts %.2f ms\n",
+                    gather / counted, opaque / counted, blended / counted, text / counted);
+        std::printf(
+            "  3D view of the last frame: %d draw calls, %d triangles, %d objects (%d culled), %d "
+            "texts\n",
+            r.drawCalls, r.triangles, r.visibleObjects, r.culledObjects, r.texts);
+        std::fflush(stdout);
+    }
+};
+
+// Focus lost while racing pauses the race, as the pause button would; the player resumes from
+// the pause screen. Outside a race nothing stops.
+void PauseForFocusLoss() {
+    Kestrix::RaceManager* race = Kestrix::RaceManager::instance.get();
+    if (race && race->_raceState == Kestrix::RaceState::Racing) race->PauseRace();
+}
+
+void CloseWindow() {
+    if (!g_session) return;
+    g_session->ui.Shutdown();
+    g_session->scene.Shutdown();
+    // Components still stop voices and read input while the engine is torn down after us.
+    engine::AudioOutput::Install(nullptr);
+    engine::Input::SetBackend(nullptr);
+    g_session->window.Close();
+    g_session.reset();
+    SDL_Quit();
+}
+
+bool WriteScreenshot(const std::string& path, int w, int h) {
+    std::string error;
+    if (engine::WritePng(path, engine::ReadFramebuffer(w, h), error)) {
+        engine::Log::Info("RENDER: screenshot written to " + path);
+        return true;
+    }
+    std::fprintf(stderr, "redline: screenshot not written: %s\n", error.c_str());
+    return false;
+}
+
+}  // namespace
+
+bool OpenWindow(const LaunchOptions& options) {
+    if (g_session) return true;
+    auto session = std::make_unique<WindowSession>();
+    const auto [w, h] = options.window.value_or(std::make_pair(1280, 720));
+    if (!session->window.Open(w, h, "Redline Riders")) {
+        std::fputs(
+            "redline: cannot open the game window (no display or no OpenGL 3.3); "
+            "try --headless\n",
+            stderr);
+        SDL_Quit();
+        return false;
+    }
+    engine::Application::SetHeadless(false);
+    session->audio = engine::SdlAudioBackend::Install();
+    auto input = std::make_unique<engine::SdlInputBackend>();
+    session->input = input.get();
+    engine::Input::SetBackend(std::move(input));
+    session->input->SetDrawableSize(session->window.drawableWidth(),
+                                    session->window.drawableHeight());
+    if (!session->scene.Init()) engine::Log::Error("RENDER: the 3D view is not drawn in this run");
+    if (!session->ui.Init()) engine::Log::Error("RENDER: the UI is not drawn in this run");
+    if (options.benchmark)
+        SDL_GL_SetSwapInterval(0);  // measure what the machine does, not the display
+    g_session = std::move(session);
+    return true;
+}
+
+// One comment for the whole frame, in order:
+//   window events (quit, resize, focus, F11) -> every event to the input backend
+//   -> screen size to the game -> Engine::Tick (input poll, fixed steps, updates, sequences,
+//   late updates, destruction, scene load) -> scene looks for a newly loaded race scene
+//   -> 3D view -> UI over it -> screenshot (capture frame) -> swap.
+int RunWindowed(GameApp& game) {
+    const LaunchOptions& o = game.options();
+    if (!g_session && !OpenWindow(o)) return 1;
+    WindowSession& s = *g_session;
+    engine::Engine& engine = game.engine();
+
+    // A capture run steps game time by a fixed 1/60 s, so the same command captures the same
+    // moment of the race on any machine.
+    const bool capture = !o.screenshot.empty();
+    FrameTimes times;
+    long frame = 0;
+    bool quit = false, hadFocus = false, screenshotOk = !capture, captured = false;
+    Clock last = SDL_GetPerformanceCounter();
+    int dw = s.window.drawableWidth(), dh = s.window.drawableHeight();
+
+    auto drawFrame = [&]() {
+        const Clock a = SDL_GetPerformanceCounter();
+        s.scene.Draw(engine, dw, dh);
+        const Clock b = SDL_GetPerformanceCounter();
+        s.ui.Draw(dw, dh);
+        return std::make_pair(Seconds(a, b), Seconds(b, SDL_GetPerformanceCounter()));
+    };
+
+    while (!quit) {
+        const Clock start = SDL_GetPerformanceCounter();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) quit = true;
+            if (e.type == SDL_WINDOWEVENT) {
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) hadFocus = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && hadFocus) {
+                    s.input->FocusLost();
+                    PauseForFocusLoss();
+                }
+            }
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
+                s.window.SetFullscreen(!s.window.fullscreen());
+            s.input->HandleEvent(e);
+        }
+        if (quit) break;
+
+        const int w = s.window.drawableWidth(), h = s.window.drawableHeight();
+        if (w != dw || h != dh) {
+            dw = w;
+            dh = h;
+            s.input->SetDrawableSize(dw, dh);
+        }
+        if (dw > 0 && dh > 0) {
+            engine::Screen::SetSize(dw, dh);
+            engine::ui::Canvas::SetScreenSize(engine::Vec2(float(dw), float(dh)));
+        }
+
+        const float dt = capture ? kCaptureFrameTime
+                                 : std::clamp(float(Seconds(last, start)), 0.0f, kMaxFrameTime);
+        last = start;
+        engine.Tick(frame == 0 && !capture ? kCaptureFrameTime : dt);
+        if (engine::Scene* scene = engine.activeScene()) scenes::DressSceneIfBare(*scene);
+        const Clock ticked = SDL_GetPerformanceCounter();
+        const auto [sceneTime, uiTime] = drawFrame();
+        ++frame;
+
+        const bool done = game.FrameDone() || (o.frames && frame >= *o.frames);
+        if (capture && done) {
+            screenshotOk = WriteScreenshot(o.screenshot, dw, dh);
+            captured = true;
+        }
+        const Clock drawn = SDL_GetPerformanceCounter();
+        s.window.Swap();
+        const Clock end = SDL_GetPerformanceCounter();
+        if (o.benchmark) {
+            times.Add(Seconds(start, end) * 1e3, Seconds(start, ticked) * 1e3, sceneTime * 1e3,
+                      uiTime * 1e3, Seconds(drawn, end) * 1e3);
+            if (times.total.size() > kWarmUpFrames) times.AddPasses(s.scene.stats());
+        }
+        if (done) break;
+    }
+    if (capture && !captured) {
+        // Closed by the player: capture what the window showed last.
+        drawFrame();
+        screenshotOk = WriteScreenshot(o.screenshot, dw, dh);
+    }
+    if (o.benchmark) times.Print(s, dw, dh);
+    CloseWindow();
+    return screenshotOk ? 0 : 1;
 }
 
 }  // namespace app
