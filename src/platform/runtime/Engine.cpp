@@ -129,7 +129,13 @@ void Engine::ReplaceActiveScene(std::unique_ptr<Scene> next) {
 
 void Engine::ActivateScene(Scene& scene) {
     scene.SetLive(true);
-    for (size_t i = 0; i < scene.roots().size(); ++i) Awaken(*scene.roots()[i]);
+    // A root can leave the list while it wakes (an Awake that marks it to survive loads), so
+    // walk a copy.
+    std::vector<Ref<SceneObject>> roots;
+    roots.reserve(scene.roots().size());
+    for (const auto& r : scene.roots()) roots.emplace_back(r.get());
+    for (auto& r : roots)
+        if (SceneObject* obj = r.get()) Awaken(*obj);
 }
 
 void Engine::DontDestroyOnLoad(SceneObject& obj) {

@@ -85,6 +85,17 @@ TEST_F(ScenesTest, SurvivorsOutliveLoadsAndALaterCopyDestroysItself) {
     EXPECT_EQ(engine.FindObjectsOfType<Singleton>().size(), 1u);
 }
 
+TEST_F(ScenesTest, ASurvivorMarkedInAwakeDoesNotKeepTheNextRootAsleep) {
+    engine.RegisterScene("Start", 0, [](Scene& s) {
+        s.CreateObject("Ads").AddComponent<Singleton>();  // leaves the scene's roots in Awake
+        s.CreateObject("Next").AddComponent<Marker>();
+        s.CreateObject("Last").AddComponent<Marker>();
+    });
+    ASSERT_TRUE(engine.LoadNow("Start"));
+    EXPECT_TRUE(engine.Find("Next")->GetComponent<Marker>()->life().awoken);
+    EXPECT_TRUE(engine.Find("Last")->GetComponent<Marker>()->life().awoken);
+}
+
 TEST_F(ScenesTest, BackgroundLoadReportsProgressAndKeepsTheOldSceneRunningUntilDone) {
     ASSERT_TRUE(engine.LoadNow("Menu"));
     auto op = SceneManager::LoadSceneAsync("Race");
