@@ -51,6 +51,9 @@ bool GameApp::StartUp() {
 
     engine::Application::SetHeadless(options_.headless);
     if (options_.headless) engine::NullAudioBackend::Install();
+    // The window and its device backends come before the first scene, so that scene's first
+    // sounds reach the device.
+    if (!options_.headless && !OpenWindow(options_)) return false;
     engine_ = std::make_unique<engine::Engine>();
     engine::InstallPhysics(*engine_);
     engine::Input::Attach(*engine_);
