@@ -73,6 +73,13 @@ bool SdlAudioBackend::OpenDevice() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent(SDL_GetError());
         ownsSubsystem_ = true;
     }
+    // A machine with no output listed has none: asking for the default one anyway only makes
+    // the sound library print its complaints.
+    if (SDL_GetNumAudioDevices(0) == 0) {
+        if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ownsSubsystem_ = false;
+        return silent("no output device listed");
+    }
     SDL_AudioSpec want{};
     want.freq = format_.frequency;
     want.format = AUDIO_F32SYS;

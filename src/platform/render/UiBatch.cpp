@@ -213,18 +213,18 @@ void UiBatch::Convex(const std::vector<Vec2>& pts, Color c) {
         for (Vec2 p : {pts[0], pts[i], pts[i + 1]}) Push(p, {0, 0}, c, UiPrim::Solid, 0, 0, 0);
 }
 
-void UiBatch::Text(const TextLayout& layout, Color c, float boldShift) {
+void UiBatch::Text(const TextLayout& layout, Color c, float boldShift, float soften) {
     if (c.a <= 0.0f) return;
     for (const PlacedGlyph& g : layout.glyphs) {
         const GlyphQuad& q = g.quad;
         const Vec2 bl{q.x0, q.y0}, br{q.x1, q.y0}, tr{q.x1 + g.shear, q.y1}, tl{q.x0 + g.shear, q.y1};
         const Vec2 uvBl{q.u0, q.v0}, uvBr{q.u1, q.v0}, uvTr{q.u1, q.v1}, uvTl{q.u0, q.v1};
-        Push(bl, uvBl, c, UiPrim::Glyph, boldShift, 0, 0);
-        Push(br, uvBr, c, UiPrim::Glyph, boldShift, 0, 0);
-        Push(tr, uvTr, c, UiPrim::Glyph, boldShift, 0, 0);
-        Push(bl, uvBl, c, UiPrim::Glyph, boldShift, 0, 0);
-        Push(tr, uvTr, c, UiPrim::Glyph, boldShift, 0, 0);
-        Push(tl, uvTl, c, UiPrim::Glyph, boldShift, 0, 0);
+        Push(bl, uvBl, c, UiPrim::Glyph, boldShift, soften, 0);
+        Push(br, uvBr, c, UiPrim::Glyph, boldShift, soften, 0);
+        Push(tr, uvTr, c, UiPrim::Glyph, boldShift, soften, 0);
+        Push(bl, uvBl, c, UiPrim::Glyph, boldShift, soften, 0);
+        Push(tr, uvTr, c, UiPrim::Glyph, boldShift, soften, 0);
+        Push(tl, uvTl, c, UiPrim::Glyph, boldShift, soften, 0);
         ++glyphs_;
     }
 }

@@ -72,8 +72,9 @@ public:
     void Line(Vec2 from, Vec2 to, float width, Color c);
     // A convex polygon (fan from its first point).
     void Convex(const std::vector<Vec2>& points, Color c);
-    // Glyphs from a layout; `boldShift` thickens (atlas units), used when no bold face exists.
-    void Text(const TextLayout& layout, Color c, float boldShift = 0.0f);
+    // Glyphs from a layout; `boldShift` thickens (atlas units), used when no bold face exists
+    // and for halos; `soften` widens the edge (atlas units) for a soft halo.
+    void Text(const TextLayout& layout, Color c, float boldShift = 0.0f, float soften = 0.0f);
 
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     const std::vector<UiDrawCmd>& commands() const { return cmds_; }

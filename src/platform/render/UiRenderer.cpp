@@ -62,7 +62,7 @@ void main() {
     if (vKind == 1) {
         float d = texture(uAtlas, vLocal).r + vParams.x;
         float w = clamp(fwidth(d) * 0.75, 0.004, 0.25);
-        a = smoothstep(0.5 - w, 0.5 + w, d);
+        a = smoothstep(0.5 - w - vParams.y, 0.5 + w, d);
     } else if (vKind == 2) {
         vec2 half_ = vParams.xy;
         float r = vParams.z;
@@ -409,11 +409,24 @@ void UiRenderer::DrawText(const ui::Text& t, SceneObject& obj, const Rect& r, fl
         const float mx = std::min(10.0f, r.width * 0.08f), my = std::min(8.0f, r.height * 0.12f);
         box = Inset(r, mx, my, mx, my);
     }
+    // Light text gets a soft dark halo two canvas units wide, so it reads over a bright sky or
+    // a chequered gantry as well as over a panel. The text is laid out that much inside its
+    // box, so the halo stays in it too.
+    const float luminance = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    const bool halo = luminance > 0.55f;
+    constexpr float kHaloUnits = 2.0f;
+    if (halo) box = Inset(box, kHaloUnits, 0, kHaloUnits, 0);
     const ui::TextLayout& layout = Layout(t, box, field != nullptr);
-    // Without a bold face, bold is the regular face drawn thicker.
     const bool bold =
         t.fontStyle == ui::FontStyle::Bold || t.fontStyle == ui::FontStyle::BoldAndItalic;
-    batch_.Text(layout, c, bold && !font_.hasBold() ? 0.06f : 0.0f);
+    const float boldShift = bold && !font_.hasBold() ? 0.06f : 0.0f;
+    if (halo && layout.size > 0.0f) {
+        // Distance-field units for the halo's width at this size.
+        const float shift = std::min(0.4f, kHaloUnits * FontAtlas::kBasePixels / layout.size *
+                                               FontAtlas::kSpreadPerPixel);
+        batch_.Text(layout, Color{0, 0, 0, 0.65f * c.a}, boldShift + shift, shift * 0.8f);
+    }
+    batch_.Text(layout, c, boldShift);
     if (caret) {
         const float w = std::max(1.5f, layout.size * 0.08f);
         const Vec2 p = layout.caret;

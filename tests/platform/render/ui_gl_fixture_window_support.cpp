@@ -79,8 +79,8 @@ void UiGlFixture::TearDownTestSuite() {
     if (window_) SDL_DestroyWindow(window_);
     context_ = nullptr;
     window_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
+    // SDL's video stays up until the process ends: quitting it unloads the GL driver, and the
+    // leak checker could then no longer tell the driver's own allocations from ours.
 }
 
 void UiGlFixture::SetUp() {

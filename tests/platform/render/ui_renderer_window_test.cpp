@@ -116,9 +116,9 @@ TEST_F(UiDrawTest, AButtonLooksDifferentNormalHoveredPressedAndDisabled) {
         for (int j = i + 1; j < 4; ++j)
             EXPECT_GT(shots[i]->Difference(*shots[j], x0 - 4, y0 - 4, x1 + 4, y1 + 4), area * 3)
                 << "states " << i << " and " << j;
-    // The caption is drawn in all of them.
-    const uint8_t light[3] = {200, 200, 200};
-    for (const uigl::Pixels* s : shots) EXPECT_GT(s->CountNear(x0, y0, x1, y1, light, 60), 100);
+    // The caption is drawn in all of them (at half strength on the disabled one).
+    const uint8_t light[3] = {180, 180, 180};
+    for (const uigl::Pixels* s : shots) EXPECT_GT(s->CountNear(x0, y0, x1, y1, light, 70), 100);
 }
 
 struct FillCase {
