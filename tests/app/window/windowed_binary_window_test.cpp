@@ -1,0 +1,93 @@
+// The game binary in its window: a capture run writes the PNG it was asked for, a benchmark run
+// prints its figures, and a screenshot that cannot be written fails the run instead of passing
+// silently.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "RaceWindowFixture.h"
+#include "platform/render/Screenshot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;  // standard output and standard error
+};
+
+class WindowedBinary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run)";
+        binary_ =
+            fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src" / "redline";
+        if (!fs::exists(binary_)) GTEST_SKIP() << "game binary not built: " << binary_;
+        dir_ = fs::temp_directory_path() /
+               ("redline-binary-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    // Runs the game with its data in the test folder. A sanitizer build of the game is told
+    // to leave the GL driver's own leaks alone (see lsan-mesa.supp).
+    RunResult Run(const std::string& args) {
+        const fs::path supp = fs::path(__FILE__).parent_path() / "lsan-mesa.supp";
+        const std::string command = "LSAN_OPTIONS=\"suppressions=" + supp.string() + "\" '" +
+                                    binary_.string() + "' --data-dir '" + dir_.string() + "' " +
+                                    args + " 2>&1";
+        RunResult r;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return r;
+        std::array<char, 512> buf{};
+        while (std::fgets(buf.data(), int(buf.size()), pipe)) r.output += buf.data();
+        const int status = ::pclose(pipe);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+
+    fs::path binary_, dir_;
+};
+
+TEST_F(WindowedBinary, ACaptureRunWritesThePngOfTheWindowAtItsSize) {
+    const fs::path shot = dir_ / "race.png";
+    const RunResult r =
+        Run("--level 0 --frames 90 --window 640x360 --screenshot '" + shot.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const engine::PixelImage img = engine::ReadImageFile(shot.string());
+    ASSERT_EQ(img.width, 640) << r.output;
+    ASSERT_EQ(img.height, 360);
+    const racewin::Variety v = racewin::Measure(img);
+    EXPECT_GT(v.colours, 100);
+    EXPECT_LT(v.commonest, 0.5);
+    EXPECT_FALSE(fs::exists(shot.string() + ".part"));
+}
+
+TEST_F(WindowedBinary, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    const fs::path shot = dir_ / "no-such-folder" / "race.png";
+    const RunResult r =
+        Run("--level 0 --frames 5 --window 640x360 --screenshot '" + shot.string() + "'");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("screenshot not written"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(shot));
+}
+
+TEST_F(WindowedBinary, ABenchmarkRunPrintsFrameTimeFigures) {
+    const RunResult r = Run("--level 0 --frames 40 --window 640x360 --benchmark");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    for (const char* figure : {"frame time: mean ", " p50 ", " p99 ", " fps", "3D view: collect "})
+        EXPECT_NE(r.output.find(figure), std::string::npos) << figure << " missing in:\n"
+                                                            << r.output;
+}
+
+}  // namespace
