@@ -59,7 +59,6 @@ struct SdlInputBackend::Controller {
     bool accelerometer = false;
     float leftX = 0, leftY = 0, leftTrigger = 0, rightTrigger = 0;
     float rightX = 0, rightY = 0;
-    std::vector<KeyCode> heldKeys;
     std::string source;
 };
 
@@ -165,11 +164,14 @@ Vec2 SdlInputBackend::FingerToScreen(float nx, float ny) const {
     return {x * float(width_), (1.0f - y) * float(height_)};
 }
 
-void SdlInputBackend::Key(KeyCode key, bool down) {
+void SdlInputBackend::Hold(KeyCode key, const std::string& source, bool down) {
     if (key == KeyCode::None) return;
-    const auto it = std::find(held_.begin(), held_.end(), key);
-    if (down && it == held_.end()) held_.push_back(key);
-    if (!down && it != held_.end()) held_.erase(it);
+    auto& holders = holders_[key];
+    const bool wasHeld = !holders.empty();
+    if (down) holders.insert(source);
+    else holders.erase(source);
+    // The game sees one key: pressed by the first holder, let go by the last.
+    if (wasHeld == !holders.empty()) return;
     Pending p;
     p.event = KeyEvent(key, down);
     pending_.push_back(std::move(p));
@@ -220,7 +222,8 @@ void SdlInputBackend::CloseController(SDL_JoystickID id) {
                            [id](const auto& c) { return c->id == id; });
     if (it == controllers_.end()) return;
     Controller& c = **it;
-    for (KeyCode k : c.heldKeys) Key(k, false);
+    for (auto& [k, holders] : holders_)
+        if (holders.count(c.source)) Hold(k, c.source, false);
     for (const char* axis : {"Horizontal", "Vertical", "Nitro", "Handbrake"})
         SetAxisSource(axis, c.source, 0.0f);
     if (cursorDown_) {
@@ -248,12 +251,7 @@ void SdlInputBackend::ControllerButton(const SDL_ControllerButtonEvent& e, bool 
         c = made.get();
         controllers_.push_back(std::move(made));
     }
-    auto key = [&](KeyCode k) {
-        auto it = std::find(c->heldKeys.begin(), c->heldKeys.end(), k);
-        if (down && it == c->heldKeys.end()) c->heldKeys.push_back(k);
-        if (!down && it != c->heldKeys.end()) c->heldKeys.erase(it);
-        Key(k, down);
-    };
+    auto key = [&](KeyCode k) { Hold(k, c->source, down); };
     switch (e.button) {
         case SDL_CONTROLLER_BUTTON_A:
             key(KeyCode::Return);
@@ -276,9 +274,11 @@ void SdlInputBackend::ControllerButton(const SDL_ControllerButtonEvent& e, bool 
             break;
         case SDL_CONTROLLER_BUTTON_B:
             SetAxisSource("Handbrake", c->source, down ? 1.0f : 0.0f);
+            key(KeyCode::Space);
             break;
         case SDL_CONTROLLER_BUTTON_X:
             SetAxisSource("Nitro", c->source, down ? 1.0f : 0.0f);
+            key(KeyCode::LeftShift);
             break;
         case SDL_CONTROLLER_BUTTON_Y:
             key(KeyCode::C);
@@ -383,7 +383,7 @@ void SdlInputBackend::HandleEvent(const SDL_Event& e) {
             if (down && (k == KeyCode::Return || k == KeyCode::KeypadEnter))
                 pending_.push_back(Action(Pending::Kind::Enter));
             if (down && k == KeyCode::F1) helpToggle_ = true;
-            Key(k, down);
+            Hold(k, "keys", down);
             return;
         }
         case SDL_TEXTINPUT: {
@@ -429,7 +429,7 @@ void SdlInputBackend::HandleEvent(const SDL_Event& e) {
                 pointerAction(down ? Pending::Kind::PointerDown : Pending::Kind::PointerUp, kMouse,
                               pointer_);
             }
-            Key(k, down);
+            Hold(k, "mouse", down);
             return;
         }
         case SDL_FINGERDOWN:
@@ -516,8 +516,13 @@ void SdlInputBackend::FocusLost() {
         mouseDown_ = false;
     }
     // Keys after the touches: the mouse's touch carries the primary button with it.
-    for (KeyCode k : std::vector<KeyCode>(held_)) Key(k, false);
-    for (auto& c : controllers_) c->heldKeys.clear();
+    for (auto& [k, holders] : holders_) {
+        if (holders.empty()) continue;
+        holders.clear();
+        Pending p;
+        p.event = KeyEvent(k, false);
+        pending_.push_back(std::move(p));
+    }
     cursorDown_ = false;
     Pending cancel;
     cancel.kind = Pending::Kind::PointerCancel;
@@ -630,6 +635,7 @@ void SdlInputBackend::Poll(std::vector<InputEvent>& out) {
     SetAxisSource("Horizontal", "touch", touch.steer);
     SetAxisSource("Vertical", "touch", touch.pedal);
     SetAxisSource("Nitro", "touch", touch.nitro ? 1.0f : 0.0f);
+    Hold(KeyCode::LeftShift, "touch", touch.nitro);
     UpdateTilt(dt, out);
     if (helpToggle_) {
         helpToggle_ = false;

@@ -9,8 +9,8 @@
 // What each device feeds (the names the driving code reads):
 //   "Horizontal"  arrows/A-D (the model's own), left stick X, on-screen Left/Right, the wheel
 //   "Vertical"    arrows/W-S, left stick Y, right trigger (+) and left trigger (-), Gas/Brake
-//   "Nitro"       Left Shift, controller X, on-screen NOS              (axis, 0 or 1)
-//   "Handbrake"   Space, controller B                                   (axis, 0 or 1)
+//   "Nitro"       Left Shift, controller X, on-screen NOS   (axis 0/1, and Left Shift held)
+//   "Handbrake"   Space, controller B                        (axis 0/1, and Space held)
 //   Escape        Escape, controller Back and Start (the back key)
 //   acceleration  a controller's accelerometer; without one the Left/Right arrows tilt it
 // The right stick moves the pointer and controller A clicks with it, so menus work from the
@@ -19,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,8 @@ private:
     static Pending Action(Pending::Kind kind);
     Vec2 ToScreen(float windowX, float windowY) const;
     Vec2 FingerToScreen(float nx, float ny) const;
-    void Key(KeyCode key, bool down);
+    // A key held by one source (the keyboard, the mouse, a pad, the touch controls).
+    void Hold(KeyCode key, const std::string& source, bool down);
     void SetAxisSource(const std::string& axis, const std::string& source, float value);
     void OpenController(int deviceIndex);
     void CloseController(SDL_JoystickID id);
@@ -91,7 +93,7 @@ private:
     std::map<std::string, float> reportedAxes_;
     std::map<SDL_FingerID, int> fingers_;
     std::map<int, std::unique_ptr<ui::UiPointer>> uiPointers_;
-    std::vector<KeyCode> held_;
+    std::map<KeyCode, std::set<std::string>> holders_;
     int width_ = 1280, height_ = 720;
     int windowW_ = 0, windowH_ = 0;  // window size in points, when known
     Vec2 pointer_{0, 0};

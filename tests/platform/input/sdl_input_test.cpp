@@ -278,11 +278,22 @@ TEST_F(SdlInputTest, ControllerButtonsAndTheirKeyboardTwins) {
     Frame();
     EXPECT_EQ(Input::GetAxisRaw("Nitro"), 1.0f);
     EXPECT_EQ(Input::GetAxisRaw("Handbrake"), 1.0f);
-    // A pad's nitrous let go does not cancel the keyboard's, still held.
+    // A pad's nitrous let go does not cancel the keyboard's, still held: not the axis, not the
+    // key (the pad holds Left Shift too, for code that reads the key).
     Send(PadButton(SDL_CONTROLLER_BUTTON_X, true));
+    Frame();
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::LeftShift));  // already down: no second press
     Send(PadButton(SDL_CONTROLLER_BUTTON_X, false));
     Frame();
     EXPECT_EQ(Input::GetAxisRaw("Nitro"), 1.0f);
+    EXPECT_TRUE(Input::GetKey(KeyCode::LeftShift));
+    Send(Key(SDLK_LSHIFT, false));
+    Frame();
+    EXPECT_FALSE(Input::GetKey(KeyCode::LeftShift));
+    EXPECT_EQ(Input::GetAxisRaw("Nitro"), 0.0f);
+    Send(PadButton(SDL_CONTROLLER_BUTTON_X, true));
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::LeftShift));
 }
 
 TEST_F(SdlInputTest, TheDrivingAxesExistFromTheFirstFrame) {
