@@ -45,7 +45,10 @@ void VehicleController::Drive() {
 }
 
 void VehicleController::RunNitro(float dt) {
-    const bool burn = controllable && usingNitro && nitroCapacity > 0.0f;
+    // A tank run dry stays off until the nitrous is let go; otherwise every drop the refill
+    // brings would start another boost of one step.
+    if (!usingNitro) nitroArmed_ = true;
+    const bool burn = controllable && usingNitro && nitroArmed_ && nitroCapacity > 0.0f;
     if (burn) {
         if (!boostApplied_) {
             topspeedCache = topSpeed;
@@ -53,13 +56,14 @@ void VehicleController::RunNitro(float dt) {
             boostApplied_ = true;
         }
         nitroCapacity = std::max(0.0f, nitroCapacity - nitroDrain * dt);
+        if (nitroCapacity <= 0.0f) nitroArmed_ = false;
         return;
     }
     if (boostApplied_) {
         topSpeed = topspeedCache;
         boostApplied_ = false;
     }
-    nitroCapacity = std::min(1.0f, nitroCapacity + nitroRefill * dt);
+    if (!usingNitro) nitroCapacity = std::min(1.0f, nitroCapacity + nitroRefill * dt);
 }
 
 void VehicleController::ShowLean(float degrees) {

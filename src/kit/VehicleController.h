@@ -41,7 +41,7 @@ public:
     float nitroCapacity = 1.0f;    // 0..1 share of the nitrous tank left
     float nitroBoost = 0.25f;      // share of topspeedCache added while nitrous burns
     float nitroDrain = 0.2f;       // tank share per second of boost
-    float nitroRefill = 0.04f;     // tank share per second without boost
+    float nitroRefill = 0.04f;     // tank share per second while the nitrous is not held
 
     engine::RideModel ride;
     // The visual body that leans into turns; the rigid body itself stays upright.
@@ -65,6 +65,7 @@ protected:
 
     engine::Ref<engine::RigidBody> body_;
     bool boostApplied_ = false;
+    bool nitroArmed_ = true;
 };
 
 // The kit's general vehicle controller (the career's opponents ride on it).
