@@ -111,10 +111,10 @@ bool IsKnownSprite(std::string_view raw) {
         "lamp", "light", "medal", "wrong-way", "turbo", "nitro", "arrow", "arrow-left",
         "arrow-right", "arrow-up", "arrow-down", "steering-wheel", "checkmark", "knob", "handle",
         "coin", "star", "lock", "pause", "play", "circle", "disc", "ring", "rounded", "panel",
-        "background", "uisprite"};
+        "background", "uisprite", "splash-logo", "logo", "gauge", "pointing-hand"};
     for (std::string_view k : kNames)
         if (n == k) return true;
-    return n.rfind("avatar", 0) == 0;
+    return n.rfind("avatar", 0) == 0 || n.rfind("bike", 0) == 0;
 }
 
 void DrawSprite(UiBatch& b, std::string_view name, const Rect& box, Color c,
@@ -157,9 +157,11 @@ void DrawSprite(UiBatch& b, std::string_view name, const Rect& box, Color c,
         }
         b.Ellipse(sq, Shade(c, 0.35f));
         const Color bolt = Tint(c, 0.25f);
-        b.Quad(P(sq, 0.55f, 0.92f), P(sq, 0.28f, 0.45f), P(sq, 0.5f, 0.45f), P(sq, 0.72f, 0.92f), bolt);
-        b.Quad(P(sq, 0.5f, 0.55f), P(sq, 0.28f, 0.08f), P(sq, 0.72f, 0.55f), P(sq, 0.5f, 0.55f), bolt);
-        b.Triangle(P(sq, 0.3f, 0.55f), P(sq, 0.75f, 0.55f), P(sq, 0.3f, 0.06f), bolt);
+        // The bolt's outline is concave: two convex halves meeting at the kink.
+        const Vec2 top = P(sq, 0.62f, 0.94f), left = P(sq, 0.27f, 0.46f), kinkLow = P(sq, 0.5f, 0.46f);
+        const Vec2 tip = P(sq, 0.38f, 0.06f), right = P(sq, 0.74f, 0.56f), kinkHigh = P(sq, 0.52f, 0.56f);
+        b.Convex({top, left, kinkLow, kinkHigh}, bolt);
+        b.Convex({kinkHigh, kinkLow, tip, right}, bolt);
         return;
     }
     if (n == "arrow" || n == "arrow-right" || n == "arrow-left" || n == "arrow-up" ||
@@ -237,6 +239,57 @@ void DrawSprite(UiBatch& b, std::string_view name, const Rect& box, Color c,
     }
     if (n == "rounded" || n == "panel" || n == "background" || n == "uisprite") {
         b.RoundBox(box, std::min(box.width, box.height) * 0.15f, c, fill);
+        return;
+    }
+    if (n == "splash-logo" || n == "logo" || n == "gauge") {
+        // A rev counter past the red line: a half dial, its red zone and the needle in it.
+        const float h = std::min(box.height, box.width * 0.5f);
+        const Rect dial{box.x + box.width * 0.5f - h, box.y + (box.height - h) * 0.5f - h, 2 * h, 2 * h};
+        const FillPolygon upper{{0, 0.5f}, {1, 0.5f}, {1, 1}, {0, 1}};
+        b.Ellipse(dial, Color{0.85f, 0.85f, 0.9f, c.a}, 0.72f, upper);
+        b.Ellipse(dial, Color{0.95f, 0.12f, 0.1f, c.a}, 0.72f,
+                  FillShape(FillMethod::Radial360, 1, false, 0.125f));
+        if (!whole) return;
+        const Vec2 hub = P(dial, 0.5f, 0.5f);
+        const float angle = 0.22f * kPi;
+        b.Line(hub, P(dial, 0.5f + 0.44f * std::cos(angle), 0.5f + 0.44f * std::sin(angle)),
+               h * 0.09f, Color{0.95f, 0.12f, 0.1f, c.a});
+        b.Ellipse(Rect{hub.x - h * 0.14f, hub.y - h * 0.14f, h * 0.28f, h * 0.28f}, Shade(c, 0.9f));
+        return;
+    }
+    if (n == "pointing-hand") {
+        // A gloved hand pointing down at what it shows.
+        if (!whole) return b.RoundBox(sq, sq.width * 0.2f, c, fill);
+        const Color glove = Tint(c, 0.1f), edge = Shade(c, 0.55f);
+        b.RoundBox(Sub(sq, 0.38f, 0.0f, 0.6f, 0.55f), sq.width * 0.11f, edge);
+        b.RoundBox(Sub(sq, 0.4f, 0.02f, 0.58f, 0.53f), sq.width * 0.09f, glove);
+        b.RoundBox(Sub(sq, 0.22f, 0.4f, 0.82f, 0.88f), sq.width * 0.14f, edge);
+        b.RoundBox(Sub(sq, 0.24f, 0.42f, 0.8f, 0.86f), sq.width * 0.12f, glove);
+        b.RoundBox(Sub(sq, 0.26f, 0.84f, 0.78f, 1.0f), sq.width * 0.05f, Shade(c, 0.75f));
+        return;
+    }
+    if (n.rfind("bike", 0) == 0) {
+        // A motorbike from the side, in a colour of its own per name.
+        const Color paint = Times(HashColor(name), c);
+        const Rect bx = box.width > box.height * 1.6f
+                            ? Rect{box.x + (box.width - box.height * 1.6f) * 0.5f, box.y, box.height * 1.6f, box.height}
+                            : Rect{box.x, box.y + (box.height - box.width / 1.6f) * 0.5f, box.width, box.width / 1.6f};
+        const float wheel = bx.height * 0.42f;
+        const Color tyre{0.08f, 0.08f, 0.1f, c.a}, metal{0.75f, 0.75f, 0.8f, c.a};
+        const Rect rear{bx.x + bx.width * 0.04f, bx.y + bx.height * 0.04f, wheel, wheel};
+        const Rect front{bx.x + bx.width * 0.96f - wheel, bx.y + bx.height * 0.04f, wheel, wheel};
+        for (const Rect& w : {rear, front}) {
+            b.Ellipse(w, tyre, 0.0f, fill);
+            b.Ellipse(Sub(w, 0.3f, 0.3f, 0.7f, 0.7f), metal, 0.0f, fill);
+        }
+        if (!whole) return;
+        b.Line(P(front, 0.5f, 0.5f), P(bx, 0.72f, 0.78f), bx.height * 0.05f, metal);  // fork
+        b.Line(P(rear, 0.5f, 0.5f), P(bx, 0.45f, 0.42f), bx.height * 0.06f, metal);   // swing arm
+        b.Quad(P(bx, 0.3f, 0.45f), P(bx, 0.7f, 0.4f), P(bx, 0.78f, 0.72f), P(bx, 0.38f, 0.66f), paint);
+        b.Quad(P(bx, 0.18f, 0.62f), P(bx, 0.45f, 0.6f), P(bx, 0.45f, 0.7f), P(bx, 0.16f, 0.72f),
+               Color{0.1f, 0.1f, 0.12f, c.a});  // seat
+        b.Quad(P(bx, 0.62f, 0.66f), P(bx, 0.8f, 0.7f), P(bx, 0.82f, 0.8f), P(bx, 0.66f, 0.78f), Tint(paint, 0.3f));
+        b.Line(P(bx, 0.74f, 0.82f), P(bx, 0.66f, 0.9f), bx.height * 0.04f, tyre);  // bars
         return;
     }
     if (n.rfind("avatar", 0) == 0) {

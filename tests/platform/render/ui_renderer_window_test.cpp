@@ -12,6 +12,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/render/UiSprites.h"
 #include "platform/ui/UiPointer.h"
 
 using namespace engine;
@@ -183,6 +184,33 @@ TEST_F(UiDrawTest, AFocusedInputFieldShowsItsCaretAfterTheText) {
     const int after = (x1 - x0) * (y1 - y0) - focused.CountNear(x0, y0, x1, y1, black, 10);
     EXPECT_GT(after - before, 40);
     field.DeactivateInputField();
+}
+
+TEST_F(UiDrawTest, EveryNamedSpriteDrawsInsideItsOwnBox) {
+    const char* names[] = {"lamp", "medal", "wrong-way", "turbo", "arrow-left", "arrow-right",
+                           "arrow-up", "arrow-down", "steering-wheel", "checkmark", "knob",
+                           "coin", "star", "lock", "pause", "play", "circle", "ring", "rounded",
+                           "splash-logo", "pointing-hand", "bike-viper", "avatar-3",
+                           "never-heard-of-it"};
+    SceneObject& canvas = Canvas();
+    const int columns = 8;
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        const Vec2 pos{80.0f + 160.0f * float(i % columns), 640.0f - 160.0f * float(i / columns)};
+        auto& img = Element(canvas, names[i], {0, 0}, {120, 120}, pos).AddComponent<eui::Image>(names[i]);
+        img.color = eui::Color{0.9f, 0.7f, 0.2f, 1};
+    }
+    const uigl::Pixels p = Render(1280, 720);
+    Keep(p, "sprites");
+    int total = 0;
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        const int cx = 80 + 160 * (i % columns), cy = 640 - 160 * (i / columns);
+        const int ink = p.CountDiffering(cx - 60, cy - 60, cx + 60, cy + 60, kBg);
+        EXPECT_GT(ink, 120 * 120 / 12) << names[i];
+        total += ink;
+    }
+    EXPECT_EQ(p.CountDiffering(0, 0, 1280, 720, kBg), total);  // nothing outside the boxes
+    EXPECT_TRUE(eui::IsKnownSprite("lamp"));
+    EXPECT_FALSE(eui::IsKnownSprite("never-heard-of-it"));
 }
 
 }  // namespace
