@@ -54,6 +54,7 @@ bool Pixels::WritePng(const std::string& path) const {
 }
 
 void UiGlFixture::SetUpTestSuite() {
+    if (context_ || !skipReason_.empty()) return;  // made once per process
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         skipReason_ = std::string("no display for a GL context: ") + SDL_GetError();
         return;
@@ -75,12 +76,10 @@ void UiGlFixture::SetUpTestSuite() {
 }
 
 void UiGlFixture::TearDownTestSuite() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    context_ = nullptr;
-    window_ = nullptr;
-    // SDL's video stays up until the process ends: quitting it unloads the GL driver, and the
-    // leak checker could then no longer tell the driver's own allocations from ours.
+    // The window, its context and SDL's video stay until the process ends: closing the last GL
+    // window unloads the GL driver, and the leak checker could then no longer tell the
+    // driver's own allocations (named in lsan_mesa_support.cpp) from ours. The next suite
+    // reuses them.
 }
 
 void UiGlFixture::SetUp() {
