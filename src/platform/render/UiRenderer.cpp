@@ -409,6 +409,9 @@ void UiRenderer::DrawText(const ui::Text& t, SceneObject& obj, const Rect& r, fl
         const float mx = std::min(10.0f, r.width * 0.08f), my = std::min(8.0f, r.height * 0.12f);
         box = Inset(r, mx, my, mx, my);
     }
+    // The options of an open drop-down list keep off its edges.
+    if (const SceneObject* item = obj.parent(); item && UnderDropdownList(*item))
+        box = Inset(box, 10, 0, 10, 0);
     // Light text gets a soft dark halo two canvas units wide, so it reads over a bright sky or
     // a chequered gantry as well as over a panel. The text is laid out that much inside its
     // box, so the halo stays in it too.
@@ -443,7 +446,12 @@ void UiRenderer::DrawControlLook(SceneObject& obj, const Rect& r, float alphaMul
             // The drop-down mark at the right end, flipped while the list is open.
             const float s = std::min(r.height * 0.3f, 14.0f);
             const float cx = r.x + r.width - s * 1.4f, cy = r.y + r.height * 0.5f;
-            const Color mark = WithAlpha(Color{0.25f, 0.25f, 0.3f, 1}, alphaMul * (dd->IsInteractable() ? 1.0f : 0.5f));
+            // Dark on a light face, light on a dark one.
+            Color face{1, 1, 1, 1};
+            if (const auto* img = obj.GetComponent<ui::Image>()) face = img->color;
+            const bool lightFace = 0.3f * face.r + 0.59f * face.g + 0.11f * face.b > 0.5f;
+            const Color ink = lightFace ? Color{0.25f, 0.25f, 0.3f, 1} : Color{0.92f, 0.92f, 0.95f, 1};
+            const Color mark = WithAlpha(ink, alphaMul * (dd->IsInteractable() ? 1.0f : 0.5f));
             if (dd->isExpanded())
                 batch_.Triangle({cx - s * 0.6f, cy - s * 0.3f}, {cx + s * 0.6f, cy - s * 0.3f}, {cx, cy + s * 0.4f}, mark);
             else

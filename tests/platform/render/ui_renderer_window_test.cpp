@@ -9,9 +9,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "platform/render/UiSprites.h"
 #include "platform/ui/UiPointer.h"
 
@@ -211,6 +214,73 @@ TEST_F(UiDrawTest, EveryNamedSpriteDrawsInsideItsOwnBox) {
     EXPECT_EQ(p.CountDiffering(0, 0, 1280, 720, kBg), total);  // nothing outside the boxes
     EXPECT_TRUE(eui::IsKnownSprite("lamp"));
     EXPECT_FALSE(eui::IsKnownSprite("never-heard-of-it"));
+}
+
+// Mean x of the pixels near a colour, or -1 when there are none.
+float MeanX(const uigl::Pixels& p, const uint8_t col[3], int tol) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const uint8_t* q = p.At(x, y);
+            if (std::abs(q[0] - col[0]) <= tol && std::abs(q[1] - col[1]) <= tol && std::abs(q[2] - col[2]) <= tol) {
+                sum += x;
+                ++n;
+            }
+        }
+    return n ? float(sum / n) : -1.0f;
+}
+
+TEST_F(UiDrawTest, ControlsShowTheirValues) {
+    SceneObject& canvas = Canvas();
+    // A slider with no visuals of its own gets a knob where its value is.
+    auto& slider = Element(canvas, "Volume", {0.5f, 0.5f}, {400, 40}, {0, 200}).AddComponent<eui::Slider>();
+    slider.SetValue(0.25f);
+    const uint8_t white[3] = {255, 255, 255};
+    const float low = MeanX(Render(1280, 720), white, 10);
+    slider.SetValue(0.75f);
+    const float high = MeanX(Render(1280, 720), white, 10);
+    EXPECT_NEAR(low, 640 - 100, 12);
+    EXPECT_NEAR(high, 640 + 100, 12);
+    slider.gameObject().SetActive(false);
+
+    // A toggle with no check graphic draws its own check while on.
+    auto& toggle = Element(canvas, "Sound", {0.5f, 0.5f}, {60, 60}).AddComponent<eui::Toggle>();
+    const uint8_t green[3] = {77, 255, 102};
+    EXPECT_EQ(Render(1280, 720).CountNear(600, 320, 680, 400, green, 40), 0);
+    toggle.SetIsOn(true);
+    EXPECT_GT(Render(1280, 720).CountNear(600, 320, 680, 400, green, 40), 200);
+    toggle.gameObject().SetActive(false);
+
+    // A needle turned by its transform is drawn turned about its pivot.
+    SceneObject& needle = Element(canvas, "Needle", {0.5f, 0.5f}, {200, 10});
+    needle.AddComponent<eui::Image>().color = eui::colors::White;
+    needle.transform().setLocalEulerAngles(Vec3(0, 0, 90));
+    const uigl::Pixels turned = Render(1280, 720);
+    EXPECT_GT(turned.CountNear(635, 260, 645, 460, white, 10), 1500);  // upright now
+    EXPECT_EQ(turned.CountNear(540, 350, 620, 370, white, 10), 0);     // not across
+}
+
+TEST_F(UiDrawTest, AnOpenDropDownListIsDrawnOverEveryOtherCanvas) {
+    SceneObject& canvas = Canvas();
+    SceneObject& obj = Element(canvas, "Difficulty", {0.5f, 0.5f}, {300, 40}, {0, 100});
+    obj.AddComponent<eui::Image>().color = eui::Color{0.2f, 0.2f, 0.25f, 1};
+    auto& dd = obj.AddComponent<eui::Dropdown>();
+    dd.AddOptions({"Easy", "Meduim", "Hard"});
+    // A later canvas, higher in order, covering the place the list opens into.
+    SceneObject& top = scene.CreateObject("Top");
+    top.AddComponent<eui::Canvas>().sortOrder = 100;
+    top.AddComponent<eui::RectTransform>().Stretch();
+    Element(top, "Sheet", {0.5f, 0.5f}, {400, 200}, {0, -40}).AddComponent<eui::Image>().color =
+        eui::Color{0.8f, 0.1f, 0.1f, 1};
+    const uint8_t white[3] = {255, 255, 255};
+    const int closed = Render(1280, 720).CountNear(490, 260, 790, 440, white, 10);
+    dd.Show();
+    ASSERT_TRUE(dd.isExpanded());
+    const uigl::Pixels open = Render(1280, 720);
+    Keep(open, "dropdown-open");
+    EXPECT_EQ(closed, 0);
+    EXPECT_GT(open.CountNear(490, 340, 790, 440, white, 10), 300 * 60);  // the list's items
 }
 
 }  // namespace
