@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "core/PlayerData.h"
 #include "platform/audio/NullAudioBackend.h"
@@ -119,10 +120,11 @@ TEST_P(SdlRaceDriveTest, TheRaceIsDrivenToTheFinish) {
     EXPECT_FALSE(player->knockedOut);
 }
 
+std::string DeviceName(const ::testing::TestParamInfo<Device>& p) {
+    return p.param == Device::Keyboard ? "Keyboard" : "Controller";
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, SdlRaceDriveTest,
-                         ::testing::Values(Device::Keyboard, Device::Controller),
-                         [](const auto& info) {
-                             return info.param == Device::Keyboard ? "Keyboard" : "Controller";
-                         });
+                         ::testing::Values(Device::Keyboard, Device::Controller), DeviceName);
 
 }  // namespace
