@@ -43,7 +43,8 @@ std::optional<EnemySpeedHandler::SpeedRange> EnemySpeedHandler::RangeForLevel(in
 }
 
 void EnemySpeedHandler::Start() {
-    _carController = engine::Ref<Kestrix::Car_Controller>(gameObject().GetComponent<Kestrix::Car_Controller>());
+    _carController =
+        engine::Ref<Kestrix::Car_Controller>(gameObject().GetComponent<Kestrix::Car_Controller>());
     SpeedSeup();
 }
 
@@ -51,14 +52,17 @@ void EnemySpeedHandler::SpeedSeup() {
     engine::Log::Info("Setting Speed Of Opponent" + std::string(94, '.'));
     const RaceStartupScript* level = RaceStartupScript::_raceStartUpScript.get();
     if (!level) {
-        engine::Log::Warning("CAREER: no level controller in the scene; the opponent keeps its top speed");
+        engine::Log::Warning(
+            "CAREER: no level controller in the scene; the opponent keeps its top speed");
         return;
     }
     const std::optional<SpeedRange> range = RangeForLevel(level->CurrentLevel);
     if (!range) return;
-    const float v = range->integer ? float(engine::Random::Range(int(range->lower), int(range->upper)))
-                                   : engine::Random::Range(range->lower, range->upper);
-    if (level->CurrentLevel == 0) engine::Log::Info("Setting Speed Of Player " + DefaultNumberText(v));
+    const float v = range->integer
+                        ? float(engine::Random::Range(int(range->lower), int(range->upper)))
+                        : engine::Random::Range(range->lower, range->upper);
+    if (level->CurrentLevel == 0)
+        engine::Log::Info("Setting Speed Of Player " + DefaultNumberText(v));
     if (Kestrix::Car_Controller* car = _carController.get()) {
         car->topSpeed = v;
         car->topspeedCache = v;

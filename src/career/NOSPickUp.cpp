@@ -11,10 +11,13 @@ void NOSPickUp::OnTriggerEnter(engine::Collider& other) {
     engine::RigidBody* body = other.attachedRigidbody();
     engine::SceneObject& bikeObject = body ? body->gameObject() : other.gameObject();
     if (!bikeObject.CompareTag("Player")) return;
-    if (auto* bike = bikeObject.GetComponent<engine::BikePhysicsController>()) bike->PickUpNitrous(NOSAmount);
+    if (auto* bike = bikeObject.GetComponent<engine::BikePhysicsController>())
+        bike->PickUpNitrous(NOSAmount);
     if (RaceStartupScript* level = RaceStartupScript::_raceStartUpScript.get()) level->PickUpNOS();
     gameObject().SetActive(false);
     Invoke(&NOSPickUp::ActiveObjecct, kReturnDelay);
 }
 
-void NOSPickUp::ActiveObjecct() { gameObject().SetActive(true); }
+void NOSPickUp::ActiveObjecct() {
+    gameObject().SetActive(true);
+}

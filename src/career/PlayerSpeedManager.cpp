@@ -9,8 +9,8 @@
 #include "platform/store/PreferenceStore.h"
 
 void PlayerSpeedManager::Start() {
-    _CarController =
-        engine::Ref<engine::BikePhysicsController>(gameObject().GetComponent<engine::BikePhysicsController>());
+    _CarController = engine::Ref<engine::BikePhysicsController>(
+        gameObject().GetComponent<engine::BikePhysicsController>());
     CarIndex = engine::Prefs::GetInt(Keys::CurrentBike, 0);
     const int m = engine::Prefs::GetInt(Keys::Speed(CarIndex), kDefaultSpeed);
     if (engine::BikePhysicsController* bike = _CarController.get()) bike->maxSpeed = float(m);

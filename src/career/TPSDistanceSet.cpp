@@ -7,7 +7,8 @@
 void TPSDistanceSet::Start() {
     RaceStartupScript* level = RaceStartupScript::_raceStartUpScript.get();
     if (!level) {
-        engine::Log::Warning("CAREER: no level controller in the scene; the chase camera keeps its place");
+        engine::Log::Warning(
+            "CAREER: no level controller in the scene; the chase camera keeps its place");
         return;
     }
     if (engine::ChaseCamera* cam = level->_vpcCam.get()) {

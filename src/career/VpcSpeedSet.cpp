@@ -8,7 +8,9 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/ui/Text.h"
 
-void VpcSpeedSet::Start() { Speedtext = engine::Ref<engine::ui::Text>(gameObject().GetComponent<engine::ui::Text>()); }
+void VpcSpeedSet::Start() {
+    Speedtext = engine::Ref<engine::ui::Text>(gameObject().GetComponent<engine::ui::Text>());
+}
 
 void VpcSpeedSet::FixedUpdate() {
     engine::BikePhysicsController* bike = _vpc.get();

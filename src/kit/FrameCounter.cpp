@@ -10,12 +10,14 @@
 namespace Kestrix {
 
 void FrameCounter::Awake() {
-    if (!label) label = engine::Ref<engine::ui::Text>(gameObject().GetComponent<engine::ui::Text>());
+    if (!label)
+        label = engine::Ref<engine::ui::Text>(gameObject().GetComponent<engine::ui::Text>());
 }
 
 void FrameCounter::Update() {
     ++frames_;
-    elapsed_ += engine::Time::unscaledDeltaTime();  // a paused or slowed game still shows real frames
+    elapsed_ +=
+        engine::Time::unscaledDeltaTime();  // a paused or slowed game still shows real frames
     if (elapsed_ < refreshInterval) return;
     fps = int(std::lround(float(frames_) / elapsed_));
     frames_ = 0;

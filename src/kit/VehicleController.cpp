@@ -11,19 +11,22 @@
 namespace Kestrix {
 
 float VehicleController::ToUnit(float metresPerSecond) const {
-    return metresPerSecond *
-           (speedUnit == SpeedUnit::MPH ? engine::RideModel::kMphPerMs : engine::RideModel::kKphPerMs);
+    return metresPerSecond * (speedUnit == SpeedUnit::MPH ? engine::RideModel::kMphPerMs
+                                                          : engine::RideModel::kKphPerMs);
 }
 
 float VehicleController::ToMetresPerSecond(float unitSpeed) const {
-    return unitSpeed /
-           (speedUnit == SpeedUnit::MPH ? engine::RideModel::kMphPerMs : engine::RideModel::kKphPerMs);
+    return unitSpeed / (speedUnit == SpeedUnit::MPH ? engine::RideModel::kMphPerMs
+                                                    : engine::RideModel::kKphPerMs);
 }
 
-void VehicleController::FixedUpdate() { Drive(); }
+void VehicleController::FixedUpdate() {
+    Drive();
+}
 
 void VehicleController::Drive() {
-    if (!body_) body_ = engine::Ref<engine::RigidBody>(gameObject().GetComponent<engine::RigidBody>());
+    if (!body_)
+        body_ = engine::Ref<engine::RigidBody>(gameObject().GetComponent<engine::RigidBody>());
     engine::RigidBody* body = body_.get();
     if (!body || body->isKinematic) return;
     const float dt = engine::Time::fixedDeltaTime();
@@ -68,7 +71,8 @@ void VehicleController::RunNitro(float dt) {
 
 void VehicleController::ShowLean(float degrees) {
     if (engine::SceneObject* lean = leanBody.get())
-        lean->transform().setLocalRotation(engine::math::AngleAxis(-degrees, engine::math::Forward));
+        lean->transform().setLocalRotation(
+            engine::math::AngleAxis(-degrees, engine::math::Forward));
 }
 
 void VehicleController::CountGears() {
@@ -92,7 +96,8 @@ void Car_Controller::AfterRide() {
 
 void Motorbike_Controller::FixedUpdate() {
     if (!lookedForPackage_) {
-        package_ = engine::Ref<engine::BikePhysicsController>(gameObject().GetComponent<engine::BikePhysicsController>());
+        package_ = engine::Ref<engine::BikePhysicsController>(
+            gameObject().GetComponent<engine::BikePhysicsController>());
         lookedForPackage_ = true;
     }
     if (engine::BikePhysicsController* bike = package_.get()) {
@@ -111,8 +116,9 @@ void Motorbike_Controller::HandOver(engine::BikePhysicsController& bike) {
     const float kph = engine::RideModel::kKphPerMs;
     currentSpeed = ToUnit(bike.currentSpeed / kph);
     topSpeed = ToUnit(bike.maxSpeed / kph);
-    topspeedCache = bike.boosting() ? ToUnit((bike.maxSpeed - engine::BikePhysicsController::kBoostSpeed) / kph)
-                                    : topSpeed;
+    topspeedCache = bike.boosting()
+                        ? ToUnit((bike.maxSpeed - engine::BikePhysicsController::kBoostSpeed) / kph)
+                        : topSpeed;
     nitroCapacity = bike.nitrous / engine::BikePhysicsController::kMaxReserve;
     boostApplied_ = bike.boosting();
     CountGears();

@@ -36,12 +36,12 @@ public:
     float topSpeed = 150.0f;       // limit in force
     float topspeedCache = 150.0f;  // restored when a nitrous boost ends
     SpeedUnit speedUnit = SpeedUnit::KPH;
-    int currentGear = 1;           // 1..gearCount, -1 backing up
+    int currentGear = 1;  // 1..gearCount, -1 backing up
     int gearCount = 6;
-    float nitroCapacity = 1.0f;    // 0..1 share of the nitrous tank left
-    float nitroBoost = 0.25f;      // share of topspeedCache added while nitrous burns
-    float nitroDrain = 0.2f;       // tank share per second of boost
-    float nitroRefill = 0.04f;     // tank share per second while the nitrous is not held
+    float nitroCapacity = 1.0f;  // 0..1 share of the nitrous tank left
+    float nitroBoost = 0.25f;    // share of topspeedCache added while nitrous burns
+    float nitroDrain = 0.2f;     // tank share per second of boost
+    float nitroRefill = 0.04f;   // tank share per second while the nitrous is not held
 
     engine::RideModel ride;
     // The visual body that leans into turns; the rigid body itself stays upright.
@@ -74,7 +74,7 @@ public:
     bool drifting = false;          // the rear wheels slide sideways past sidewaySlipLimit
     bool onPenaltySurface = false;  // the ground under the vehicle is a penalty surface
     float sidewaySlipLimit = 0.35f;
-    float rearSlip = 0.0f;          // sideways slip at the rear axle, 0..1
+    float rearSlip = 0.0f;  // sideways slip at the rear axle, 0..1
 
 protected:
     void AfterRide() override;

@@ -25,10 +25,10 @@ namespace math = engine::math;
 
 namespace {
 
-constexpr float kStuckSpeed = 3.0f;     // speed unit of the controller
-constexpr float kReverseAfter = 3.0f;   // seconds stuck before backing off
-constexpr float kReverseFor = 3.0f;     // seconds of backing off
-constexpr float kNitroFor = 5.0f;       // seconds of nitrous at a nitro trigger
+constexpr float kStuckSpeed = 3.0f;    // speed unit of the controller
+constexpr float kReverseAfter = 3.0f;  // seconds stuck before backing off
+constexpr float kReverseFor = 3.0f;    // seconds of backing off
+constexpr float kNitroFor = 5.0f;      // seconds of nitrous at a nitro trigger
 // A layer no scene uses: the sensing racer's own body, for the length of its look around.
 constexpr int kSensorSelfLayer = engine::LayerMask::kLayerCount - 1;
 constexpr uint32_t kSensorMask = engine::LayerMask::kEverything & ~(1u << kSensorSelfLayer);
@@ -39,7 +39,9 @@ SceneObject& Root(SceneObject& obj) {
     return *o;
 }
 
-float SignOf(float v) { return v < 0.0f ? -1.0f : 1.0f; }
+float SignOf(float v) {
+    return v < 0.0f ? -1.0f : 1.0f;
+}
 
 // Angle in degrees of a world point from straight ahead of `t`, positive to the right.
 float BearingOf(const engine::Transform& t, Vec3 point) {
@@ -52,9 +54,11 @@ float BearingOf(const engine::Transform& t, Vec3 point) {
 void OpponentControl::Awake() {
     stats = engine::Ref<Statistics>(gameObject().GetComponent<Statistics>());
     car_controller = engine::Ref<Car_Controller>(gameObject().GetComponent<Car_Controller>());
-    bike_controller = engine::Ref<Motorbike_Controller>(gameObject().GetComponent<Motorbike_Controller>());
+    bike_controller =
+        engine::Ref<Motorbike_Controller>(gameObject().GetComponent<Motorbike_Controller>());
     body_ = engine::Ref<engine::RigidBody>(gameObject().GetComponent<engine::RigidBody>());
-    ownCollider_ = engine::Ref<engine::Collider>(gameObject().GetComponentInChildren<engine::Collider>(true));
+    ownCollider_ =
+        engine::Ref<engine::Collider>(gameObject().GetComponentInChildren<engine::Collider>(true));
     randomValue = engine::Random::Range(0.0f, 100.0f);
 }
 
@@ -86,7 +90,8 @@ void OpponentControl::SetDifficulty(AiDifficulty _difficulty) {
             accelerationWander = 0.0f;
             nitroProbability = engine::Random::Range(0.5f, 1.0f);
             break;
-        case AiDifficulty::Custom: return;
+        case AiDifficulty::Custom:
+            return;
     }
     difficulty = _difficulty;
 }
@@ -104,7 +109,9 @@ VehicleController* OpponentControl::Controller() const {
 
 // --- navigation, each physics step ------------------------------------------------------------
 
-void OpponentControl::FixedUpdate() { Navigate(); }
+void OpponentControl::FixedUpdate() {
+    Navigate();
+}
 
 void OpponentControl::Navigate() {
     Statistics* s = stats.get();
@@ -123,19 +130,22 @@ void OpponentControl::Navigate() {
     aproachingAngle = math::Angle(ahead.forward(), self.forward());
     const engine::RigidBody* body = body_.get();
     spinningAngle = body ? glm::length(body->angularVelocity()) * cautionAmount : 0.0f;
-    cautionRequired = math::InverseLerp(0.0f, cautionAngle, std::max(aproachingAngle, spinningAngle));
+    cautionRequired =
+        math::InverseLerp(0.0f, cautionAngle, std::max(aproachingAngle, spinningAngle));
     requiredSpeed = math::Lerp(topSpeed, topSpeed * cautionSpeed, cautionRequired);
 
     const float now = float(engine::Time::time());
-    const float sideways = aiState == AiState::FollowingPath
-                               ? maxWanderDistance * (2.0f * math::PerlinNoise(now * wanderRate, randomValue) - 1.0f)
-                               : avoidOffset;
+    const float sideways =
+        aiState == AiState::FollowingPath
+            ? maxWanderDistance * (2.0f * math::PerlinNoise(now * wanderRate, randomValue) - 1.0f)
+            : avoidOffset;
     offsetTargetPos = ahead.position() + ahead.right() * sideways;
 
     throttleSensitvity = requiredSpeed < currentSpeed ? brakeSensitivity : accelerationSensitivity;
-    throttle = std::clamp((requiredSpeed - currentSpeed) * throttleSensitvity, -1.0f, 1.0f) *
-               ((1.0f - accelerationWander) +
-                math::PerlinNoise(now * accelerationFluctationRate, randomValue) * accelerationWander);
+    throttle =
+        std::clamp((requiredSpeed - currentSpeed) * throttleSensitvity, -1.0f, 1.0f) *
+        ((1.0f - accelerationWander) +
+         math::PerlinNoise(now * accelerationFluctationRate, randomValue) * accelerationWander);
 
     steerVector = self.InverseTransformPoint(offsetTargetPos);
     targetAngle = glm::degrees(std::atan2(steerVector.x, steerVector.z));
@@ -165,7 +175,8 @@ bool OpponentControl::Ray(Vec3 origin, Vec3 direction, float length, SceneObject
     // Only the racer's own scene can hold what it drives into.
     engine::PhysicsWorld* world = engine::PhysicsWorld::Of(gameObject());
     engine::RaycastHit hit;
-    if (!world || !world->Raycast(origin, direction, hit, length, kSensorMask, engine::QueryTriggers::Ignore))
+    if (!world ||
+        !world->Raycast(origin, direction, hit, length, kSensorMask, engine::QueryTriggers::Ignore))
         return false;
     if (racer) {
         *racer = nullptr;
@@ -213,9 +224,11 @@ void OpponentControl::Look() {
         }
     }
     // The outer forward rays only set the flag: once it is set they could not change anything.
-    if (!somethingFront && Ray(origin + right * forwardLateralDistance, forward, forwardDistance, nullptr))
+    if (!somethingFront &&
+        Ray(origin + right * forwardLateralDistance, forward, forwardDistance, nullptr))
         somethingFront = true;
-    if (!somethingFront && Ray(origin - right * forwardLateralDistance, forward, forwardDistance, nullptr))
+    if (!somethingFront &&
+        Ray(origin - right * forwardLateralDistance, forward, forwardDistance, nullptr))
         somethingFront = true;
 
     const Vec3 up = self.up();
@@ -231,7 +244,8 @@ void OpponentControl::HandleStuck() {
     if (!race || !race->raceStarted || !s || s->finishedRace || s->knockedOut) return;
     if (currentSpeed <= kStuckSpeed) {
         stuckTimer += engine::Time::deltaTime();
-        if (stuckTimer >= kReverseAfter && !reverse && somethingFront) StartSequence(ReverseSequence());
+        if (stuckTimer >= kReverseAfter && !reverse && somethingFront)
+            StartSequence(ReverseSequence());
     } else {
         stuckTimer = 0.0f;
     }

@@ -9,7 +9,7 @@ namespace engine {
 class SceneObject;
 class RigidBody;
 class Collider;
-}
+}  // namespace engine
 
 namespace Kestrix {
 
@@ -94,10 +94,13 @@ private:
     void Sense();
     void Look();
     void HandleStuck();
-    // A sensor ray; true on any hit. `racer` is the racer hit, unless it rides in "IgnoreCollision".
-    bool Ray(engine::Vec3 origin, engine::Vec3 direction, float length, engine::SceneObject** racer) const;
+    // A sensor ray; true on any hit. `racer` is the racer hit, unless it rides in
+    // "IgnoreCollision".
+    bool Ray(engine::Vec3 origin, engine::Vec3 direction, float length,
+             engine::SceneObject** racer) const;
     // How far a ray from origin runs inside the racer's own box (0 when it starts outside).
-    void SideRay(engine::Vec3 origin, engine::Vec3 direction, float length, bool& flag, float steer);
+    void SideRay(engine::Vec3 origin, engine::Vec3 direction, float length, bool& flag,
+                 float steer);
     void BeginOvertake(engine::SceneObject& racer);
     void EndOvertake();
     engine::Sequence OvertakeSequence();

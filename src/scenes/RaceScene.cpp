@@ -82,7 +82,8 @@ SceneObject& Solid(SceneObject& parent, const std::string& name, TrackMesh mesh,
 }
 
 // Road, walls and ground, on the "Track" layer the vehicles' suspension sees.
-void BuildTrackSurface(engine::Scene& scene, const TrackData& t, Kestrix::WaypointCircuit& circuit) {
+void BuildTrackSurface(engine::Scene& scene, const TrackData& t,
+                       Kestrix::WaypointCircuit& circuit) {
     // The curve is needed now, before the scene runs: measure it the way it will measure itself.
     circuit.CachePositionsAndDistances();
     circuit.numPoints = int(circuit.waypointList.items.size());
@@ -100,21 +101,24 @@ void BuildTrackSurface(engine::Scene& scene, const TrackData& t, Kestrix::Waypoi
     const float y = -kGroundDrop;
     const Vec3 lo = g.min - Vec3(kGroundMargin), hi = g.max + Vec3(kGroundMargin);
     TrackMesh ground;
-    ground.vertices = {Vec3(lo.x, y, lo.z), Vec3(hi.x, y, lo.z), Vec3(hi.x, y, hi.z), Vec3(lo.x, y, hi.z)};
+    ground.vertices = {Vec3(lo.x, y, lo.z), Vec3(hi.x, y, lo.z), Vec3(hi.x, y, hi.z),
+                       Vec3(lo.x, y, hi.z)};
     ground.indices = {0, 1, 2, 0, 2, 3};
     Solid(track, "Ground", std::move(ground), 1.0f).setTag(engine::kPenaltySurfaceTag);
 }
 
 // A place off the road would start a racer on the grass or behind a wall; bring it onto the
 // road, keeping its side of the centre line.
-TrackPlacement OnRoad(Kestrix::WaypointCircuit& circuit, const TrackData& t, TrackPlacement at, const std::string& what) {
+TrackPlacement OnRoad(Kestrix::WaypointCircuit& circuit, const TrackData& t, TrackPlacement at,
+                      const std::string& what) {
     const float keep = std::max(0.0f, 0.5f * t.roadWidth - kRacerHalfWidth);
     const LineOffset off = OffsetFromLine(circuit, at.position);
     if (off.distance <= keep) return at;
     const Vec3 flat(at.position.x - off.nearest.x, 0.0f, at.position.z - off.nearest.z);
     const Vec3 side = glm::length(flat) > 1e-4f ? glm::normalize(flat) : Vec3(0.0f);
     const Vec3 moved = off.nearest + side * keep;
-    engine::Log::Warning("TRACK: " + t.name + ": " + what + " lies " + std::to_string(off.distance) +
+    engine::Log::Warning("TRACK: " + t.name + ": " + what + " lies " +
+                         std::to_string(off.distance) +
                          " m from the centre line, off the road; moved onto it");
     at.position = Vec3(moved.x, at.position.y, moved.z);
     return at;
@@ -150,7 +154,8 @@ void BuildTrackObjects(engine::Scene& scene, const TrackData& t, Kestrix::RaceMa
     auto& marker = grid.AddComponent<Kestrix::SpawnpointContainer>();
     for (size_t k = 0; k < t.grid.size(); ++k) {
         SceneObject& slot = grid.CreateChild("Slot" + std::to_string(k + 1));
-        const TrackPlacement at = OnRoad(circuit, t, t.grid[k], "grid slot " + std::to_string(k + 1));
+        const TrackPlacement at =
+            OnRoad(circuit, t, t.grid[k], "grid slot " + std::to_string(k + 1));
         slot.transform().setPosition(at.position);
         slot.transform().setEulerAngles(Vec3(0, at.yaw, 0));
         marker.spawnpoints.emplace_back(&slot);
@@ -164,15 +169,18 @@ void BuildTrackObjects(engine::Scene& scene, const TrackData& t, Kestrix::RaceMa
             .AddComponent<Kestrix::Brakezone>()
             .targetSpeed = t.brakeZones[k].targetSpeed;
     for (size_t k = 0; k < t.nitroTriggers.size(); ++k)
-        Volume(triggers, "NitroTrigger" + std::to_string(k + 1), t.nitroTriggers[k]).setTag("NitroTrigger");
+        Volume(triggers, "NitroTrigger" + std::to_string(k + 1), t.nitroTriggers[k])
+            .setTag("NitroTrigger");
 
     SceneObject& checkpoints = scene.CreateObject("Checkpoints");
     checkpoints.AddComponent<Kestrix::CheckpointContainer>();
     for (size_t k = 0; k < t.checkpoints.size(); ++k) {
-        auto& cp = Volume(checkpoints, "Checkpoint" + std::to_string(k + 1), t.checkpoints[k].volume)
-                       .AddComponent<Kestrix::Checkpoint>();
-        cp.checkpointType = t.checkpoints[k].timeCheckpoint ? Kestrix::CheckpointType::TimeCheckpoint
-                                                            : Kestrix::CheckpointType::Speedtrap;
+        auto& cp =
+            Volume(checkpoints, "Checkpoint" + std::to_string(k + 1), t.checkpoints[k].volume)
+                .AddComponent<Kestrix::Checkpoint>();
+        cp.checkpointType = t.checkpoints[k].timeCheckpoint
+                                ? Kestrix::CheckpointType::TimeCheckpoint
+                                : Kestrix::CheckpointType::Speedtrap;
         cp.timeToAdd = t.checkpoints[k].timeToAdd;
     }
     race.checkpointContainer = Ref<SceneObject>(&checkpoints);
@@ -224,8 +232,8 @@ void BuildDrivingHud(engine::Scene& scene) {
         if (root->name() == "RaceCanvas") canvas = root.get();
     if (!canvas) return;
     if (SceneObject* after = canvas->Find("RacePanel/AfterRaceStart")) {
-        auto& speed = ui::Label(*after, "BikeSpeed", "0", ui::Box{{1, 0}, {160, 60}, {-120, 110}}, 44,
-                                engine::ui::TextAnchor::MiddleRight);
+        auto& speed = ui::Label(*after, "BikeSpeed", "0", ui::Box{{1, 0}, {160, 60}, {-120, 110}},
+                                44, engine::ui::TextAnchor::MiddleRight);
         speed.gameObject().AddComponent<VpcSpeedSet>();
     }
     if (SceneObject* controls = canvas->Find("RacePanel/VehicleControls"))
@@ -267,7 +275,8 @@ void BuildRaceScene(engine::Scene& scene, const TrackData& t) {
     countdown.Two = source("Two");
     countdown.One = source("One");
     countdown.Go = source("Go");
-    level.NOSSound = Ref<engine::AudioSource>(&Source(levelObj.CreateChild("NOSSound"), "nitrous-pickup", 0.5f));
+    level.NOSSound =
+        Ref<engine::AudioSource>(&Source(levelObj.CreateChild("NOSSound"), "nitrous-pickup", 0.5f));
     auto& camera = levelObj.AddComponent<TPSDistanceSet>();
     camera.CamDistance = t.cameraDistance;
     camera.CamHight = t.cameraHeight;

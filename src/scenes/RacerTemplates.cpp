@@ -33,7 +33,11 @@ struct BikeLook {
 };
 
 constexpr std::array<BikeLook, kCareerBikes> kBikes = {{
-    {"Viper 125"}, {"Striker 250"}, {"Falcon 400"}, {"Thunder 600"}, {"Redline 1000"},
+    {"Viper 125"},
+    {"Striker 250"},
+    {"Falcon 400"},
+    {"Thunder 600"},
+    {"Redline 1000"},
 }};
 
 // The opponents ride the kit's vehicle controller; their scene top speed (km/h) is what they
@@ -44,8 +48,12 @@ struct OpponentLook {
 };
 
 constexpr std::array<OpponentLook, 6> kOpponents = {{
-    {"Hornet", 185.0f}, {"Cobra", 190.0f}, {"Mamba", 180.0f},
-    {"Raptor", 195.0f}, {"Jackal", 175.0f}, {"Wasp", 188.0f},
+    {"Hornet", 185.0f},
+    {"Cobra", 190.0f},
+    {"Mamba", 180.0f},
+    {"Raptor", 195.0f},
+    {"Jackal", 175.0f},
+    {"Wasp", 188.0f},
 }};
 
 constexpr float kRacerMass = 220.0f;
@@ -67,7 +75,8 @@ SceneObject& RacerBase(SceneObject& root, const char* vehicleName) {
     body.mass = kRacerMass;
     body.angularDrag = 0.0f;
     // Upright, and at the height the ride gives it (see RideModel.h).
-    body.constraints = engine::kFreezeRotationX | engine::kFreezeRotationZ | engine::kFreezePositionY;
+    body.constraints =
+        engine::kFreezeRotationX | engine::kFreezeRotationZ | engine::kFreezePositionY;
     auto& shell = root.CreateChild("Collider").AddComponent<engine::CapsuleCollider>();
     shell.radius = kBodyRadius;
     shell.height = kBodyLength;
@@ -90,7 +99,8 @@ void BikeSounds(SceneObject& root, engine::BikePhysicsController& bike) {
     pops.playOnAwake = false;
     bike.boostSound = engine::Ref<engine::AudioSource>(&boost);
     bike.exhaustSound = engine::Ref<engine::AudioSource>(&pops);
-    bike.blowOffClips = {engine::AudioClip::Make("blow-off-1", 0.6f), engine::AudioClip::Make("blow-off-2", 0.5f),
+    bike.blowOffClips = {engine::AudioClip::Make("blow-off-1", 0.6f),
+                         engine::AudioClip::Make("blow-off-2", 0.5f),
                          engine::AudioClip::Make("blow-off-3", 0.7f)};
     SceneObject& flame = exhaust.CreateChild("BoosterFlame");
     flame.SetActive(false);
@@ -124,7 +134,8 @@ std::vector<engine::ObjectTemplate> OpponentTemplates() {
                            car.speedUnit = Kestrix::SpeedUnit::KPH;
                            car.topSpeed = car.topspeedCache = look.topSpeed;
                            car.leanBody = engine::Ref<SceneObject>(&visual);
-                           root.AddComponent<Kestrix::OpponentControl>().sensorHeight = kSensorHeight;
+                           root.AddComponent<Kestrix::OpponentControl>().sensorHeight =
+                               kSensorHeight;
                            root.AddComponent<EnemySpeedHandler>();
                        }});
     }
@@ -139,14 +150,16 @@ engine::ObjectTemplate RacerLabelTemplate() {
 }
 
 engine::ObjectTemplate RacerMarkerTemplate(bool player) {
-    return {player ? "PlayerPointer" : "OpponentPointer",
-            [](SceneObject& root) { root.AddComponent<Kestrix::RacerMarker>().offset = Vec3(0, 3.0f, 0); }};
+    return {player ? "PlayerPointer" : "OpponentPointer", [](SceneObject& root) {
+                root.AddComponent<Kestrix::RacerMarker>().offset = Vec3(0, 3.0f, 0);
+            }};
 }
 
 void RegisterRacerTemplates() {
     InstallBikeLevelLink();
     for (int k = 0; k < kCareerBikes; ++k)
-        engine::Resources::RegisterTemplate("PlayerVehicles/" + std::to_string(k + 1), PlayerBikeTemplate(k));
+        engine::Resources::RegisterTemplate("PlayerVehicles/" + std::to_string(k + 1),
+                                            PlayerBikeTemplate(k));
 }
 
 }  // namespace scenes

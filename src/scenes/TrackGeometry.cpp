@@ -42,7 +42,8 @@ TrackGeometry BuildTrackGeometry(Kestrix::WaypointCircuit& circuit, const TrackS
         const Vec3 left = p.position - right * wall;
         const Vec3 rightWall = p.position + right * wall;
         const Vec3 foot(0.0f, -kWallFoot, 0.0f), top(0.0f, shape.wallHeight, 0.0f);
-        g.walls.vertices.insert(g.walls.vertices.end(), {left + foot, left + top, rightWall + foot, rightWall + top});
+        g.walls.vertices.insert(g.walls.vertices.end(),
+                                {left + foot, left + top, rightWall + foot, rightWall + top});
         g.min = glm::min(g.min, glm::min(left + foot, rightWall + foot));
         g.max = glm::max(g.max, glm::max(left + top, rightWall + top));
     }

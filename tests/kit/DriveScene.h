@@ -26,13 +26,14 @@ namespace drive_test {
 
 using namespace engine;
 
-inline SceneObject& Surface(Scene& scene, const std::string& name, float x0, float x1, float z0, float z1, float y,
-                            const char* tag = nullptr) {
+inline SceneObject& Surface(Scene& scene, const std::string& name, float x0, float x1, float z0,
+                            float z1, float y, const char* tag = nullptr) {
     SceneObject& obj = scene.CreateObject(name);
     obj.setLayer(LayerMask::kTrack);
     if (tag) obj.setTag(tag);
     auto& mesh = obj.AddComponent<MeshCollider>();
-    mesh.SetMesh({Vec3(x0, y, z0), Vec3(x1, y, z0), Vec3(x1, y, z1), Vec3(x0, y, z1)}, {0, 1, 2, 0, 2, 3});
+    mesh.SetMesh({Vec3(x0, y, z0), Vec3(x1, y, z0), Vec3(x1, y, z1), Vec3(x0, y, z1)},
+                 {0, 1, 2, 0, 2, 3});
     return obj;
 }
 
@@ -47,7 +48,8 @@ inline SceneObject& WallAlongZ(Scene& scene, float x, float z0, float z1) {
         v.push_back(Vec3(x, -0.3f, z));
         v.push_back(Vec3(x, 3.2f, z));
     }
-    for (uint32_t k = 0; k + 3 < v.size(); k += 2) idx.insert(idx.end(), {k, k + 1, k + 3, k, k + 3, k + 2});
+    for (uint32_t k = 0; k + 3 < v.size(); k += 2)
+        idx.insert(idx.end(), {k, k + 1, k + 3, k, k + 3, k + 2});
     mesh.SetMesh(std::move(v), std::move(idx));
     mesh.material.friction = 0.0f;
     mesh.material.frictionCombine = MaterialCombine::Minimum;
@@ -72,7 +74,8 @@ protected:
         Prefs::Install(nullptr);
     }
 
-    SceneObject& Vehicle(Kind kind, Vec3 position, float yaw = 0.0f, const std::string& name = "Racer") {
+    SceneObject& Vehicle(Kind kind, Vec3 position, float yaw = 0.0f,
+                         const std::string& name = "Racer") {
         SceneObject& root = scene->CreateObject(name);
         root.transform().SetPositionAndRotation(position, math::Euler(0, yaw, 0));
         auto& body = root.AddComponent<RigidBody>();

@@ -73,7 +73,7 @@ TEST_F(PlayerInputTest, AutomaticAccelerationHoldsTheThrottleUnlessBraking) {
         float motor, brake;
     };
     const Case cases[] = {
-        {nullptr, 0.0f, 0.0f, 0.0f}, {"True", 0.0f, 1.0f, 0.0f},  {"True", -1.0f, 0.0f, 1.0f},
+        {nullptr, 0.0f, 0.0f, 0.0f}, {"True", 0.0f, 1.0f, 0.0f}, {"True", -1.0f, 0.0f, 1.0f},
         {"False", 0.0f, 0.0f, 0.0f}, {"true", 0.0f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
@@ -125,11 +125,13 @@ TEST_F(PlayerInputTest, TheMobileControlsAddTheirButtonsOrTheTilt) {
     EXPECT_FALSE(steering.activeSelf()) << "no steering buttons while tilting";
     keys.SetAcceleration(Vec3(0.3f, 0.0f, 0.0f));
     Frames(2);
-    EXPECT_NEAR(bike.steerInput, 0.3f * input->tiltSensitivity, 1e-5f) << "the held left button no longer steers";
+    EXPECT_NEAR(bike.steerInput, 0.3f * input->tiltSensitivity, 1e-5f)
+        << "the held left button no longer steers";
 
     store->SetString(Keys::MobileControlType, "");
     mobile.UpdateControls();
-    EXPECT_EQ(mobile.mode, Kestrix::MobileControlManager::Mode::Tilt) << "an empty type changes nothing";
+    EXPECT_EQ(mobile.mode, Kestrix::MobileControlManager::Mode::Tilt)
+        << "an empty type changes nothing";
 }
 
 TEST_F(PlayerInputTest, AStoredMobileControlTypeIsKept) {

@@ -9,7 +9,9 @@ using namespace drive_test;
 
 namespace {
 
-float Heading(const SceneObject& v) { return math::EulerAngles(v.transform().rotation()).y; }
+float Heading(const SceneObject& v) {
+    return math::EulerAngles(v.transform().rotation()).y;
+}
 
 TEST_F(DriveTest, FullThrottleSettlesAtTheTopSpeedInTheControllersUnit) {
     struct Case {
@@ -50,7 +52,8 @@ TEST_F(DriveTest, AVehicleThatMayNotDriveStaysParkedWhateverItsInputs) {
     car.motorInput = 1.0f;
     car.steerInput = 1.0f;
     Seconds(3.0f);
-    EXPECT_NEAR(glm::distance(v.transform().position(), Vec3(0.0f)), 0.0f, 0.01f) << "settled onto the road";
+    EXPECT_NEAR(glm::distance(v.transform().position(), Vec3(0.0f)), 0.0f, 0.01f)
+        << "settled onto the road";
     EXPECT_NEAR(car.currentSpeed, 0.0f, 0.05f);
     car.controllable = true;  // the start: now it goes
     Seconds(1.0f);
@@ -82,7 +85,8 @@ TEST_F(DriveTest, BrakingStopsWithinTheBrakingDistanceThenHoldingTheBrakeBacksUp
 TEST_F(DriveTest, SteeringTurnsThatWayAndTheRiderLeansIntoTheTurn) {
     for (float steer : {1.0f, -1.0f}) {
         SCOPED_TRACE(steer);
-        SceneObject& v = Vehicle(Kind::Bike, Vec3(steer * 8.0f, 0.0f, 0.0f), 0.0f, steer > 0 ? "Right" : "Left");
+        SceneObject& v =
+            Vehicle(Kind::Bike, Vec3(steer * 8.0f, 0.0f, 0.0f), 0.0f, steer > 0 ? "Right" : "Left");
         auto& bike = Controller(v);
         bike.topSpeed = bike.topspeedCache = 60.0f;
         bike.motorInput = 1.0f;
@@ -172,7 +176,8 @@ TEST_F(DriveTest, AVehicleDrivenIntoAWallAtSpeedStaysOnTheRoadSide) {
     float start = 0.0f;
     for (float angle : {15.0f, 35.0f, 60.0f, 85.0f}) {
         SCOPED_TRACE(angle);
-        SceneObject& v = Vehicle(Kind::Car, Vec3(0.0f, 0.0f, start), 0.0f, "Into" + std::to_string(int(angle)));
+        SceneObject& v =
+            Vehicle(Kind::Car, Vec3(0.0f, 0.0f, start), 0.0f, "Into" + std::to_string(int(angle)));
         start += 350.0f;
         auto& car = Controller(v);
         car.topSpeed = car.topspeedCache = 280.0f;

@@ -73,20 +73,23 @@ void BikePhysicsController::FixedUpdate() {
 }
 
 void BikePhysicsController::RunNitrous(float throttle, float boost, float dt) {
-    const bool wanted = boost >= kBoostInputThreshold && throttle >= kBoostInputThreshold && nitrous > kReserveFloor;
+    const bool wanted = boost >= kBoostInputThreshold && throttle >= kBoostInputThreshold &&
+                        nitrous > kReserveFloor;
     if (wanted) {
         if (!boosting_) BeginBoost();
         nitrous = std::max(0.0f, nitrous - nitrousConsumption * dt);
         ChaseCamera* cam = Hook(gameLink.camera);
         const float* target = Hook(gameLink.tpsDistance);
-        if (cam && target && cam->distance < *target) cam->distance += (*target - cam->distance) * 0.08f;
+        if (cam && target && cam->distance < *target)
+            cam->distance += (*target - cam->distance) * 0.08f;
         if (ui::Slider* gauge = Hook(gameLink.nitrousGauge)) gauge->SetValue(nitrous);
         return;
     }
     if (boosting_) EndBoost();
     ChaseCamera* cam = Hook(gameLink.camera);
     const float* target = Hook(gameLink.tpsDistance);
-    if (cam && target && cam->distance > *target) cam->distance += (*target - cam->distance) * 0.05f;
+    if (cam && target && cam->distance > *target)
+        cam->distance += (*target - cam->distance) * 0.05f;
 }
 
 void BikePhysicsController::BeginBoost() {
@@ -120,8 +123,10 @@ void BikePhysicsController::Update() {
         loggedReserve_ = reserve;
     }
     const bool flame = boostInput >= kFlameInputThreshold && nitrous > kReserveFloor;
-    if (flame && !flameShown_) ShowFlame(true);
-    else if (!flame && flameShown_) ShowFlame(false);
+    if (flame && !flameShown_)
+        ShowFlame(true);
+    else if (!flame && flameShown_)
+        ShowFlame(false);
 }
 
 void BikePhysicsController::ShowFlame(bool on) {

@@ -44,10 +44,10 @@ public:
 
 // What the game lends the bike for its nitrous display; each hook may return null.
 struct BikeGameLink {
-    float* (*tpsDistance)() = nullptr;      // the level's target chase-camera distance
-    ChaseCamera* (*camera)() = nullptr;      // the level's chase camera
+    float* (*tpsDistance)() = nullptr;        // the level's target chase-camera distance
+    ChaseCamera* (*camera)() = nullptr;       // the level's chase camera
     ui::Slider* (*nitrousGauge)() = nullptr;  // gauge of the reserve, 0..100
-    SceneObject* (*turboImage)() = nullptr;  // HUD indicator shown with the booster flame
+    SceneObject* (*turboImage)() = nullptr;   // HUD indicator shown with the booster flame
 };
 
 class BikePhysicsController : public Component {
@@ -64,15 +64,15 @@ public:
     static constexpr float kReserveFloor = 5.0f;  // no boost and no flame at or below it
     static constexpr float kMaxReserve = 100.0f;
 
-    bool controlEnabled = true;   // the engine runs and the inputs count
-    float maxSpeed = 70.0f;       // km/h
-    float currentSpeed = 0.0f;    // km/h, negative backwards
-    float throttleInput = 0.0f;   // 0..1
-    float brakeInput = 0.0f;      // 0..1
-    float steerInput = 0.0f;      // -1..1
-    float handbrakeInput = 0.0f;  // 0..1
-    float boostInput = 0.0f;      // 0..1
-    float nitrous = kMaxReserve;  // reserve 0..100
+    bool controlEnabled = true;        // the engine runs and the inputs count
+    float maxSpeed = 70.0f;            // km/h
+    float currentSpeed = 0.0f;         // km/h, negative backwards
+    float throttleInput = 0.0f;        // 0..1
+    float brakeInput = 0.0f;           // 0..1
+    float steerInput = 0.0f;           // -1..1
+    float handbrakeInput = 0.0f;       // 0..1
+    float boostInput = 0.0f;           // 0..1
+    float nitrous = kMaxReserve;       // reserve 0..100
     float nitrousConsumption = 12.0f;  // reserve per second of boost
     RideModel ride;
 

@@ -16,7 +16,9 @@ constexpr float kGravity = 9.81f;
 // The wheel still touches while the origin floats this far above its ride height.
 constexpr float kWheelReach = 0.15f;
 
-float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
+float Sign(float v) {
+    return v < 0.0f ? -1.0f : 1.0f;
+}
 
 }  // namespace
 
@@ -36,8 +38,9 @@ void RideModel::Probe(PhysicsWorld* world, const Frame& f) {
     RaycastHit hit;
     const float reach = settings.probeLift + settings.travel;
     // The vehicle's own world: no other scene's ground can carry it.
-    state_.grounded = world && world->Raycast(f.position + math::Up * settings.probeLift, -math::Up, hit, reach,
-                                              settings.groundMask, QueryTriggers::Ignore);
+    state_.grounded =
+        world && world->Raycast(f.position + math::Up * settings.probeLift, -math::Up, hit, reach,
+                                settings.groundMask, QueryTriggers::Ignore);
     groundGap_ = state_.grounded ? hit.distance - settings.probeLift : settings.travel;
     groundHeight_ = state_.grounded ? hit.point.y : 0.0f;
     state_.wheelContact = state_.grounded && groundGap_ <= settings.rideHeight + kWheelReach;
@@ -47,7 +50,8 @@ void RideModel::Probe(PhysicsWorld* world, const Frame& f) {
     state_.forwardSpeed = glm::dot(f.velocity, f.forward);
     state_.lateralSpeed = glm::dot(f.velocity, f.right);
     const float ground2 = f.velocity.x * f.velocity.x + f.velocity.z * f.velocity.z;
-    state_.slip = ground2 > 1.0f ? std::min(1.0f, std::abs(state_.lateralSpeed) / std::sqrt(ground2)) : 0.0f;
+    state_.slip =
+        ground2 > 1.0f ? std::min(1.0f, std::abs(state_.lateralSpeed) / std::sqrt(ground2)) : 0.0f;
 }
 
 void RideModel::HoldHeight(RigidBody& body, Frame& f, float dt) {
@@ -98,11 +102,14 @@ float RideModel::DriveAcceleration(float vf, const RideInputs& in, float top) co
         }
     }
     if (brake > 0.0f) {
-        if (vf > 0.5f) a -= brake * s.brakeDeceleration;
-        else if (vf > -s.reverseSpeed) a -= brake * s.reverseAcceleration;
+        if (vf > 0.5f)
+            a -= brake * s.brakeDeceleration;
+        else if (vf > -s.reverseSpeed)
+            a -= brake * s.reverseAcceleration;
     }
     if (vf > top) a -= s.overspeedDeceleration * std::min(1.0f, (vf - top) / 2.0f);
-    if (throttle <= 0.0f && brake <= 0.0f) a -= Sign(vf) * std::min(s.coastDeceleration, std::abs(vf) * 5.0f);
+    if (throttle <= 0.0f && brake <= 0.0f)
+        a -= Sign(vf) * std::min(s.coastDeceleration, std::abs(vf) * 5.0f);
     return a;
 }
 
@@ -136,7 +143,8 @@ void RideModel::Step(RigidBody& body, const RideInputs& in, float topSpeed, floa
         accel += f.right * std::clamp(-state_.lateralSpeed / dt, -grip, grip);
 
         const float fade = std::clamp(std::abs(vf) / s.steerFadeSpeed, 0.0f, 1.0f);
-        const float lock = glm::radians(s.maxSteerAngle) * (1.0f + (s.highSpeedSteerShare - 1.0f) * fade);
+        const float lock =
+            glm::radians(s.maxSteerAngle) * (1.0f + (s.highSpeedSteerShare - 1.0f) * fade);
         yawTarget = vf * std::tan(steer * lock) / s.wheelbase;
         // More yaw than the grip can turn the path by would only spin the vehicle.
         if (std::abs(vf) > 1.0f) {
@@ -151,7 +159,8 @@ void RideModel::Step(RigidBody& body, const RideInputs& in, float topSpeed, floa
     body.AddForce(accel, ForceMode::Acceleration);
 
     if (s.lean) {
-        const float wanted = state_.wheelContact ? glm::degrees(std::atan2(vf * yaw, kGravity)) : 0.0f;
+        const float wanted =
+            state_.wheelContact ? glm::degrees(std::atan2(vf * yaw, kGravity)) : 0.0f;
         const float target = std::clamp(wanted, -s.maxLean, s.maxLean);
         state_.lean += (target - state_.lean) * std::min(1.0f, s.leanResponse * dt);
     } else {

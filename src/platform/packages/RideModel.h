@@ -52,7 +52,8 @@ struct RideSettings {
     float penaltyGripShare = 0.6f;
     float penaltyTopSpeedShare = 0.55f;
     float penaltyDrag = 3.0f;
-    // Steering: bicycle model. The lock narrows with speed to highSpeedSteerShare at steerFadeSpeed.
+    // Steering: bicycle model. The lock narrows with speed to highSpeedSteerShare at
+    // steerFadeSpeed.
     float wheelbase = 1.4f;
     float maxSteerAngle = 34.0f;  // degrees
     float highSpeedSteerShare = 0.25f;
@@ -75,15 +76,15 @@ struct RideInputs {
 
 // What the last step saw.
 struct RideState {
-    bool grounded = false;       // the probe found ground within its reach
-    bool wheelContact = false;   // close enough to drive, brake and steer
+    bool grounded = false;      // the probe found ground within its reach
+    bool wheelContact = false;  // close enough to drive, brake and steer
     bool onPenaltySurface = false;
     Ref<Collider> ground;
-    float forwardSpeed = 0.0f;   // m/s along the heading, negative backwards
-    float lateralSpeed = 0.0f;   // m/s to the right, before grip acted
-    float slip = 0.0f;           // lateral over total ground speed, 0..1
-    float yawRate = 0.0f;        // rad/s, positive turning right
-    float lean = 0.0f;           // degrees, positive leaning right
+    float forwardSpeed = 0.0f;  // m/s along the heading, negative backwards
+    float lateralSpeed = 0.0f;  // m/s to the right, before grip acted
+    float slip = 0.0f;          // lateral over total ground speed, 0..1
+    float yawRate = 0.0f;       // rad/s, positive turning right
+    float lean = 0.0f;          // degrees, positive leaning right
 };
 
 class RideModel {
@@ -112,7 +113,7 @@ private:
     float DriveAcceleration(float vf, const RideInputs& in, float top) const;
 
     RideState state_;
-    float groundGap_ = 0.0f;    // origin above the ground found by the probe
+    float groundGap_ = 0.0f;     // origin above the ground found by the probe
     float groundHeight_ = 0.0f;  // height of the ground found by the probe
     float fallSpeed_ = 0.0f;     // m/s downwards while a vertically frozen body is off the ground
 };

@@ -42,7 +42,8 @@ protected:
         SceneObject& road = scene->CreateObject("Road");
         road.setLayer(LayerMask::kTrack);
         road.AddComponent<MeshCollider>().SetMesh(
-            {Vec3(-50, 0, -50), Vec3(50, 0, -50), Vec3(50, 0, 500), Vec3(-50, 0, 500)}, {0, 1, 2, 0, 2, 3});
+            {Vec3(-50, 0, -50), Vec3(50, 0, -50), Vec3(50, 0, 500), Vec3(-50, 0, 500)},
+            {0, 1, 2, 0, 2, 3});
     }
     ~LevelTest() override {
         Time::setTimeScale(1.0f);

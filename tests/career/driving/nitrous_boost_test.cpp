@@ -37,13 +37,14 @@ TEST_F(NitrousBoostTest, ABoostNeedsBoostAndThrottleAtLeastPointEightAndAReserve
         bool runs;
     };
     const Case cases[] = {
-        {0.8f, 0.8f, 50.0f, true},   {1.0f, 1.0f, 5.01f, true},  {0.79f, 1.0f, 50.0f, false},
-        {1.0f, 0.79f, 50.0f, false}, {1.0f, 1.0f, 5.0f, false},  {0.0f, 0.0f, 100.0f, false},
+        {0.8f, 0.8f, 50.0f, true},   {1.0f, 1.0f, 5.01f, true}, {0.79f, 1.0f, 50.0f, false},
+        {1.0f, 0.79f, 50.0f, false}, {1.0f, 1.0f, 5.0f, false}, {0.0f, 0.0f, 100.0f, false},
     };
     Level();
     BikePhysicsController& bike = ParkedBike();
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.boostIn) + " " + std::to_string(c.throttle) + " " + std::to_string(c.reserve));
+        SCOPED_TRACE(std::to_string(c.boostIn) + " " + std::to_string(c.throttle) + " " +
+                     std::to_string(c.reserve));
         bike.boostInput = 0.0f;
         Steps(1);  // any boost of the previous case ends
         bike.nitrous = c.reserve;

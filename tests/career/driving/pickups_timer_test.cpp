@@ -13,7 +13,7 @@ namespace {
 
 TEST(TimeFormatTest, WholeMinutesAndSecondsInAtLeastTwoDigits) {
     const std::pair<float, const char*> cases[] = {
-        {75.0f, "01:15"},  {0.0f, "00:00"},   {3725.0f, "62:05"}, {59.9f, "00:59"},
+        {75.0f, "01:15"},  {0.0f, "00:00"},     {3725.0f, "62:05"}, {59.9f, "00:59"},
         {600.0f, "10:00"}, {6000.0f, "100:00"}, {-0.5f, "-01:-01"},
     };
     for (const auto& [t, text] : cases) EXPECT_EQ(TimeCounter::FormatTime(t), text) << t;
@@ -108,7 +108,8 @@ TEST_F(PickupsTimerTest, TheCheckpointChainShowsTheNextMarkerAndLoops) {
     auto& chain = bike.AddComponent<CheckPoints>();
     std::vector<SceneObject*> markers;
     for (int k = 0; k < 3; ++k) {
-        SceneObject& m = Gate("Marker" + std::to_string(k + 1), 20.0f + 20.0f * float(k), "CheckPoint");
+        SceneObject& m =
+            Gate("Marker" + std::to_string(k + 1), 20.0f + 20.0f * float(k), "CheckPoint");
         if (k > 0) m.SetActive(false);
         chain.CheckPointsArray.emplace_back(&m);
         markers.push_back(&m);

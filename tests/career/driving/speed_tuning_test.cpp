@@ -37,13 +37,13 @@ struct Row {
     float lower, upper;
 };
 constexpr Row kTable[] = {
-    {0, false, 60, 90},    {1, false, 60, 90},    {2, false, 90, 110},   {3, false, 80, 100},
-    {4, false, 130, 150},  {5, false, 90, 110},   {6, true, 100, 150},   {7, true, 120, 150},
-    {8, true, 140, 170},   {9, true, 140, 170},   {10, true, 150, 170},  {11, true, 140, 170},
-    {12, true, 150, 180},  {13, true, 160, 180},  {14, true, 150, 190},  {15, true, 160, 190},
-    {16, true, 170, 190},  {17, true, 180, 200},  {18, true, 190, 210},  {20, true, 150, 180},
-    {21, true, 150, 180},  {22, true, 170, 200},  {23, true, 180, 200},  {24, true, 190, 220},
-    {25, true, 200, 230},  {26, true, 210, 240},  {27, true, 220, 250},  {28, true, 230, 260},
+    {0, false, 60, 90},   {1, false, 60, 90},   {2, false, 90, 110},  {3, false, 80, 100},
+    {4, false, 130, 150}, {5, false, 90, 110},  {6, true, 100, 150},  {7, true, 120, 150},
+    {8, true, 140, 170},  {9, true, 140, 170},  {10, true, 150, 170}, {11, true, 140, 170},
+    {12, true, 150, 180}, {13, true, 160, 180}, {14, true, 150, 190}, {15, true, 160, 190},
+    {16, true, 170, 190}, {17, true, 180, 200}, {18, true, 190, 210}, {20, true, 150, 180},
+    {21, true, 150, 180}, {22, true, 170, 200}, {23, true, 180, 200}, {24, true, 190, 220},
+    {25, true, 200, 230}, {26, true, 210, 240}, {27, true, 220, 250}, {28, true, 230, 260},
     {29, true, 250, 280},
 };
 
@@ -72,7 +72,8 @@ TEST_F(SpeedTuningTest, EachLevelDrawsItsOpponentsTopSpeedFromItsRow) {
             EXPECT_TRUE(fractional) << "a real number is drawn";
         }
         engine.DestroyImmediate(&level.gameObject());
-        for (auto* h : engine.FindObjectsOfType<EnemySpeedHandler>()) engine.DestroyImmediate(&h->gameObject());
+        for (auto* h : engine.FindObjectsOfType<EnemySpeedHandler>())
+            engine.DestroyImmediate(&h->gameObject());
     }
 }
 
@@ -158,7 +159,8 @@ TEST_F(SpeedTuningTest, TheSpeedReadOutFindsTheBikeAndShowsWholeKilometresPerHou
     Steps(3);
     EXPECT_EQ(text.text, "--") << "no bike: nothing shown";
     BikePhysicsController& bike = Bike();
-    bike.gameObject().GetComponent<RigidBody>()->isKinematic = true;  // held still: the test sets its speed
+    bike.gameObject().GetComponent<RigidBody>()->isKinematic =
+        true;  // held still: the test sets its speed
     bike.currentSpeed = 87.9f;
     Steps(1);
     EXPECT_EQ(text.text, "--") << "found this step, shown from the next";

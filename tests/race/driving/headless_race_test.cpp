@@ -1,0 +1,88 @@
+// The game binary's headless career race: `--autoplay --until-race-end` prints the results
+// table and the coins paid, and the same seed prints the same text, byte for byte.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RaceRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+class HeadlessRaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* dir = std::getenv("REDLINE_TEST_BIN_DIR");
+        if (!dir) GTEST_SKIP() << "REDLINE_TEST_BIN_DIR is not set (run through ctest)";
+        binary = fs::path(dir) / "src" / "redline";
+        if (!fs::exists(binary)) GTEST_SKIP() << binary << " is not built";
+        data = fs::temp_directory_path() / ("redline-race-test-" + std::to_string(::getpid()));
+        fs::remove_all(data);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(data, ec);
+    }
+
+    // One run in a fresh data folder of its own; standard output only.
+    RaceRun Race(int level, unsigned seed, int tag) {
+        const fs::path folder = data / std::to_string(tag);
+        const std::string cmd = "'" + binary.string() + "' --headless --level " +
+                                std::to_string(level) + " --autoplay --until-race-end --seed " +
+                                std::to_string(seed) + " --frames 60000 --data-dir '" +
+                                folder.string() + "' 2>/dev/null";
+        RaceRun r;
+        FILE* pipe = ::popen(cmd.c_str(), "r");
+        if (!pipe) return r;
+        std::array<char, 4096> buf{};
+        size_t n = 0;
+        while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
+        const int status = ::pclose(pipe);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+
+    fs::path binary, data;
+};
+
+TEST_F(HeadlessRaceTest, TheSameSeedPrintsTheSameResultsByteForByte) {
+    const RaceRun first = Race(0, 11, 1);
+    const RaceRun second = Race(0, 11, 2);
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    ASSERT_EQ(second.exitCode, 0) << second.out;
+    EXPECT_EQ(first.out, second.out);
+
+    // Level 0: three racers, every one of them in with a time, and the coins of the win or
+    // the place paid on the newest open level.
+    ASSERT_EQ(first.out.rfind("Pos ", 0), 0u) << first.out;
+    int rows = 0;
+    for (size_t at = first.out.find('\n'); at != std::string::npos && at + 1 < first.out.size();
+         at = first.out.find('\n', at + 1)) {
+        if (first.out.compare(at + 1, 5, "Coins") == 0) break;
+        ++rows;
+    }
+    EXPECT_EQ(first.out.find("Running..."), std::string::npos) << "every racer has a total time";
+    EXPECT_EQ(rows, 3) << first.out;
+    EXPECT_NE(first.out.find("Coins paid: "), std::string::npos);
+    EXPECT_EQ(first.out.find("Coins paid: 0 "), std::string::npos)
+        << "level 0 is open: a place pays";
+}
+
+TEST_F(HeadlessRaceTest, AnotherSeedRunsAnotherRace) {
+    const RaceRun a = Race(1, 1, 3);
+    const RaceRun b = Race(1, 2, 4);
+    ASSERT_EQ(a.exitCode, 0);
+    ASSERT_EQ(b.exitCode, 0);
+    EXPECT_NE(a.out, b.out) << "names, speeds and places are drawn from the seed";
+}
+
+}  // namespace
