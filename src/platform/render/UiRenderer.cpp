@@ -412,20 +412,21 @@ void UiRenderer::DrawText(const ui::Text& t, SceneObject& obj, const Rect& r, fl
     // The options of an open drop-down list keep off its edges.
     if (const SceneObject* item = obj.parent(); item && UnderDropdownList(*item))
         box = Inset(box, 10, 0, 10, 0);
-    // Light text gets a soft dark halo two canvas units wide, so it reads over a bright sky or
-    // a chequered gantry as well as over a panel. The text is laid out that much inside its
-    // box, so the halo stays in it too.
+    // Light text gets a soft dark halo, so it reads over a bright sky or a chequered gantry as
+    // well as over a panel. The text is laid out that much inside its box, so the halo stays
+    // in it too.
     const float luminance = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
     const bool halo = luminance > 0.55f;
-    constexpr float kHaloUnits = 2.0f;
-    if (halo) box = Inset(box, kHaloUnits, 0, kHaloUnits, 0);
+    // About a sixteenth of the size: a thin edge on small print, up to 2.5 units on titles.
+    const float haloUnits = std::clamp(float(t.fontSize) * 0.06f, 0.8f, 2.5f);
+    if (halo) box = Inset(box, haloUnits, 0, haloUnits, 0);
     const ui::TextLayout& layout = Layout(t, box, field != nullptr);
     const bool bold =
         t.fontStyle == ui::FontStyle::Bold || t.fontStyle == ui::FontStyle::BoldAndItalic;
     const float boldShift = bold && !font_.hasBold() ? 0.06f : 0.0f;
     if (halo && layout.size > 0.0f) {
         // Distance-field units for the halo's width at this size.
-        const float shift = std::min(0.4f, kHaloUnits * FontAtlas::kBasePixels / layout.size *
+        const float shift = std::min(0.4f, haloUnits * FontAtlas::kBasePixels / layout.size *
                                                FontAtlas::kSpreadPerPixel);
         batch_.Text(layout, Color{0, 0, 0, 0.65f * c.a}, boldShift + shift, shift * 0.8f);
     }

@@ -50,6 +50,10 @@ Color HashColor(std::string_view name) {
     return Color{rgb, 1.0f};
 }
 
+Rect Inset(const Rect& r, float by) {
+    return Rect{r.x + by, r.y + by, std::max(0.0f, r.width - 2 * by), std::max(0.0f, r.height - 2 * by)};
+}
+
 Color Times(Color a, Color b) {
     return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
@@ -114,7 +118,8 @@ bool IsKnownSprite(std::string_view raw) {
         "background", "uisprite", "splash-logo", "logo", "gauge", "pointing-hand"};
     for (std::string_view k : kNames)
         if (n == k) return true;
-    return n.rfind("avatar", 0) == 0 || n.rfind("bike", 0) == 0;
+    return n.rfind("avatar", 0) == 0 || n.rfind("rider", 0) == 0 || n.rfind("bike", 0) == 0 || n.rfind("level", 0) == 0 ||
+           n.rfind("track", 0) == 0;
 }
 
 void DrawSprite(UiBatch& b, std::string_view name, const Rect& box, Color c,
@@ -292,12 +297,35 @@ void DrawSprite(UiBatch& b, std::string_view name, const Rect& box, Color c,
         b.Line(P(bx, 0.74f, 0.82f), P(bx, 0.66f, 0.9f), bx.height * 0.04f, tyre);  // bars
         return;
     }
-    if (n.rfind("avatar", 0) == 0) {
+    if (n.rfind("level", 0) == 0 || n.rfind("track", 0) == 0) {
+        // A circuit seen from above on a tile: a loop of road with its start line, shaped a
+        // little differently per name.
+        const Color tile = Times(HashColor(name), c);
+        const float radius = std::min(box.width, box.height) * 0.12f;
+        b.RoundBox(box, radius, tile, fill);
+        if (!whole) return;
+        const uint32_t shape = uint32_t(name.empty() ? 0 : uint8_t(name.back())) % 3;
+        const Rect loop = shape == 0   ? Sub(box, 0.14f, 0.3f, 0.86f, 0.7f)
+                          : shape == 1 ? Sub(box, 0.25f, 0.2f, 0.75f, 0.8f)
+                                       : Sub(box, 0.18f, 0.25f, 0.82f, 0.75f);
+        const float road = std::min(loop.width, loop.height) * 0.16f;
+        const float turn = std::min(loop.width, loop.height) * (shape == 2 ? 0.2f : 0.45f);
+        b.RoundBox(loop, turn, Color{0.12f, 0.12f, 0.14f, 0.85f * c.a});
+        b.RoundBox(Inset(loop, road), std::max(0.0f, turn - road), tile);
+        const Vec2 a = P(loop, 0.5f, 0.0f);
+        b.Solid(Rect{a.x - road * 0.15f, a.y, road * 0.3f, road}, Color{1, 1, 1, c.a});
+        return;
+    }
+    if (n.rfind("avatar", 0) == 0 || n.rfind("rider", 0) == 0) {
+        // Head and shoulders on a tile; a rider wears a helmet with its visor.
         const Color tone = Times(HashColor(name), c);
         b.RoundBox(sq, sq.width * 0.12f, Shade(tone, 0.5f), fill);
         if (!whole) return;
         const Color person = Tint(tone, 0.55f);
-        b.Ellipse(Sub(sq, 0.32f, 0.48f, 0.68f, 0.84f), person);
+        const bool rider = n.rfind("rider", 0) == 0;
+        const Rect head = rider ? Sub(sq, 0.28f, 0.44f, 0.72f, 0.88f) : Sub(sq, 0.32f, 0.48f, 0.68f, 0.84f);
+        b.Ellipse(head, rider ? Tint(tone, 0.25f) : person);
+        if (rider) b.RoundBox(Sub(head, 0.2f, 0.38f, 0.95f, 0.62f), head.height * 0.1f, Color{0.1f, 0.1f, 0.14f, c.a});
         b.Ellipse(Sub(sq, 0.14f, -0.25f, 0.86f, 0.45f), person, 0.0f,
                   {{0, 0.36f}, {1, 0.36f}, {1, 1}, {0, 1}});
         return;

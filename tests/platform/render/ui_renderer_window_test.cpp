@@ -194,7 +194,7 @@ TEST_F(UiDrawTest, EveryNamedSpriteDrawsInsideItsOwnBox) {
                            "arrow-up", "arrow-down", "steering-wheel", "checkmark", "knob",
                            "coin", "star", "lock", "pause", "play", "circle", "ring", "rounded",
                            "splash-logo", "pointing-hand", "bike-viper", "avatar-3",
-                           "never-heard-of-it"};
+                           "rider-kai", "level-2", "never-heard-of-it"};
     SceneObject& canvas = Canvas();
     const int columns = 8;
     for (int i = 0; i < int(std::size(names)); ++i) {
