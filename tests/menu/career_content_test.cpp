@@ -150,25 +150,30 @@ int CareerReach(const std::vector<scenes::BikeRecord>& bikes, int margin,
     return 30;
 }
 
+// Headless races with the computer on the player's bike won the levels they were tried on
+// (2, 8, 14, 17, 18, 24, 25) with this lead over the fastest opponent, and lost with a tie.
+constexpr int kWinningLead = 9;
+
 TEST(CareerBalance, WinningEachLevelOncePaysForABikeFastEnoughForTheNext) {
     const auto& bikes = scenes::CareerBikes();
     ASSERT_EQ(bikes.size(), 5u);
-    std::vector<int> upgradedAt;
-    EXPECT_EQ(CareerReach(bikes, 0, &upgradedAt), 30);
-    EXPECT_EQ(CareerReach(bikes, 3), 30) << "a little to spare";
+    for (int lead = 0; lead <= kWinningLead + 1; ++lead)
+        EXPECT_EQ(CareerReach(bikes, lead), 30) << "with a lead of " << lead << " km/h";
     // Upgrading is part of it: some levels cannot be matched by buying bikes alone.
-    EXPECT_EQ(upgradedAt, (std::vector<int>{2, 12, 18, 29}));
+    std::vector<int> upgradedAt;
+    CareerReach(bikes, kWinningLead, &upgradedAt);
+    EXPECT_EQ(upgradedAt, (std::vector<int>{2, 8, 14, 17, 24, 29}));
     // The first race is won on the starting bike as it comes.
-    EXPECT_GT(bikes[0].speed, kFastestOpponent[0]);
+    EXPECT_GE(bikes[0].speed, kFastestOpponent[0] + kWinningLead);
 }
 
 TEST(CareerBalance, TheCheckNoticesATableThatCannotBeWon) {
     auto bikes = scenes::CareerBikes();
-    bikes[4].maxSpeed = 270;  // the last bike can no longer reach the last level's pace
-    EXPECT_EQ(CareerReach(bikes, 0), 29);
+    bikes[4].maxSpeed = 280;  // the last bike can no longer reach the last level's pace
+    EXPECT_EQ(CareerReach(bikes, kWinningLead), 29);
     bikes = scenes::CareerBikes();
-    bikes[1].price = 6000;  // the second bike out of reach when level 4 needs it
-    EXPECT_EQ(CareerReach(bikes, 0), 4);
+    bikes[1].price = bikes[2].price = 6000;  // no bike fast enough for level 4 within reach
+    EXPECT_EQ(CareerReach(bikes, kWinningLead), 4);
 }
 
 }  // namespace
