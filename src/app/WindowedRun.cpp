@@ -119,7 +119,6 @@ void CloseWindow() {
     engine::Input::SetBackend(nullptr);
     g_session->window.Close();
     g_session.reset();
-    SDL_Quit();
 }
 
 bool WriteScreenshot(const std::string& path, int w, int h) {

@@ -109,11 +109,12 @@ TEST(RacerLooks, NameLabelsInTheStockLookAreRestyledForTheChaseCamera) {
     Engine engine;
     Scene& s = engine.CreateEmptyScene("T");
     s.CreateObject("Scenery").AddComponent<scenes::RacerLooks>();
+    SceneObject& racer = s.CreateObject("Racer");  // a label goes when its racer goes
     SceneObject& label = s.CreateObject("RacerName");
-    label.AddComponent<Kestrix::RacerLabel>();
+    label.AddComponent<Kestrix::RacerLabel>().racer = Ref<SceneObject>(&racer);
     auto& text = label.CreateChild("3DText").AddComponent<ui::Text>("Wren Shaw");
     SceneObject& styled = s.CreateObject("Styled");
-    styled.AddComponent<Kestrix::RacerLabel>();
+    styled.AddComponent<Kestrix::RacerLabel>().racer = Ref<SceneObject>(&racer);
     auto& own = styled.CreateChild("3DText").AddComponent<ui::Text>("Gus");
     own.color = ui::colors::Red;
     engine.Tick(1.0f / 60);

@@ -17,7 +17,6 @@ bool GlWindow::Open(int width, int height, const std::string& title, bool hidden
         Log::Error(std::string("RENDER: no display for the window (") + SDL_GetError() + ")");
         return false;
     }
-    ownsVideo_ = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -54,8 +53,9 @@ void GlWindow::Close() {
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     fullscreen_ = false;
-    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    ownsVideo_ = false;
+    // SDL's video (and with it the GL driver) stays up until the process ends: unloading the
+    // driver mid-run gains nothing, and its leftovers could no longer be told from ours by the
+    // leak checker.
 }
 
 int GlWindow::drawableWidth() const {

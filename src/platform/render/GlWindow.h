@@ -1,6 +1,7 @@
 #pragma once
 // The game's window with its OpenGL 3.3 core context (SDL2 + libepoxy). One window per run;
-// window tests open a hidden one.
+// window tests open a hidden one. Closing the window leaves SDL's video subsystem running for
+// the rest of the process.
 #include <string>
 
 struct SDL_Window;
@@ -38,7 +39,6 @@ private:
     void* context_ = nullptr;
     bool fullscreen_ = false;
     bool vsync_ = false;
-    bool ownsVideo_ = false;
 };
 
 }  // namespace engine

@@ -50,7 +50,6 @@ int NewBrightPixels(const engine::PixelImage& with, const engine::PixelImage& wi
 class RaceWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
-    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
 
@@ -81,7 +80,9 @@ protected:
     void ClickAt(const std::string& path, int w, int h);
     Kestrix::RaceManager* race() const { return Kestrix::RaceManager::instance.get(); }
 
-    static inline std::unique_ptr<engine::GlWindow> window_;
+    // Open for the rest of the process, never closed: closing the last GL window unloads the
+    // driver, and the leak checker can then no longer tell the driver's leftovers from ours.
+    static inline engine::GlWindow* window_ = nullptr;
     static inline std::string skipReason_;
     std::unique_ptr<engine::PreferenceStore> store_;
     std::unique_ptr<engine::Engine> engine_;

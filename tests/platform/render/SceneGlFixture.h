@@ -52,13 +52,13 @@ private:
 class SceneGlFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        window_ = std::make_unique<engine::GlWindow>();
-        if (!window_->Open(320, 240, "render test", true)) {
-            window_.reset();
+        if (window_ || !skipReason_.empty()) return;
+        auto window = std::make_unique<engine::GlWindow>();
+        if (window->Open(320, 240, "render test", true))
+            window_ = window.release();
+        else
             skipReason_ = "no display with OpenGL 3.3 (run under xvfb-run)";
-        }
     }
-    static void TearDownTestSuite() { window_.reset(); }
     void SetUp() override {
         if (!window_) GTEST_SKIP() << skipReason_;
         ASSERT_TRUE(renderer.Init());
@@ -74,7 +74,9 @@ protected:
         engine::WritePng(std::string(dir) + "/" + name + ".png", img, error);
     }
 
-    static inline std::unique_ptr<engine::GlWindow> window_;
+    // Open for the rest of the process, never closed: closing the last GL window unloads the
+    // driver, and the leak checker can then no longer tell the driver's leftovers from ours.
+    static inline engine::GlWindow* window_ = nullptr;
     static inline std::string skipReason_;
     engine::SceneRenderer renderer;
 };
