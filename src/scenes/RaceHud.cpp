@@ -1,10 +1,12 @@
 #include "scenes/RaceHud.h"
 
 #include "career/RaceStartupScript.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/Scene.h"
 #include "platform/ui/Slider.h"
 #include "race/RaceManager.h"
 #include "race/RaceUI.h"
+#include "race/Statistics.h"
 #include "scenes/UiBuild.h"
 
 namespace scenes {
@@ -93,6 +95,7 @@ void BuildRacePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript
     gauge.AddComponent<eui::Image>().color = kDim;
     auto& slider = gauge.AddComponent<eui::Slider>();
     slider.SetRange(0, 100);
+    slider.interactable = false;  // a gauge: the bike's reserve sets it, the pointer must not
     auto& fill = ui::Picture(gauge, "Fill", Box{{0.5f, 0.5f}, {256, 20}, {0, 0}}, eui::Color{0.2f, 0.6f, 1, 1});
     fill.type = eui::ImageType::Filled;
     slider.fillImage = Ref<eui::Image>(&fill);
@@ -101,7 +104,14 @@ void BuildRacePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript
     turbo.AddComponent<eui::Image>("turbo").color = eui::Color{1, 0.5f, 0.1f, 1};
     turbo.SetActive(false);
     level.TurboImage = O(turbo);
-    ui::Button(controls, "Respawn", "Reset", Box{{0, 0}, {110, 50}, {80, 40}});
+    // The player's respawn button: back to the last path node passed, as a flipped bike would be.
+    ui::Button(controls, "Respawn", "Reset", Box{{0, 0}, {110, 50}, {80, 110}}, [] {
+        Kestrix::RaceManager* race = Kestrix::RaceManager::instance.get();
+        SceneObject* player = engine::Engine::Current().FindWithTag("Player");
+        auto* stats = player ? player->GetComponent<Kestrix::Statistics>() : nullptr;
+        if (race && stats && !stats->finishedRace && !stats->knockedOut)
+            race->RespawnRacer(player, stats->lastPassedNode.get(), 3.0f);
+    });
 }
 
 void BuildGridPanel(SceneObject& canvas, Kestrix::RaceUI& hud) {

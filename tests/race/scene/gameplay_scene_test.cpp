@@ -17,6 +17,8 @@
 #include "race/WaypointCircuit.h"
 #include "scenes/RaceScene.h"
 #include "scenes/RacerTemplates.h"
+#include "platform/physics/Layers.h"
+#include "platform/ui/UiDriver.h"
 
 using namespace engine;
 
@@ -118,6 +120,33 @@ TEST_F(GamePlaySceneTest, ThreeRacersDrivenRoundTheCircuitReachTheResults) {
     EXPECT_EQ(store->GetInt(Keys::UnlockedLevel), 1);
     EXPECT_EQ(ui->rewardTexts.rewardCurrency->text, "500");
     EXPECT_TRUE(store->HasKey(Keys::BestTimeFloat("GamePlay")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GamePlaySceneTest, TheResetButtonPutsThePlayerBackAtTheLastNodePassed) {
+    Random::InitState(5);
+    ASSERT_TRUE(engine.LoadNow("GamePlay"));
+    auto* race = Kestrix::RaceManager::instance.get();
+    int frames = 0;
+    while (!race->raceStarted && frames++ < 60 * 10) engine.Tick(1.0f / 60);
+    ASSERT_TRUE(race->raceStarted);
+    SceneObject* player = engine.FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    auto* stats = player->GetComponent<Kestrix::Statistics>();
+    // Off the road, far from the track.
+    player->GetComponent<RigidBody>()->Teleport(Vec3(500, 5, 500), Quat(1, 0, 0, 0));
+    engine.Tick(1.0f / 60);
+    SceneObject* node = stats->lastPassedNode.get();
+    ASSERT_NE(node, nullptr);
+    ui::UiDriver driver;
+    ASSERT_TRUE(driver.Press("RaceCanvas/RacePanel/VehicleControls/Respawn"));
+    engine.Tick(1.0f / 60);
+    EXPECT_LT(glm::distance(player->transform().position(), node->transform().position()), 3.0f);
+    ASSERT_NE(player->Find("Body"), nullptr);
+    EXPECT_EQ(player->Find("Body")->layer(), LayerMask::kIgnoreCollision);  // passes through others for 3 s
 }
 
 }  // namespace
