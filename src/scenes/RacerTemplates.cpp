@@ -20,6 +20,7 @@
 #include "race/OpponentControl.h"
 #include "race/ProgressTracker.h"
 #include "race/Statistics.h"
+#include "scenes/RiderOnBike.h"
 
 namespace scenes {
 
@@ -115,6 +116,7 @@ engine::ObjectTemplate PlayerBikeTemplate(int bike) {
     return {name, [name](SceneObject& root) {
                 root.setTag("Player");
                 SceneObject& visual = RacerBase(root, name);
+                AddRiderToBike(root);  // the rider chosen in the career menu
                 // The package drives the body; the kit controller is the seat any driver takes.
                 auto& physics = root.AddComponent<engine::BikePhysicsController>();
                 physics.leanBody = engine::Ref<SceneObject>(&visual);
