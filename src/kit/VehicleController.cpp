@@ -42,6 +42,7 @@ void VehicleController::Drive() {
     }
     ride.Step(*body, in, ToMetresPerSecond(std::max(0.0f, topSpeed)), dt);
     currentSpeed = ToUnit(ride.state().forwardSpeed);
+    onPenaltySurface = ride.state().onPenaltySurface;
     ShowLean(ride.state().lean);
     CountGears();
     AfterRide();
@@ -86,7 +87,6 @@ void VehicleController::CountGears() {
 
 void Car_Controller::AfterRide() {
     const engine::RideState& s = ride.state();
-    onPenaltySurface = s.onPenaltySurface;
     // The rear axle sits half a wheelbase behind the origin; yaw swings it outwards.
     const float rearLateral = s.lateralSpeed - s.yawRate * 0.5f * ride.settings.wheelbase;
     const float speed = std::hypot(s.forwardSpeed, s.lateralSpeed);
@@ -120,6 +120,7 @@ void Motorbike_Controller::HandOver(engine::BikePhysicsController& bike) {
                         ? ToUnit((bike.maxSpeed - engine::BikePhysicsController::kBoostSpeed) / kph)
                         : topSpeed;
     nitroCapacity = bike.nitrous / engine::BikePhysicsController::kMaxReserve;
+    onPenaltySurface = bike.ride.state().onPenaltySurface;
     boostApplied_ = bike.boosting();
     CountGears();
 }

@@ -38,10 +38,11 @@ public:
     SpeedUnit speedUnit = SpeedUnit::KPH;
     int currentGear = 1;  // 1..gearCount, -1 backing up
     int gearCount = 6;
-    float nitroCapacity = 1.0f;  // 0..1 share of the nitrous tank left
-    float nitroBoost = 0.25f;    // share of topspeedCache added while nitrous burns
-    float nitroDrain = 0.2f;     // tank share per second of boost
-    float nitroRefill = 0.04f;   // tank share per second while the nitrous is not held
+    float nitroCapacity = 1.0f;     // 0..1 share of the nitrous tank left
+    float nitroBoost = 0.25f;       // share of topspeedCache added while nitrous burns
+    float nitroDrain = 0.2f;        // tank share per second of boost
+    float nitroRefill = 0.04f;      // tank share per second while the nitrous is not held
+    bool onPenaltySurface = false;  // the ground under the vehicle is a penalty surface (grass)
 
     engine::RideModel ride;
     // The visual body that leans into turns; the rigid body itself stays upright.
@@ -71,8 +72,7 @@ protected:
 // The kit's general vehicle controller (the career's opponents ride on it).
 class Car_Controller : public VehicleController {
 public:
-    bool drifting = false;          // the rear wheels slide sideways past sidewaySlipLimit
-    bool onPenaltySurface = false;  // the ground under the vehicle is a penalty surface
+    bool drifting = false;  // the rear wheels slide sideways past sidewaySlipLimit
     float sidewaySlipLimit = 0.35f;
     float rearSlip = 0.0f;  // sideways slip at the rear axle, 0..1
 

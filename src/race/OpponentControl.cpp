@@ -253,6 +253,17 @@ void OpponentControl::HandleStuck() {
         stuckTimer = 0.0f;
         RespawnRacer();
     }
+    // The walls keep racers on the road; one that got past them would drive on for ever beside
+    // the track. Off the road as long as a stuck racer waits, it goes back to its last node.
+    const VehicleController* vehicle = Controller();
+    if (vehicle && vehicle->onPenaltySurface)
+        offRoadTimer_ += engine::Time::deltaTime();
+    else
+        offRoadTimer_ = 0.0f;
+    if (offRoadTimer_ >= respawnTime) {
+        offRoadTimer_ = 0.0f;
+        RespawnRacer();
+    }
 }
 
 engine::Sequence OpponentControl::ReverseSequence() {

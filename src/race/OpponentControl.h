@@ -98,7 +98,6 @@ private:
     // "IgnoreCollision".
     bool Ray(engine::Vec3 origin, engine::Vec3 direction, float length,
              engine::SceneObject** racer) const;
-    // How far a ray from origin runs inside the racer's own box (0 when it starts outside).
     void SideRay(engine::Vec3 origin, engine::Vec3 direction, float length, bool& flag,
                  float steer);
     void BeginOvertake(engine::SceneObject& racer);
@@ -109,6 +108,7 @@ private:
 
     engine::Ref<engine::RigidBody> body_;
     engine::Ref<engine::Collider> ownCollider_;  // the racer's body, which its rays start inside
+    float offRoadTimer_ = 0.0f;                  // seconds in a row on a penalty surface
 };
 
 }  // namespace Kestrix

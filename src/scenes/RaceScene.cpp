@@ -103,7 +103,7 @@ void BuildTrackSurface(engine::Scene& scene, const TrackData& t,
     TrackMesh ground;
     ground.vertices = {Vec3(lo.x, y, lo.z), Vec3(hi.x, y, lo.z), Vec3(hi.x, y, hi.z),
                        Vec3(lo.x, y, hi.z)};
-    ground.indices = {0, 1, 2, 0, 2, 3};
+    ground.indices = {0, 2, 1, 0, 3, 2};  // facing up
     Solid(track, "Ground", std::move(ground), 1.0f).setTag(engine::kPenaltySurfaceTag);
 }
 

@@ -47,11 +47,13 @@ TrackGeometry BuildTrackGeometry(Kestrix::WaypointCircuit& circuit, const TrackS
         g.min = glm::min(g.min, glm::min(left + foot, rightWall + foot));
         g.max = glm::max(g.max, glm::max(left + top, rightWall + top));
     }
+    // Every face looks at the driving side, counter-clockwise seen from there: the road up, each
+    // wall towards the road. Contacts on a front face slide across the joints between triangles.
     for (int k = 0; k < sections; ++k) {
         const uint32_t a = uint32_t(k), b = uint32_t((k + 1) % sections);
-        Quad(g.road, 2 * a, 2 * a + 1, 2 * b + 1, 2 * b);
+        Quad(g.road, 2 * a, 2 * b, 2 * b + 1, 2 * a + 1);
         Quad(g.walls, 4 * a, 4 * a + 1, 4 * b + 1, 4 * b);          // left wall
-        Quad(g.walls, 4 * a + 2, 4 * a + 3, 4 * b + 3, 4 * b + 2);  // right wall
+        Quad(g.walls, 4 * a + 2, 4 * b + 2, 4 * b + 3, 4 * a + 3);  // right wall
     }
     return g;
 }

@@ -37,7 +37,8 @@ inline SceneObject& Surface(Scene& scene, const std::string& name, float x0, flo
     return obj;
 }
 
-// A wall along z at x (from z0 to z1), frictionless and made of 4 m panels like the race's walls.
+// A wall along z at x (from z0 to z1), frictionless and made of 4 m panels like the race's walls,
+// facing the road at x = 0.
 inline SceneObject& WallAlongZ(Scene& scene, float x, float z0, float z1) {
     SceneObject& obj = scene.CreateObject("Wall");
     obj.setLayer(LayerMask::kTrack);

@@ -43,7 +43,7 @@ protected:
         road.setLayer(LayerMask::kTrack);
         road.AddComponent<MeshCollider>().SetMesh(
             {Vec3(-50, 0, -50), Vec3(50, 0, -50), Vec3(50, 0, 500), Vec3(-50, 0, 500)},
-            {0, 1, 2, 0, 2, 3});
+            {0, 2, 1, 0, 3, 2});  // facing up
     }
     ~LevelTest() override {
         Time::setTimeScale(1.0f);

@@ -369,4 +369,23 @@ TEST_F(StuckTest, StandingStillWithSomethingAheadBacksOffForThreeSecondsAndTenSe
     EXPECT_LT(free->stuckTimer, 1.0f);
 }
 
+TEST_F(StuckTest, ARacerOffTheRoadForTenSecondsGoesBackToItsLastNode) {
+    Load();
+    while (!race().raceStarted) Frames(1);
+    std::vector<Kestrix::Motorbike_Controller*> bikes;
+    for (Kestrix::Statistics* s : race().Racers())
+        if (!s->IsPlayer())
+            bikes.push_back(s->gameObject().GetComponent<Kestrix::Motorbike_Controller>());
+    ASSERT_GE(bikes.size(), 2u);
+    // Both roll along at speed (not stuck); the first is on the grass.
+    for (auto* b : bikes) b->currentSpeed = 80.0f;
+    bikes[0]->onPenaltySurface = true;
+    const Vec3 grass = bikes[0]->transform().position(), road = bikes[1]->transform().position();
+    Seconds(9.8f);
+    EXPECT_EQ(bikes[0]->transform().position(), grass);
+    Seconds(0.4f);
+    EXPECT_NE(bikes[0]->transform().position(), grass) << "respawned";
+    EXPECT_EQ(bikes[1]->transform().position(), road) << "a racer on the road stays where it is";
+}
+
 }  // namespace
