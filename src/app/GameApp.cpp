@@ -4,6 +4,7 @@
 
 #include "app/DataFolder.h"
 #include "app/RaceReport.h"
+#include "app/UiScript.h"
 #include "app/WindowedRun.h"
 #include "career/RaceStartupScript.h"
 #include "core/Keys.h"
@@ -13,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/GameTime.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
 #include "platform/store/PreferenceStore.h"
@@ -60,6 +62,14 @@ bool GameApp::StartUp() {
     if (options_.seed) engine::Random::InitState(*options_.seed);
     scenes::RegisterAllScenes(*engine_);
 
+    if (!options_.script.empty()) {
+        std::string error;
+        script_ = UiScript::Load(options_.script, error);
+        if (!script_) {
+            std::fprintf(stderr, "redline: --script %s\n", error.c_str());
+            return false;
+        }
+    }
     if (options_.level) {
         // As the level map does: the level goes to the store, then its race scene loads.
         engine::Prefs::SetInt(Keys::CurrentLevel, *options_.level);
@@ -88,6 +98,7 @@ void GameApp::HandOverToComputer() {
 bool GameApp::FrameDone() {
     HandOverToComputer();
     if (engine::Application::quitRequested()) return true;
+    if (script_ && script_->RunDue(engine::Time::unscaledTime())) return true;
     if (options_.untilRaceEnd && RaceIsOver()) {
         std::fputs(RaceReportText(coinsAtStart_).c_str(), stdout);
         std::fflush(stdout);

@@ -2,8 +2,10 @@
 // Start-up and the run loop: opens the data folder and the preference store, registers the
 // scenes, loads the first one and runs frames until told to stop.
 #include <memory>
+#include <optional>
 
 #include "app/CommandLine.h"
+#include "app/UiScript.h"
 
 namespace engine {
 class Engine;
@@ -34,6 +36,7 @@ private:
     std::unique_ptr<engine::PreferenceStore> store_;
     std::unique_ptr<engine::Engine> engine_;
     int coinsAtStart_ = 0;
+    std::optional<UiScript> script_;
 };
 
 }  // namespace app

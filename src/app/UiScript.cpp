@@ -1,0 +1,82 @@
+#include "app/UiScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/runtime/Log.h"
+#include "platform/ui/UiDriver.h"
+
+namespace app {
+
+std::optional<UiScript> UiScript::Parse(const std::string& text, const std::string& source, std::string& error) {
+    UiScript script;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first) || first[0] == '#') continue;
+        auto fail = [&](const std::string& why) {
+            error = source + ":" + std::to_string(number) + ": " + why;
+            return std::nullopt;
+        };
+        UiStep step;
+        step.line = number;
+        char* end = nullptr;
+        step.at = std::strtod(first.c_str(), &end);
+        if (end == first.c_str() || *end != '\0' || !std::isfinite(step.at) || step.at < 0)
+            return fail("a step starts with its time in seconds");
+        std::string verb;
+        words >> verb;
+        if (verb == "quit") {
+            step.kind = UiStep::Kind::Quit;
+        } else if (verb == "press" || verb == "type" || verb == "endedit") {
+            step.kind = verb == "press" ? UiStep::Kind::Press : verb == "type" ? UiStep::Kind::Type : UiStep::Kind::EndEdit;
+            if (!(words >> step.path)) return fail("'" + verb + "' needs an object path");
+            if (step.kind == UiStep::Kind::Type) {
+                std::getline(words, step.text);
+                if (!step.text.empty() && step.text.front() == ' ') step.text.erase(0, 1);
+            }
+        } else {
+            return fail("unknown step '" + verb + "' (press, type, endedit or quit)");
+        }
+        script.steps_.push_back(std::move(step));
+    }
+    std::stable_sort(script.steps_.begin(), script.steps_.end(),
+                     [](const UiStep& a, const UiStep& b) { return a.at < b.at; });
+    return script;
+}
+
+std::optional<UiScript> UiScript::Load(const std::string& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read " + file;
+        return std::nullopt;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return Parse(buffer.str(), file, error);
+}
+
+bool UiScript::RunDue(double now) {
+    engine::ui::UiDriver driver;
+    while (next_ < steps_.size() && steps_[next_].at <= now) {
+        const UiStep& s = steps_[next_++];
+        engine::ui::UiResult done;
+        switch (s.kind) {
+            case UiStep::Kind::Quit: return true;
+            case UiStep::Kind::Press: done = driver.Press(s.path); break;
+            case UiStep::Kind::Type: done = driver.Type(s.path, s.text); break;
+            case UiStep::Kind::EndEdit: done = driver.EndEdit(s.path); break;
+        }
+        if (!done) engine::Log::Warning("SCRIPT: line " + std::to_string(s.line) + ": " + done.message);
+    }
+    return false;
+}
+
+}  // namespace app
