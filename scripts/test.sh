@@ -8,21 +8,24 @@ scripts/setup.sh
 jobs=$(nproc)
 rm -rf build/release build/asan
 
+# ctest with an X server for the windowed tests (the ones labelled "window").
 run_ctest() {
-    local preset=$1
     if [ -z "${DISPLAY:-}" ]; then
-        xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset "$preset" -j "$jobs"
+        xvfb-run -a -s "-screen 0 1920x1080x24" ctest "$@"
     else
-        ctest --preset "$preset" -j "$jobs"
+        ctest "$@"
     fi
 }
 
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
-run_ctest release
+run_ctest --preset release -j "$jobs"
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run_ctest asan
+# The system's GL driver and D-Bus keep memory for the life of the process; only their leaks are
+# let through (each suppression names a system library).
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan-drivers.supp:print_suppressions=0"
+run_ctest --preset asan -j "$jobs"
