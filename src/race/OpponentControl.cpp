@@ -31,7 +31,9 @@ constexpr float kReverseFor = 3.0f;    // seconds of backing off
 constexpr float kNitroFor = 5.0f;      // seconds of nitrous at a nitro trigger
 // A layer no scene uses: the sensing racer's own body, for the length of its look around.
 constexpr int kSensorSelfLayer = engine::LayerMask::kLayerCount - 1;
-constexpr uint32_t kSensorMask = engine::LayerMask::kEverything & ~(1u << kSensorSelfLayer);
+// The sensors look for what is around the racer, not for the road under it.
+constexpr uint32_t kSensorMask =
+    engine::LayerMask::kEverything & ~(1u << kSensorSelfLayer) & ~(1u << engine::LayerMask::kTrack);
 
 SceneObject& Root(SceneObject& obj) {
     SceneObject* o = &obj;

@@ -71,9 +71,10 @@ constexpr float kCatchFence = 2.0f;
 // Ground beyond the walls on every side, so whatever leaves the track still has ground under it.
 constexpr float kGroundMargin = 2000.0f;
 
-SceneObject& Solid(SceneObject& parent, const std::string& name, TrackMesh mesh, float friction) {
+SceneObject& Solid(SceneObject& parent, const std::string& name, TrackMesh mesh, float friction,
+                   int layer) {
     SceneObject& obj = parent.CreateChild(name);
-    obj.setLayer(engine::LayerMask::kTrack);
+    obj.setLayer(layer);
     auto& collider = obj.AddComponent<engine::MeshCollider>();
     collider.SetMesh(std::move(mesh.vertices), std::move(mesh.indices));
     collider.material.friction = friction;
@@ -81,7 +82,9 @@ SceneObject& Solid(SceneObject& parent, const std::string& name, TrackMesh mesh,
     return obj;
 }
 
-// Road, walls and ground, on the "Track" layer the vehicles' suspension sees.
+// Road, walls and ground. The surfaces a vehicle rides on (road, grass) are the "Track" layer
+// its suspension probe reads; the walls are solid scenery on "Default", which the opponents'
+// sensors look for while they leave out the surface under them.
 void BuildTrackSurface(engine::Scene& scene, const TrackData& t,
                        Kestrix::WaypointCircuit& circuit) {
     // The curve is needed now, before the scene runs: measure it the way it will measure itself.
@@ -93,9 +96,9 @@ void BuildTrackSurface(engine::Scene& scene, const TrackData& t,
     shape.wallHeight = t.wallHeight + kCatchFence;
     TrackGeometry g = BuildTrackGeometry(circuit, shape);
     SceneObject& track = scene.CreateObject("Track");
-    Solid(track, "Road", std::move(g.road), 1.0f);
+    Solid(track, "Road", std::move(g.road), 1.0f, engine::LayerMask::kTrack);
     // Walls have no friction: a racer that touches one slides along it instead of spinning.
-    Solid(track, "Walls", std::move(g.walls), 0.0f);
+    Solid(track, "Walls", std::move(g.walls), 0.0f, engine::LayerMask::kDefault);
     // Two triangles, not a box: ray tests against a box kilometres wide lose centimetres of
     // precision, enough to make the suspension see the ground above the road.
     const float y = -kGroundDrop;
@@ -104,7 +107,8 @@ void BuildTrackSurface(engine::Scene& scene, const TrackData& t,
     ground.vertices = {Vec3(lo.x, y, lo.z), Vec3(hi.x, y, lo.z), Vec3(hi.x, y, hi.z),
                        Vec3(lo.x, y, hi.z)};
     ground.indices = {0, 2, 1, 0, 3, 2};  // facing up
-    Solid(track, "Ground", std::move(ground), 1.0f).setTag(engine::kPenaltySurfaceTag);
+    Solid(track, "Ground", std::move(ground), 1.0f, engine::LayerMask::kTrack)
+        .setTag(engine::kPenaltySurfaceTag);
 }
 
 // A place off the road would start a racer on the grass or behind a wall; bring it onto the
