@@ -26,8 +26,10 @@ void PlayerControl::Update() {
     if (!v) return;
     float vertical = engine::Input::GetAxis("Vertical");
     float steer = engine::Input::GetAxis("Horizontal");
-    bool nitro = engine::Input::GetKey(nitroKey);
-    bool handbrake = engine::Input::GetKey(handbrakeKey);
+    // Keys, and the "Nitro" and "Handbrake" axes the devices report (pad buttons, touch).
+    bool nitro = engine::Input::GetKey(nitroKey) || engine::Input::GetAxisRaw("Nitro") > 0.5f;
+    bool handbrake =
+        engine::Input::GetKey(handbrakeKey) || engine::Input::GetAxisRaw("Handbrake") > 0.5f;
     if (const MobileControlManager* mobile = MobileControlManager::instance.get();
         mobile && mobile->isActiveAndEnabled()) {
         const MobileControlManager::Controls c = mobile->Read(tiltSensitivity);

@@ -64,6 +64,14 @@ TEST_F(PlayerInputTest, AxesAndKeysBecomeTheControllersInputs) {
     EXPECT_FLOAT_EQ(bike.motorInput, 0.0f);
     EXPECT_FLOAT_EQ(bike.brakeInput, 0.75f);
     EXPECT_FALSE(bike.usingNitro);
+
+    // A pad or the touch controls report nitrous and handbrake as axes.
+    keys.ReleaseKey(KeyCode::Space);
+    keys.SetAxis("Nitro", 1.0f);
+    keys.SetAxis("Handbrake", 1.0f);
+    Frames(2);
+    EXPECT_TRUE(bike.usingNitro);
+    EXPECT_FLOAT_EQ(bike.handbrakeInput, 1.0f);
 }
 
 TEST_F(PlayerInputTest, AutomaticAccelerationHoldsTheThrottleUnlessBraking) {
