@@ -66,6 +66,8 @@ void RankManager::Update() {
         slot.racer = engine::Ref<SceneObject>(&tracker->gameObject());
         // The rank term lets a racer hold its place against an equal completion until passed.
         slot.raceCompletion = tracker->raceCompletion - float(stats->rank) / 10000.0f;
+        // Finished racers keep the order in which they crossed the line, ahead of those racing.
+        if (stats->finishPosition > 0) slot.raceCompletion = 100.0f + float(kRankSlots - stats->finishPosition);
         slot.speedRecord = stats->speedRecord;
     }
 

@@ -242,6 +242,12 @@ void Statistics::FinishRace() {
     finishedRace = true;
     RaceManager* race = RaceManager::instance.get();
     if (!race) return;
+    if (race->_raceType != RaceType::SpeedTrap && race->_raceType != RaceType::Drift && !knockedOut) {
+        finishPosition = 1;
+        for (const Statistics* other : race->Racers())
+            if (other != this && other->finishPosition > 0) ++finishPosition;
+        rank = finishPosition;
+    }
     if (IsPlayer()) race->EndRace(rank);
     if (race->continueAfterFinish)
         AIMode();

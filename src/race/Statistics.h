@@ -48,6 +48,9 @@ public:
     bool passedAllNodes = false;
     bool infiniteLaps = false;
     float speedRecord = 0.0f;
+    // Place in which the racer crossed the line (1 = first); 0 while racing. Ranks between the
+    // twice-a-second ticks are up to half a second old, so the finish itself settles the place.
+    int32_t finishPosition = 0;
 
     void Start() override;
     void Update() override;

@@ -207,6 +207,29 @@ TEST_F(RaceFlowTest, UnlockRewardsAreWrittenOnceAndShown) {
     EXPECT_FALSE(store->HasKey(Keys::TotalCoins));
 }
 
+TEST_F(RaceFlowTest, TheFinishSettlesThePlaceEvenBetweenRankTicks) {
+    store->SetInt(Keys::CurrentLevel, 1);  // 4 racers
+    Load();
+    UntilGo();
+    std::vector<Kestrix::Statistics*> racers = race().Racers();
+    ASSERT_EQ(racers.size(), 4u);
+    Kestrix::Statistics* opponent = nullptr;
+    for (auto* r : racers)
+        if (!r->IsPlayer()) opponent = r;
+    // The last tick ranked the player ahead; the opponent crosses the line first all the same.
+    player()->rank = 1;
+    opponent->rank = 2;
+    opponent->FinishRace();
+    EXPECT_EQ(opponent->rank, 1);
+    LogCapture log;
+    player()->FinishRace();
+    EXPECT_EQ(player()->rank, 2);
+    EXPECT_TRUE(level().RaceFailObject->activeSelf());  // second is not a win
+    Seconds(1.0f);
+    EXPECT_EQ(opponent->rank, 1);
+    EXPECT_EQ(player()->rank, 2);
+}
+
 TEST(FormatTimeTest, MinutesSecondsHundredths) {
     struct Case {
         float t;
