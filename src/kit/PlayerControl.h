@@ -27,6 +27,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnEnable() override;
     void OnDisable() override;
 
     VehicleController* vehicle() const { return vehicle_.get(); }

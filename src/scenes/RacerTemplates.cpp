@@ -6,6 +6,7 @@
 #include "career/BikeLevelLink.h"
 #include "career/EnemySpeedHandler.h"
 #include "career/PlayerSpeedManager.h"
+#include "kit/EngineAudio.h"
 #include "kit/PlayerControl.h"
 #include "kit/RaceFollowers.h"
 #include "kit/VehicleController.h"
@@ -87,6 +88,7 @@ SceneObject& RacerBase(SceneObject& root, const char* vehicleName) {
     shell.material.frictionCombine = engine::MaterialCombine::Minimum;
     SceneObject& visual = root.CreateChild("Body");
     visual.CreateChild("Rider");
+    root.AddComponent<Kestrix::EngineAudio>();
     return visual;
 }
 
