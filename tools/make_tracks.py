@@ -87,13 +87,13 @@ def place(nodes, k, side=0.0, up=0.0):
     return [round(a[0] + rx * side, 2), round(up, 2), round(a[1] + rz * side, 2)], round(h, 2)
 
 
-def build(name, spec):
-    nodes, length = resample(smooth(spec["points"]), 25.0)
+def build(name, layout):
+    nodes, length = resample(smooth(layout["points"]), 25.0)
     n = len(nodes)
-    width = spec["roadWidth"]
+    width = layout["roadWidth"]
     track = {
         "name": name, "roadWidth": width, "wallHeight": 1.2,
-        "cameraDistance": spec["cameraDistance"], "cameraHeight": spec["cameraHeight"],
+        "cameraDistance": layout["cameraDistance"], "cameraHeight": layout["cameraHeight"],
         "lapLength": round(length, 1),
         "nodes": [[round(x, 2), 0.0, round(z, 2)] for x, z in nodes],
     }
@@ -149,8 +149,8 @@ def build(name, spec):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for name, spec in LAYOUTS.items():
-        track = build(name, spec)
+    for name, layout in LAYOUTS.items():
+        track = build(name, layout)
         with open(os.path.join(OUT, name + ".json"), "w") as f:
             json.dump(track, f, indent=1)
             f.write("\n")

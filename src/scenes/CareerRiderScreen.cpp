@@ -85,14 +85,14 @@ void BuildRiderScreen(MenuParts& parts, SceneObject& panel) {
         dim.AddComponent<eui::Image>().color = eui::Color{0, 0, 0, 0.55f};
         dim.GetComponent<eui::Image>()->raycastTarget = false;
         dim.SetActive(k != 0);
-        CharacterSpecifications spec;
-        spec.CharacterName = r.name;
-        spec.Price = r.price;
-        spec.CharacterModel = Ref<SceneObject>(&model);
-        spec.LockStatus = r.unlocked ? 1 : 0;
-        spec.LockImage = Ref<SceneObject>(&lock);
-        spec.DisabledImage = Ref<SceneObject>(&dim);
-        riders._CharacteSpecification.push_back(std::move(spec));
+        CharacterSpecifications entry;
+        entry.CharacterName = r.name;
+        entry.Price = r.price;
+        entry.CharacterModel = Ref<SceneObject>(&model);
+        entry.LockStatus = r.unlocked ? 1 : 0;
+        entry.LockImage = Ref<SceneObject>(&lock);
+        entry.DisabledImage = Ref<SceneObject>(&dim);
+        riders._CharacteSpecification.push_back(std::move(entry));
     }
     list.onMovementEnd.AddListener([&riders] { riders.OnMovementEnd(); });
 

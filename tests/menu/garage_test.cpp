@@ -41,7 +41,7 @@ protected:
 
     // A garage of the given bikes (braking, handling and torque start at 20, 30, 40 with caps
     // 50) and a profile holding `coins`; started with `currentBike` on show.
-    void Open(const std::vector<BikeSpec>& specs, int coins, int currentBike = 0) {
+    void Open(const std::vector<BikeSpec>& bikes, int coins, int currentBike = 0) {
         store->SetString(Keys::FirstInstall, "NO");
         store->SetInt(Keys::TotalCoins, coins);
         Scene& s = engine.CreateEmptyScene("MainMenuQuor");
@@ -51,16 +51,16 @@ protected:
         garage = &root.AddComponent<GarageManager>();
         g().currentBike = currentBike;
         g()._playerProfileHandler = Ref<PlayerProfileHandler>(profile);
-        for (size_t k = 0; k < specs.size(); ++k) {
+        for (size_t k = 0; k < bikes.size(); ++k) {
             BikeAttributes a;
-            a.SpeedValue = specs[k].speed;
-            a.MaxSpeed = specs[k].maxSpeed;
+            a.SpeedValue = bikes[k].speed;
+            a.MaxSpeed = bikes[k].maxSpeed;
             a.BreakingValue = 20;
             a.HandlingValue = 30;
             a.TorqueValue = 40;
             a.MaxBreaking = a.MaxHandling = a.MaxTorque = 50;
-            a.BikePrice = specs[k].price;
-            a.LockedStatus = specs[k].unlocked ? 1 : 0;
+            a.BikePrice = bikes[k].price;
+            a.LockedStatus = bikes[k].unlocked ? 1 : 0;
             a.BikeName = "Bike " + std::to_string(k);
             const std::string n = std::to_string(k);
             a.BikeModel = Flag(root, "Model" + n, false);
