@@ -88,11 +88,13 @@ int GameApp::Run() {
 
 void GameApp::HandOverToComputer() {
     if (!options_.autoplay) return;
+    if (handedOver_) return;  // this scene's player already rides under computer control
     engine::SceneObject* player = engine_->FindWithTag("Player");
     if (!player) return;
     auto* input = player->GetComponent<Kestrix::PlayerControl>();
     auto* stats = player->GetComponent<Kestrix::Statistics>();
     if (input && input->enabled() && stats) stats->AIMode();
+    if (input && !input->enabled()) handedOver_ = engine::Ref<engine::SceneObject>(player);
 }
 
 bool GameApp::FrameDone() {

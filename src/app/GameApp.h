@@ -6,9 +6,11 @@
 
 #include "app/CommandLine.h"
 #include "app/UiScript.h"
+#include "platform/runtime/Ref.h"
 
 namespace engine {
 class Engine;
+class SceneObject;
 class PreferenceStore;
 }  // namespace engine
 
@@ -37,6 +39,7 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     int coinsAtStart_ = 0;
     std::optional<UiScript> script_;
+    engine::Ref<engine::SceneObject> handedOver_;  // empties with its scene: a new race looks again
 };
 
 }  // namespace app

@@ -403,8 +403,12 @@ void RaceUI::UpdateSpeedometer() {
         needle->transform().setLocalEulerAngles(engine::Vec3(e.x, e.y, -v.needleRotation));
     }
     if (Image* bar = v.nitroBar.get()) bar->setFillAmount(vehicle->nitroCapacity);
-    if (!v.speedText3D) v.speedText3D = Ref<SceneObject>(FindInScene("3DSpeedText"));
-    if (!v.gearText3D) v.gearText3D = Ref<SceneObject>(FindInScene("3DGearText"));
+    // A scene walk is costly; when the 3D texts are missing, look for them once a second.
+    if ((!v.speedText3D || !v.gearText3D) && engine::Time::unscaledTime() >= next3DTextSearch_) {
+        next3DTextSearch_ = engine::Time::unscaledTime() + 1.0;
+        if (!v.speedText3D) v.speedText3D = Ref<SceneObject>(FindInScene("3DSpeedText"));
+        if (!v.gearText3D) v.gearText3D = Ref<SceneObject>(FindInScene("3DGearText"));
+    }
     if (SceneObject* o = v.speedText3D.get())
         if (Text* t3 = o->GetComponent<Text>()) t3->text = speed;
     if (SceneObject* o = v.gearText3D.get())

@@ -130,6 +130,7 @@ private:
     engine::Sequence FadeOutSequence(float speed);
     engine::Sequence FadeInSequence(float speed, std::string scene);
     void LeaveTo(const std::string& scene);
+    double next3DTextSearch_ = 0.0;
     // Loads the scene; false (logged) when it cannot be loaded.
     bool LoadNow(const std::string& scene);
     // The name shown for rank slot k in the standings and results.
