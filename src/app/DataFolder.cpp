@@ -35,4 +35,10 @@ std::optional<std::string> PrepareDataFolder(const std::string& path) {
     return std::nullopt;
 }
 
+void KeepPreviousLog(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;  // a first run has nothing to keep
+    std::filesystem::rename(path, path + ".1", ec);
+}
+
 }  // namespace app

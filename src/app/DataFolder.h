@@ -12,4 +12,7 @@ std::string DefaultDataFolder();
 // one. Returns the error text on failure.
 std::optional<std::string> PrepareDataFolder(const std::string& path);
 
+// Moves last run's log to <path>.1 (replacing an older one), so the new run starts empty.
+void KeepPreviousLog(const std::string& path);
+
 }  // namespace app

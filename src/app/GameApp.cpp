@@ -41,7 +41,11 @@ bool GameApp::StartUp() {
         return false;
     }
     engine::Paths::SetDataDir(dataDir);
-    Log::OpenFile(engine::Paths::DataPath("redline.log"));
+    // Each run starts a fresh log and keeps the previous run's beside it, so the file never
+    // grows without end (some components log every frame).
+    const std::string logPath = engine::Paths::DataPath("redline.log");
+    KeepPreviousLog(logPath);
+    Log::OpenFile(logPath);
 
     store_ = engine::PreferenceStore::Open(engine::Paths::DataPath("preferences.sqlite"));
     if (!store_) {

@@ -71,6 +71,37 @@ TEST(DataFolderTest, IsMadeOwnerOnlyWithItsParents) {
     fs::remove_all(root);
 }
 
+TEST(DataFolderTest, EachRunKeepsOnlyThePreviousLog) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("rr-log-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string log = (dir / "redline.log").string();
+    app::KeepPreviousLog(log);  // first run: nothing there, nothing made
+    EXPECT_FALSE(fs::exists(log + ".1"));
+    auto write = [](const std::string& path, const char* text) {
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        std::fputs(text, f);
+        std::fclose(f);
+    };
+    auto read = [](const std::string& path) {
+        std::FILE* f = std::fopen(path.c_str(), "r");
+        char buf[64] = {};
+        if (f) {
+            std::fgets(buf, sizeof buf, f);
+            std::fclose(f);
+        }
+        return std::string(buf);
+    };
+    write(log, "run one");
+    app::KeepPreviousLog(log);
+    write(log, "run two");
+    app::KeepPreviousLog(log);
+    EXPECT_FALSE(fs::exists(log));
+    EXPECT_EQ(read(log + ".1"), "run two");
+    fs::remove_all(dir);
+}
+
 TEST(DataFolderTest, FollowsXdgDataHome) {
     const char* saved = std::getenv("XDG_DATA_HOME");
     std::string keep = saved ? saved : "";
