@@ -170,21 +170,7 @@ void BuildGarageScreen(MenuParts& parts, SceneObject& panel) {
                [&garage] { garage.DeactiveUpgradePnl(); });
     garage.UpgradePnll = Ref<SceneObject>(&upgrades);
 
-    SceneObject& poor = ui::Sheet(panel, "NotEnoughCoins", false, ui::kDimmer);
-    ui::Label(poor, "Text", "NOT ENOUGH COINS", Box{{0.5f, 0.6f}, {800, 70}, {0, 0}}, 44).color =
-        ui::kGold;
-    SceneObject* poorSheet = &poor;
-    ui::Button(poor, "StoreButton", "GET COINS", Box{{0.5f, 0.4f}, {240, 64}, {-130, 0}},
-               [poorSheet, &menu] {
-                   PlayMenuSound("Button");
-                   poorSheet->SetActive(false);
-                   menu.SetScreen(kStore);
-               });
-    ui::Button(poor, "CloseButton", "CLOSE", Box{{0.5f, 0.4f}, {240, 64}, {130, 0}}, [poorSheet] {
-        PlayMenuSound("CrossButtonSound");
-        poorSheet->SetActive(false);
-    });
-    garage.NotEnoughCoinsPnl = Ref<SceneObject>(&poor);
+    garage.NotEnoughCoinsPnl = Ref<SceneObject>(&NotEnoughCoinsSheet(parts, panel));
 
     SceneObject& tutorial = ui::Sheet(panel, "Tutorial", false, eui::Color{0, 0, 0, 0.55f});
     ui::Label(tutorial, "Text",

@@ -263,6 +263,25 @@ void ScreenHeader(MenuParts& parts, SceneObject& panel, const char* title, int b
                });
 }
 
+SceneObject& NotEnoughCoinsSheet(MenuParts& parts, SceneObject& panel) {
+    SceneObject& poor = ui::Sheet(panel, "NotEnoughCoins", false, ui::kDimmer);
+    ui::Label(poor, "Text", "NOT ENOUGH COINS", Box{{0.5f, 0.6f}, {800, 70}, {0, 0}}, 44).color =
+        ui::kGold;
+    SceneObject* poorSheet = &poor;
+    QuorMenu& m = parts.menu;
+    ui::Button(poor, "StoreButton", "GET COINS", Box{{0.5f, 0.4f}, {240, 64}, {-130, 0}},
+               [poorSheet, &m] {
+                   PlayMenuSound("Button");
+                   poorSheet->SetActive(false);
+                   m.SetScreen(kStore);
+               });
+    ui::Button(poor, "CloseButton", "CLOSE", Box{{0.5f, 0.4f}, {240, 64}, {130, 0}}, [poorSheet] {
+        PlayMenuSound("CrossButtonSound");
+        poorSheet->SetActive(false);
+    });
+    return poor;
+}
+
 }  // namespace menu
 
 void BuildCareerMenuScene(engine::Scene& scene) {

@@ -118,21 +118,7 @@ void BuildRiderScreen(MenuParts& parts, SceneObject& panel) {
                                                        Box{{0.5f, 0}, {240, 70}, {140, 220}},
                                                        [&riders] { riders.NextButton(); }));
 
-    SceneObject& poor = ui::Sheet(panel, "NotEnoughCoins", false, ui::kDimmer);
-    ui::Label(poor, "Text", "NOT ENOUGH COINS", Box{{0.5f, 0.6f}, {800, 70}, {0, 0}}, 44).color =
-        ui::kGold;
-    SceneObject* poorSheet = &poor;
-    ui::Button(poor, "StoreButton", "GET COINS", Box{{0.5f, 0.4f}, {240, 64}, {-130, 0}},
-               [poorSheet, &menu] {
-                   PlayMenuSound("Button");
-                   poorSheet->SetActive(false);
-                   menu.SetScreen(kStore);
-               });
-    ui::Button(poor, "CloseButton", "CLOSE", Box{{0.5f, 0.4f}, {240, 64}, {130, 0}}, [poorSheet] {
-        PlayMenuSound("CrossButtonSound");
-        poorSheet->SetActive(false);
-    });
-    riders.NotEnoughCoins = Ref<SceneObject>(&poor);
+    riders.NotEnoughCoins = Ref<SceneObject>(&NotEnoughCoinsSheet(parts, panel));
 }
 
 }  // namespace scenes::menu
