@@ -29,11 +29,8 @@ constexpr float kStuckSpeed = 3.0f;    // speed unit of the controller
 constexpr float kReverseAfter = 3.0f;  // seconds stuck before backing off
 constexpr float kReverseFor = 3.0f;    // seconds of backing off
 constexpr float kNitroFor = 5.0f;      // seconds of nitrous at a nitro trigger
-// A layer no scene uses: the sensing racer's own body, for the length of its look around.
-constexpr int kSensorSelfLayer = engine::LayerMask::kLayerCount - 1;
 // The sensors look for what is around the racer, not for the road under it.
-constexpr uint32_t kSensorMask =
-    engine::LayerMask::kEverything & ~(1u << kSensorSelfLayer) & ~(1u << engine::LayerMask::kTrack);
+constexpr uint32_t kSensorMask = engine::LayerMask::kEverything & ~(1u << engine::LayerMask::kTrack);
 
 SceneObject& Root(SceneObject& obj) {
     SceneObject* o = &obj;
@@ -59,8 +56,6 @@ void OpponentControl::Awake() {
     bike_controller =
         engine::Ref<Motorbike_Controller>(gameObject().GetComponent<Motorbike_Controller>());
     body_ = engine::Ref<engine::RigidBody>(gameObject().GetComponent<engine::RigidBody>());
-    ownCollider_ =
-        engine::Ref<engine::Collider>(gameObject().GetComponentInChildren<engine::Collider>(true));
     randomValue = engine::Random::Range(0.0f, 100.0f);
 }
 
@@ -177,8 +172,9 @@ bool OpponentControl::Ray(Vec3 origin, Vec3 direction, float length, SceneObject
     // Only the racer's own scene can hold what it drives into.
     engine::PhysicsWorld* world = engine::PhysicsWorld::Of(gameObject());
     engine::RaycastHit hit;
-    if (!world ||
-        !world->Raycast(origin, direction, hit, length, kSensorMask, engine::QueryTriggers::Ignore))
+    // The rays start inside the racer's own body, which they leave out.
+    if (!world || !world->Raycast(origin, direction, hit, length, kSensorMask,
+                                  engine::QueryTriggers::Ignore, body_.get()))
         return false;
     if (racer) {
         *racer = nullptr;
@@ -201,14 +197,7 @@ void OpponentControl::SideRay(Vec3 origin, Vec3 direction, float length, bool& f
 void OpponentControl::Sense() {
     avoidanceSteer = 0.0f;
     somethingFront = somethingLeft = somethingRight = false;
-    // The rays start inside the racer's own body. A ray does not report the body it starts in,
-    // but finding that out costs more than the rest of the ray, so while this racer looks
-    // around its body sits on a layer the rays leave out.
-    SceneObject* own = ownCollider_ ? &ownCollider_->gameObject() : nullptr;
-    const int ownLayer = own ? own->layer() : 0;
-    if (own) own->setLayer(kSensorSelfLayer);
     Look();
-    if (own) own->setLayer(ownLayer);
 }
 
 void OpponentControl::Look() {

@@ -107,8 +107,7 @@ private:
     engine::Sequence NitroSequence();
 
     engine::Ref<engine::RigidBody> body_;
-    engine::Ref<engine::Collider> ownCollider_;  // the racer's body, which its rays start inside
-    float offRoadTimer_ = 0.0f;                  // seconds in a row on a penalty surface
+    float offRoadTimer_ = 0.0f;  // seconds in a row on a penalty surface
 };
 
 }  // namespace Kestrix

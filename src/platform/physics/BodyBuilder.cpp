@@ -75,6 +75,7 @@ void PhysicsWorld::Impl::RefreshFilter(BodyBinding& b) {
     b.group = group;
     b.mask = mask;
     world->addRigidBody(b.body.get(), group, mask);
+    QueryEntriesChanged();  // the world's object order changed
 }
 
 void PhysicsWorld::Impl::ApplySettings(BodyBinding& b) {
@@ -205,12 +206,14 @@ void PhysicsWorld::Impl::Rebuild(BodyBinding& b) {
     ComputeFilter(b, b.group, b.mask);
     world->addRigidBody(b.body.get(), b.group, b.mask);
     b.inWorld = true;
+    QueryEntriesChanged();
     b.lastPosition = objPos;
     b.lastRotation = objRot;
     b.previous = b.current = Pose{objPos, objRot};
     b.builtMass = rb.mass;
     b.builtKinematic = kinematic;
     b.dirty = false;
+    b.RefreshBounds();
 }
 
 }  // namespace engine

@@ -123,6 +123,12 @@ struct BodyBinding {
     Pose previous, current;
     Pose kinematicTarget;
     float ccdRadius = 0.0f;  // half the smallest extent of the shape
+    // Box around the shape where Bullet holds it now, for ray casts: the broadphase's box is
+    // from the start of the last step (and fattened), which a ray could miss the body by.
+    btVector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
+    void RefreshBounds() {
+        if (body) body->getCollisionShape()->getAabb(body->getWorldTransform(), boundsMin, boundsMax);
+    }
 
     float builtMass = 1.0f;
     bool builtKinematic = false;
@@ -176,6 +182,25 @@ struct PhysicsWorld::Impl {
     void ComputeFilter(BodyBinding& b, int& group, int& mask);
     void RefreshFilter(BodyBinding& b);
     float EffectiveMass(BodyBinding& b);
+    // What ray casts test, one entry per Bullet object, rebuilt after the world's objects or
+    // any object's layer changed. A ray reads this flat list instead of walking the broadphase:
+    // a race world holds a few dozen objects, most of which the layer and trigger bits kept
+    // here rule out at once.
+    struct QueryEntry {
+        btCollisionObject* object = nullptr;
+        uint32_t layers = 0;  // layer bits of the object's colliders
+        bool trigger = false;
+        const RigidBody* body = nullptr;      // the body it is or rides on, if any
+        const BodyBinding* bounds = nullptr;  // a body: where its current box is kept
+    };
+    struct QueryIndex {
+        std::vector<QueryEntry> entries;
+        bool valid = false;
+        uint64_t layerChanges = 0;  // SceneObject::layerChanges() when built
+    };
+    const std::vector<QueryEntry>& QueryEntries();
+    void QueryEntriesChanged() { queries.valid = false; }
+
     // Per step, in this order.
     void DetectChanges();
     void SyncStatics();
@@ -195,6 +220,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyBinding>> bodies;
     bool dirty = false;
     uint64_t nextSerial = 1;
+    QueryIndex queries;
     ContactTracker contacts;
 };
 

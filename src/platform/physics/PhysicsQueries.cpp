@@ -120,6 +120,32 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     }
 };
 
+// Bullet's own ray test walks the broadphase with a stack it allocates for every ray and asks
+// the callback about each object on the way. This reads the world's query list instead, with
+// the layer and trigger tests on bits kept there, and skips objects beyond the closest hit found
+// so far. The same narrow-phase code tests the same objects, so the same hit comes back.
+void CastRay(PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& to,
+             const QueryFilter& filter, const RigidBody* ignore, RayCallback& cb) {
+    const btVector3 d = to - from;
+    const btVector3 inv(d.x() != 0 ? 1 / d.x() : BT_LARGE_FLOAT,
+                        d.y() != 0 ? 1 / d.y() : BT_LARGE_FLOAT,
+                        d.z() != 0 ? 1 / d.z() : BT_LARGE_FLOAT);
+    const unsigned sign[3] = {inv.x() < 0, inv.y() < 0, inv.z() < 0};
+    const btTransform fromT(btQuaternion::getIdentity(), from);
+    const btTransform toT(btQuaternion::getIdentity(), to);
+    for (const PhysicsWorld::Impl::QueryEntry& e : impl.QueryEntries()) {
+        if ((e.layers & filter.mask) == 0 || (e.trigger && !filter.triggers)) continue;
+        if (ignore && e.body == ignore) continue;
+        const btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
+        const btVector3 bounds[2] = {e.bounds ? e.bounds->boundsMin : proxy->m_aabbMin,
+                                     e.bounds ? e.bounds->boundsMax : proxy->m_aabbMax};
+        btScalar enter = 0;
+        if (!btRayAabb2(from, inv, sign, bounds, enter, 0, cb.m_closestHitFraction)) continue;
+        btCollisionWorld::rayTestSingle(fromT, toT, e.object, e.object->getCollisionShape(),
+                                        e.object->getWorldTransform(), cb);
+    }
+}
+
 RaycastHit ToHit(const Found& f, Vec3 origin, Vec3 direction, float maxDistance,
                  bool pointFromRay) {
     RaycastHit hit;
@@ -138,11 +164,12 @@ RaycastHit ToHit(const Found& f, Vec3 origin, Vec3 direction, float maxDistance,
 }  // namespace
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
-                           uint32_t layerMask, QueryTriggers triggers) {
+                           uint32_t layerMask, QueryTriggers triggers, const RigidBody* ignore) {
     if (!PrepareRay(origin, direction, maxDistance)) return false;
     Flush();
-    RayCallback cb(QueryFilter{layerMask, triggers == QueryTriggers::Collide}, false);
-    impl_->world->rayTest(ToBt(origin), ToBt(origin + direction * maxDistance), cb);
+    const QueryFilter filter{layerMask, triggers == QueryTriggers::Collide};
+    RayCallback cb(filter, false);
+    CastRay(*impl_, ToBt(origin), ToBt(origin + direction * maxDistance), filter, ignore, cb);
     if (!cb.closest.collider) return false;
     hit = ToHit(cb.closest, origin, direction, maxDistance, true);
     return true;
@@ -152,8 +179,9 @@ void PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, ui
                               QueryTriggers triggers, std::vector<RaycastHit>& out) {
     if (!PrepareRay(origin, direction, maxDistance)) return;
     Flush();
-    RayCallback cb(QueryFilter{layerMask, triggers == QueryTriggers::Collide}, true);
-    impl_->world->rayTest(ToBt(origin), ToBt(origin + direction * maxDistance), cb);
+    const QueryFilter filter{layerMask, triggers == QueryTriggers::Collide};
+    RayCallback cb(filter, true);
+    CastRay(*impl_, ToBt(origin), ToBt(origin + direction * maxDistance), filter, nullptr, cb);
     std::sort(cb.hits.begin(), cb.hits.end(), [](const Found& a, const Found& b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction
                                         : a.collider->serial < b.collider->serial;

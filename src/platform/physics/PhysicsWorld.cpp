@@ -108,6 +108,7 @@ void PhysicsWorld::Impl::ReleaseBodyShape(BodyBinding& b) {
     if (b.inWorld) {
         world->removeRigidBody(b.body.get());
         b.inWorld = false;
+        QueryEntriesChanged();
     }
     if (b.body) b.body->setCollisionShape(&emptyShape);
     b.compound.reset();  // does not own the child shapes
@@ -122,6 +123,7 @@ void PhysicsWorld::Impl::Detach(ColliderBinding& c) {
             if (c.object) {
                 world->removeCollisionObject(c.object.get());
                 c.object.reset();
+                QueryEntriesChanged();
             }
             break;
         case ColliderBinding::Kind::Child:
@@ -173,6 +175,7 @@ void PhysicsWorld::Impl::CreateObject(ColliderBinding& c) {
         mask = filter::kDynamic | filter::kKinematic | filter::kBodyTrigger;
     }
     world->addCollisionObject(obj.get(), group, mask);
+    QueryEntriesChanged();
     c.object = std::move(obj);
     c.lastPosition = ToVec(t.getOrigin());
     c.lastRotation = ToQuat(t.getRotation());
@@ -210,6 +213,33 @@ void PhysicsWorld::Impl::Flush() {
     }
     for (auto& b : bodies)
         if (b->dirty) Rebuild(*b);
+}
+
+const std::vector<PhysicsWorld::Impl::QueryEntry>& PhysicsWorld::Impl::QueryEntries() {
+    QueryIndex& q = queries;
+    if (q.valid && q.layerChanges == SceneObject::layerChanges()) return q.entries;
+    q.entries.clear();
+    const btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* o = objects[i];
+        const auto* tag = static_cast<const ProxyTag*>(o->getUserPointer());
+        if (!tag || !o->getBroadphaseHandle()) continue;
+        QueryEntry e;
+        e.object = o;
+        if (tag->collider) {
+            e.layers = 1u << LayerMask::Clamp(tag->collider->collider->gameObject().layer());
+            e.trigger = tag->collider->kind == ColliderBinding::Kind::Trigger;
+        } else if (tag->body) {
+            for (const ColliderBinding* c : tag->body->children)
+                e.layers |= 1u << LayerMask::Clamp(c->collider->gameObject().layer());
+        }
+        if (tag->body) e.body = tag->body->component;
+        if (tag->body && !tag->collider) e.bounds = tag->body;
+        q.entries.push_back(e);
+    }
+    q.valid = true;
+    q.layerChanges = SceneObject::layerChanges();
+    return q.entries;
 }
 
 void PhysicsWorld::Impl::DetectChanges() {
@@ -347,6 +377,7 @@ void PhysicsWorld::Impl::WriteBack() {
         b.lastPosition = t.position();
         b.lastRotation = t.rotation();
         b.current = Pose{b.lastPosition, b.lastRotation};
+        b.RefreshBounds();
     }
 }
 
@@ -488,6 +519,7 @@ void PhysicsWorld::Teleport(RigidBody& r, Vec3 position, Quat rotation) {
     b->lastPosition = position;
     b->lastRotation = rotation;
     b->kinematicTarget = b->previous = b->current = Pose{position, rotation};
+    b->RefreshBounds();
 }
 
 void PhysicsWorld::Step(float dt) {

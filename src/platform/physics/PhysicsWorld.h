@@ -29,8 +29,10 @@ public:
     Vec3 gravity() const;
     void setGravity(Vec3 g);
 
+    // ignore: a body left out of the query with everything riding on it (a racer looking out
+    // from inside its own body).
     bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
-                 uint32_t layerMask, QueryTriggers triggers);
+                 uint32_t layerMask, QueryTriggers triggers, const RigidBody* ignore = nullptr);
     void RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                     QueryTriggers triggers, std::vector<RaycastHit>& out);
     bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,

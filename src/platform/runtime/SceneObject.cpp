@@ -1,6 +1,7 @@
 #include "platform/runtime/SceneObject.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Scene.h"
@@ -8,7 +9,22 @@
 
 namespace engine {
 
+namespace {
+// Objects of a scene loading in the background change layers on the loading thread.
+std::atomic<uint64_t> g_layerChanges{0};
+}  // namespace
+
 SceneObject::SceneObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+
+void SceneObject::setLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    g_layerChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t SceneObject::layerChanges() {
+    return g_layerChanges.load(std::memory_order_relaxed);
+}
 
 SceneObject::~SceneObject() {
     // Children and components go first so that nothing outlives the object it hangs from.

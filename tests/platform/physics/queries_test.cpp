@@ -162,5 +162,57 @@ TEST_F(QueryTest, MeshHitsNameTheirTriangleAndFaceTheRay) {
     EXPECT_NEAR(hit.normal.y, -1.0f, 1e-3f);
 }
 
+TEST_F(QueryTest, ARayLeavesOutTheBodyItIsToldToIgnore) {
+    // A racer's body around the origin; its sensor looks out from inside it.
+    RigidBody& self = BodyBox("Self", Vec3(0, 0, -1), Vec3(2, 2, 4));
+    self.isKinematic = true;
+    Step();
+    RaycastHit hit;
+    ASSERT_TRUE(world().Raycast(Vec3(0, 0, -6), Vec3(0, 0, 1), hit, 100.0f, Physics::kAllLayers,
+                                QueryTriggers::Ignore));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Self") << "seen from outside";
+    ASSERT_TRUE(world().Raycast(Vec3(0, 0, -6), Vec3(0, 0, 1), hit, 100.0f, Physics::kAllLayers,
+                                QueryTriggers::Ignore, &self));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Wall") << "looked through";
+    // Another body is still seen while this one is left out.
+    RigidBody& other = BodyBox("Other", Vec3(0, 0, 3), Vec3(1));
+    other.isKinematic = true;
+    ASSERT_TRUE(world().Raycast(Vec3(0, 0, -1), Vec3(0, 0, 1), hit, 100.0f, Physics::kAllLayers,
+                                QueryTriggers::Ignore, &self));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Other");
+}
+
+TEST_F(QueryTest, RaysSeeObjectsAddedRemovedAndMovedSinceTheLastQuery) {
+    RaycastHit hit;
+    const auto nearest = [&](Vec3 from) {
+        return Physics::Raycast(from, Vec3(0, 0, 1), hit, 100.0f)
+                   ? hit.collider->gameObject().name()
+                   : std::string("-");
+    };
+    EXPECT_EQ(nearest(Vec3(0)), "Wall");
+    SceneObject& added = StaticBox("Added", Vec3(0, 0, 3), Vec3(4, 4, 1));
+    EXPECT_EQ(nearest(Vec3(0)), "Added");
+    engine.DestroyImmediate(&added);
+    EXPECT_EQ(nearest(Vec3(0)), "Wall");
+
+    // A moving body is found where the last step left it, not where the step began, and at
+    // once where a teleport puts it. The rays cross its path sideways.
+    RigidBody& ball = BodySphere("Ball", Vec3(20, 0.4f, 0), 0.5f);
+    ball.useGravity = false;
+    ball.setVelocity(Vec3(0, 0, 50));  // a metre per step
+    Step();
+    const float z = ball.position().z;
+    ASSERT_GT(z, 0.9f);
+    const auto across = [&](Vec3 from) {
+        return Physics::Raycast(from, Vec3(1, 0, 0), hit, 10.0f) ? hit.collider->gameObject().name()
+                                                                : std::string("-");
+    };
+    EXPECT_EQ(across(Vec3(15, 0.4f, z)), "Ball");
+    EXPECT_EQ(across(Vec3(15, 0.4f, 0)), "-") << "not where it started";
+    ball.Teleport(Vec3(20, 0.4f, 8), Quat(1, 0, 0, 0));
+    EXPECT_EQ(across(Vec3(15, 0.4f, 8)), "Ball");
+    EXPECT_EQ(across(Vec3(15, 0.4f, z)), "-");
+}
+
 }  // namespace
 }  // namespace physics_test
