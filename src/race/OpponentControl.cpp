@@ -169,8 +169,7 @@ void OpponentControl::Update() {
 }
 
 bool OpponentControl::Ray(Vec3 origin, Vec3 direction, float length, SceneObject** racer) const {
-    // Only the racer's own scene can hold what it drives into.
-    engine::PhysicsWorld* world = engine::PhysicsWorld::Of(gameObject());
+    engine::PhysicsWorld* world = sensingWorld_;
     engine::RaycastHit hit;
     // The rays start inside the racer's own body, which they leave out.
     if (!world || !world->Raycast(origin, direction, hit, length, kSensorMask,
@@ -197,7 +196,10 @@ void OpponentControl::SideRay(Vec3 origin, Vec3 direction, float length, bool& f
 void OpponentControl::Sense() {
     avoidanceSteer = 0.0f;
     somethingFront = somethingLeft = somethingRight = false;
+    // Only the racer's own scene can hold what it drives into.
+    sensingWorld_ = engine::PhysicsWorld::Of(gameObject());
     Look();
+    sensingWorld_ = nullptr;
 }
 
 void OpponentControl::Look() {

@@ -9,6 +9,7 @@ namespace engine {
 class SceneObject;
 class RigidBody;
 class Collider;
+class PhysicsWorld;
 }  // namespace engine
 
 namespace Kestrix {
@@ -107,7 +108,8 @@ private:
     engine::Sequence NitroSequence();
 
     engine::Ref<engine::RigidBody> body_;
-    float offRoadTimer_ = 0.0f;  // seconds in a row on a penalty surface
+    float offRoadTimer_ = 0.0f;                      // seconds in a row on a penalty surface
+    engine::PhysicsWorld* sensingWorld_ = nullptr;  // while the sensors look around
 };
 
 }  // namespace Kestrix

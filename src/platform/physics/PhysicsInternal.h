@@ -11,6 +11,7 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/MeshRayGrid.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 
@@ -59,6 +60,9 @@ struct MeshStorage {
     // Which edges are shared and at what angle: lets contacts slide over the joints between
     // triangles of a flat road instead of catching on them.
     std::unique_ptr<btTriangleInfoMap> edges;
+    // Static meshes: which triangles a ray may cross (see MeshRayGrid.h). Declared last: it
+    // reads the arrays above.
+    std::unique_ptr<MeshRayGrid> rayGrid;
 };
 
 struct BuiltShape {
@@ -192,13 +196,15 @@ struct PhysicsWorld::Impl {
         bool trigger = false;
         const RigidBody* body = nullptr;      // the body it is or rides on, if any
         const BodyBinding* bounds = nullptr;  // a body: where its current box is kept
+        const MeshRayGrid* grid = nullptr;    // a static mesh: its triangles by place
     };
     struct QueryIndex {
-        std::vector<QueryEntry> entries;
+        std::vector<QueryEntry> solids;    // bodies and static colliders
+        std::vector<QueryEntry> triggers;  // trigger volumes: most queries leave them out
         bool valid = false;
         uint64_t layerChanges = 0;  // SceneObject::layerChanges() when built
     };
-    const std::vector<QueryEntry>& QueryEntries();
+    const QueryIndex& Queries();
     void QueryEntriesChanged() { queries.valid = false; }
 
     // Per step, in this order.

@@ -124,6 +124,37 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
 // the callback about each object on the way. This reads the world's query list instead, with
 // the layer and trigger tests on bits kept there, and skips objects beyond the closest hit found
 // so far. The same narrow-phase code tests the same objects, so the same hit comes back.
+// Hands the grid's triangle hits on as Bullet's own mesh ray test does: normals in world space,
+// the part and triangle in the shape info.
+class GridHits final : public btTriangleRaycastCallback {
+public:
+    GridHits(const btVector3& from, const btVector3& to, const btCollisionObject* object,
+             RayCallback& cb)
+        : btTriangleRaycastCallback(from, to, cb.m_flags), object_(object), cb_(cb) {
+        m_hitFraction = cb.m_closestHitFraction;
+    }
+    btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = part;
+        info.m_triangleIndex = triangle;
+        const btVector3 worldNormal = object_->getWorldTransform().getBasis() * normal;
+        btCollisionWorld::LocalRayResult r(object_, &info, worldNormal, fraction);
+        return cb_.addSingleResult(r, true);
+    }
+
+private:
+    const btCollisionObject* object_;
+    RayCallback& cb_;
+};
+
+void RayThroughGrid(const MeshRayGrid& grid, const btCollisionObject* object,
+                    const btVector3& from, const btVector3& to, RayCallback& cb) {
+    const btTransform toLocal = object->getWorldTransform().inverse();
+    const btVector3 localFrom = toLocal * from, localTo = toLocal * to;
+    GridHits hits(localFrom, localTo, object, cb);
+    grid.Cast(localFrom, localTo, hits);
+}
+
 void CastRay(PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& to,
              const QueryFilter& filter, const RigidBody* ignore, RayCallback& cb) {
     const btVector3 d = to - from;
@@ -133,17 +164,24 @@ void CastRay(PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& t
     const unsigned sign[3] = {inv.x() < 0, inv.y() < 0, inv.z() < 0};
     const btTransform fromT(btQuaternion::getIdentity(), from);
     const btTransform toT(btQuaternion::getIdentity(), to);
-    for (const PhysicsWorld::Impl::QueryEntry& e : impl.QueryEntries()) {
-        if ((e.layers & filter.mask) == 0 || (e.trigger && !filter.triggers)) continue;
-        if (ignore && e.body == ignore) continue;
-        const btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
-        const btVector3 bounds[2] = {e.bounds ? e.bounds->boundsMin : proxy->m_aabbMin,
-                                     e.bounds ? e.bounds->boundsMax : proxy->m_aabbMax};
-        btScalar enter = 0;
-        if (!btRayAabb2(from, inv, sign, bounds, enter, 0, cb.m_closestHitFraction)) continue;
-        btCollisionWorld::rayTestSingle(fromT, toT, e.object, e.object->getCollisionShape(),
-                                        e.object->getWorldTransform(), cb);
-    }
+    auto test = [&](const std::vector<PhysicsWorld::Impl::QueryEntry>& entries) {
+        for (const PhysicsWorld::Impl::QueryEntry& e : entries) {
+            if ((e.layers & filter.mask) == 0 || (ignore && e.body == ignore)) continue;
+            const btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
+            const btVector3 bounds[2] = {e.bounds ? e.bounds->boundsMin : proxy->m_aabbMin,
+                                         e.bounds ? e.bounds->boundsMax : proxy->m_aabbMax};
+            btScalar enter = 0;
+            if (!btRayAabb2(from, inv, sign, bounds, enter, 0, cb.m_closestHitFraction)) continue;
+            if (e.grid)
+                RayThroughGrid(*e.grid, e.object, from, to, cb);
+            else
+                btCollisionWorld::rayTestSingle(fromT, toT, e.object, e.object->getCollisionShape(),
+                                                e.object->getWorldTransform(), cb);
+        }
+    };
+    const PhysicsWorld::Impl::QueryIndex& index = impl.Queries();
+    test(index.solids);
+    if (filter.triggers) test(index.triggers);
 }
 
 RaycastHit ToHit(const Found& f, Vec3 origin, Vec3 direction, float maxDistance,

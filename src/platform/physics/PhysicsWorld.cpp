@@ -215,10 +215,11 @@ void PhysicsWorld::Impl::Flush() {
         if (b->dirty) Rebuild(*b);
 }
 
-const std::vector<PhysicsWorld::Impl::QueryEntry>& PhysicsWorld::Impl::QueryEntries() {
+const PhysicsWorld::Impl::QueryIndex& PhysicsWorld::Impl::Queries() {
     QueryIndex& q = queries;
-    if (q.valid && q.layerChanges == SceneObject::layerChanges()) return q.entries;
-    q.entries.clear();
+    if (q.valid && q.layerChanges == SceneObject::layerChanges()) return q;
+    q.solids.clear();
+    q.triggers.clear();
     const btCollisionObjectArray& objects = world->getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) {
         btCollisionObject* o = objects[i];
@@ -229,17 +230,19 @@ const std::vector<PhysicsWorld::Impl::QueryEntry>& PhysicsWorld::Impl::QueryEntr
         if (tag->collider) {
             e.layers = 1u << LayerMask::Clamp(tag->collider->collider->gameObject().layer());
             e.trigger = tag->collider->kind == ColliderBinding::Kind::Trigger;
+            if (const MeshStorage* mesh = tag->collider->built.mesh.get())
+                e.grid = mesh->rayGrid.get();
         } else if (tag->body) {
             for (const ColliderBinding* c : tag->body->children)
                 e.layers |= 1u << LayerMask::Clamp(c->collider->gameObject().layer());
         }
         if (tag->body) e.body = tag->body->component;
         if (tag->body && !tag->collider) e.bounds = tag->body;
-        q.entries.push_back(e);
+        (e.trigger ? q.triggers : q.solids).push_back(e);
     }
     q.valid = true;
     q.layerChanges = SceneObject::layerChanges();
-    return q.entries;
+    return q;
 }
 
 void PhysicsWorld::Impl::DetectChanges() {

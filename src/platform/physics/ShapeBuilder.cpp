@@ -95,6 +95,7 @@ BuiltShape BuildMesh(const MeshCollider& m, Vec3 scale, bool forBody) {
     auto bvh = std::make_unique<btBvhTriangleMeshShape>(storage->array.get(), true, true);
     storage->edges = std::make_unique<btTriangleInfoMap>();
     btGenerateInternalEdgeInfo(bvh.get(), storage->edges.get());
+    storage->rayGrid = MeshRayGrid::Build(storage->vertices, storage->indices);
     out.shape = std::move(bvh);
     out.mesh = std::move(storage);
     return out;

@@ -1,0 +1,147 @@
+#include "platform/physics/MeshRayGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+// Below this a mesh is cheap enough to walk (the ground: two triangles).
+constexpr size_t kMinTriangles = 32;
+// Keeps the grid's memory bounded for a mesh spread far and thin.
+constexpr int64_t kMaxCells = 1 << 18;
+constexpr int64_t kMaxEntries = 1 << 22;
+
+struct Extent {
+    float x0, z0, x1, z1;
+};
+
+}  // namespace
+
+std::unique_ptr<MeshRayGrid> MeshRayGrid::Build(const std::vector<btScalar>& vertices,
+                                                const std::vector<int>& indices) {
+    const size_t triangles = indices.size() / 3;
+    if (triangles < kMinTriangles) return nullptr;
+    std::vector<Extent> extents(triangles);
+    Extent all{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    double sumSize = 0.0;
+    for (size_t t = 0; t < triangles; ++t) {
+        Extent e{INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (int k = 0; k < 3; ++k) {
+            const size_t v = size_t(indices[3 * t + size_t(k)]) * 3;
+            e.x0 = std::min(e.x0, float(vertices[v]));
+            e.x1 = std::max(e.x1, float(vertices[v]));
+            e.z0 = std::min(e.z0, float(vertices[v + 2]));
+            e.z1 = std::max(e.z1, float(vertices[v + 2]));
+        }
+        extents[t] = e;
+        all = {std::min(all.x0, e.x0), std::min(all.z0, e.z0), std::max(all.x1, e.x1),
+               std::max(all.z1, e.z1)};
+        sumSize += std::max(e.x1 - e.x0, e.z1 - e.z0);
+    }
+    // Cells about the size of a triangle: a cell holds a few, a triangle lies in a few.
+    float cell = std::max(0.5f, float(0.5 * sumSize / double(triangles)));
+    const float width = std::max(all.x1 - all.x0, 1e-3f), depth = std::max(all.z1 - all.z0, 1e-3f);
+    while (int64_t(width / cell + 1) * int64_t(depth / cell + 1) > kMaxCells) cell *= 1.5f;
+
+    std::unique_ptr<MeshRayGrid> grid(new MeshRayGrid(vertices, indices));
+    grid->minX_ = all.x0;
+    grid->minZ_ = all.z0;
+    grid->cell_ = cell;
+    grid->nx_ = int(width / cell) + 1;
+    grid->nz_ = int(depth / cell) + 1;
+    const float pad = cell * 1e-3f;  // a point on a cell's edge finds the triangle either side
+    auto range = [&](const Extent& e, int& ix0, int& iz0, int& ix1, int& iz1) {
+        ix0 = std::clamp(int(std::floor((e.x0 - pad - all.x0) / cell)), 0, grid->nx_ - 1);
+        ix1 = std::clamp(int(std::floor((e.x1 + pad - all.x0) / cell)), 0, grid->nx_ - 1);
+        iz0 = std::clamp(int(std::floor((e.z0 - pad - all.z0) / cell)), 0, grid->nz_ - 1);
+        iz1 = std::clamp(int(std::floor((e.z1 + pad - all.z0) / cell)), 0, grid->nz_ - 1);
+    };
+    std::vector<uint32_t> counts(size_t(grid->nx_) * size_t(grid->nz_) + 1, 0);
+    int64_t entries = 0;
+    for (const Extent& e : extents) {
+        int ix0, iz0, ix1, iz1;
+        range(e, ix0, iz0, ix1, iz1);
+        entries += int64_t(ix1 - ix0 + 1) * int64_t(iz1 - iz0 + 1);
+        if (entries > kMaxEntries) return nullptr;  // huge triangles: the tree does better
+        for (int z = iz0; z <= iz1; ++z)
+            for (int x = ix0; x <= ix1; ++x) ++counts[size_t(z) * size_t(grid->nx_) + size_t(x)];
+    }
+    grid->cellStart_.assign(counts.size(), 0);
+    for (size_t i = 1; i < counts.size(); ++i)
+        grid->cellStart_[i] = grid->cellStart_[i - 1] + counts[i - 1];
+    grid->cellTriangles_.resize(size_t(entries));
+    std::vector<uint32_t> fill(grid->cellStart_.begin(), grid->cellStart_.end() - 1);
+    for (size_t t = 0; t < triangles; ++t) {
+        int ix0, iz0, ix1, iz1;
+        range(extents[t], ix0, iz0, ix1, iz1);
+        for (int z = iz0; z <= iz1; ++z)
+            for (int x = ix0; x <= ix1; ++x)
+                grid->cellTriangles_[fill[size_t(z) * size_t(grid->nx_) + size_t(x)]++] =
+                    uint32_t(t);
+    }
+    return grid;
+}
+
+void MeshRayGrid::TestTriangle(uint32_t t, btTriangleRaycastCallback& callback) const {
+    btVector3 tri[3];
+    for (int k = 0; k < 3; ++k) {
+        const size_t v = size_t(indices_[3 * size_t(t) + size_t(k)]) * 3;
+        tri[k].setValue(vertices_[v], vertices_[v + 1], vertices_[v + 2]);
+    }
+    callback.processTriangle(tri, 0, int(t));
+}
+
+void MeshRayGrid::TestCell(int x, int z, btTriangleRaycastCallback& callback) const {
+    const size_t c = size_t(z) * size_t(nx_) + size_t(x);
+    for (uint32_t i = cellStart_[c]; i < cellStart_[c + 1]; ++i)
+        TestTriangle(cellTriangles_[i], callback);
+}
+
+void MeshRayGrid::Cast(const btVector3& from, const btVector3& to,
+                       btTriangleRaycastCallback& callback) const {
+    const float fx = float(from.x()), fz = float(from.z());
+    const float dx = float(to.x() - from.x()), dz = float(to.z() - from.z());
+    const float maxX = minX_ + float(nx_) * cell_, maxZ = minZ_ + float(nz_) * cell_;
+    // The part of the segment over the grid, as parameters 0..1 along it.
+    float t0 = 0.0f, t1 = 1.0f;
+    auto clip = [&](float f, float d, float lo, float hi) {
+        if (std::fabs(d) < 1e-12f) return f >= lo && f <= hi;
+        float a = (lo - f) / d, b = (hi - f) / d;
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        return t0 <= t1;
+    };
+    if (!clip(fx, dx, minX_, maxX) || !clip(fz, dz, minZ_, maxZ)) return;
+
+    const float sx = fx + dx * t0, sz = fz + dz * t0;
+    int ix = std::clamp(int(std::floor((sx - minX_) / cell_)), 0, nx_ - 1);
+    int iz = std::clamp(int(std::floor((sz - minZ_) / cell_)), 0, nz_ - 1);
+    const int stepX = dx > 0.0f ? 1 : -1, stepZ = dz > 0.0f ? 1 : -1;
+    // Parameter at which the segment crosses into the next column and the next row.
+    auto next = [&](float f, float d, float lo, int i, int step) {
+        if (std::fabs(d) < 1e-12f) return INFINITY;
+        const float edge = lo + float(step > 0 ? i + 1 : i) * cell_;
+        return (edge - f) / d;
+    };
+    float nextX = next(fx, dx, minX_, ix, stepX), nextZ = next(fz, dz, minZ_, iz, stepZ);
+    const float deltaX = std::fabs(dx) < 1e-12f ? INFINITY : cell_ / std::fabs(dx);
+    const float deltaZ = std::fabs(dz) < 1e-12f ? INFINITY : cell_ / std::fabs(dz);
+    for (;;) {
+        TestCell(ix, iz, callback);
+        const float leave = std::min({nextX, nextZ, t1});
+        // A hit before this cell's far edge lies in a cell already tested.
+        if (float(callback.m_hitFraction) <= leave || leave >= t1) return;
+        if (nextX < nextZ) {
+            ix += stepX;
+            nextX += deltaX;
+        } else {
+            iz += stepZ;
+            nextZ += deltaZ;
+        }
+        if (ix < 0 || ix >= nx_ || iz < 0 || iz >= nz_) return;
+    }
+}
+
+}  // namespace engine

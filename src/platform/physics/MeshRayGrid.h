@@ -1,0 +1,51 @@
+#pragma once
+// Private to the physics module. A grid over the ground plan (x, z) of a static triangle mesh
+// that tells a ray which triangles it may cross.
+//
+// Race tracks are long, thin and flat: a road, and walls that run beside it all the way round.
+// Bullet's triangle tree answers a short ray on such a mesh by visiting some eighty nodes, since
+// the boxes of a curving loop overlap; the opponents cast seven short rays each per frame, and
+// that walk was the largest single cost of a race. In the grid a ray steps through the few cells
+// under it and hands their triangles to Bullet's own ray-triangle test, so the hits are those
+// Bullet would report.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class MeshRayGrid {
+public:
+    // Over the triangles of a mesh in the mesh's own space (x, y, z per vertex; three indices per
+    // triangle). Null when a grid would not pay: few triangles, or none with a usable extent.
+    static std::unique_ptr<MeshRayGrid> Build(const std::vector<btScalar>& vertices,
+                                              const std::vector<int>& indices);
+
+    // Hands callback.processTriangle every triangle the segment from -> to (mesh space) may
+    // cross, cell by cell from `from`, and stops once the closest hit so far lies before the
+    // next cell. A triangle lying in several cells may be handed over more than once; the
+    // callback only takes a hit closer than the one it has.
+    void Cast(const btVector3& from, const btVector3& to, btTriangleRaycastCallback& callback) const;
+
+    int columns() const { return nx_; }
+    int rows() const { return nz_; }
+    float cellSize() const { return cell_; }
+
+private:
+    MeshRayGrid(const std::vector<btScalar>& vertices, const std::vector<int>& indices)
+        : vertices_(vertices), indices_(indices) {}
+    void TestCell(int x, int z, btTriangleRaycastCallback& callback) const;
+    void TestTriangle(uint32_t t, btTriangleRaycastCallback& callback) const;
+
+    // The mesh's own arrays, owned next to this grid (see MeshStorage).
+    const std::vector<btScalar>& vertices_;
+    const std::vector<int>& indices_;
+    float minX_ = 0.0f, minZ_ = 0.0f, cell_ = 1.0f;
+    int nx_ = 0, nz_ = 0;
+    std::vector<uint32_t> cellStart_;  // nx * nz + 1 offsets into cellTriangles_
+    std::vector<uint32_t> cellTriangles_;
+};
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+// The ray grid of static meshes: a ray through the grid finds the same nearest triangle as a test
+// of every triangle, wherever it starts, however it points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "platform/physics/MeshRayGrid.h"
+
+namespace physics_test {
+namespace {
+
+using engine::MeshRayGrid;
+
+// Keeps the nearest hit, as the world's ray callback does.
+struct Nearest final : btTriangleRaycastCallback {
+    Nearest(const btVector3& from, const btVector3& to) : btTriangleRaycastCallback(from, to) {}
+    btScalar reportHit(const btVector3&, btScalar fraction, int, int index) override {
+        hits++;
+        triangle = index;
+        return fraction;
+    }
+    int triangle = -1;
+    int hits = 0;
+};
+
+// A walled ring like a race track: a road ribbon and two walls, cut into sections.
+struct Ring {
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+
+    explicit Ring(int sections, float radius = 120.0f, float halfWidth = 9.0f) {
+        auto vertex = [&](float a, float r, float y) {
+            vertices.insert(vertices.end(), {r * std::cos(a), y, r * std::sin(a)});
+            return int(vertices.size() / 3 - 1);
+        };
+        for (int k = 0; k < sections; ++k) {
+            const float a = 2.0f * std::numbers::pi_v<float> * float(k) / float(sections);
+            const float b = 2.0f * std::numbers::pi_v<float> * float(k + 1) / float(sections);
+            // Gentle hills, so the road is not one plane.
+            const float ya = 2.0f * std::sin(3.0f * a), yb = 2.0f * std::sin(3.0f * b);
+            for (float r : {radius - halfWidth, radius + halfWidth}) {
+                const int a0 = vertex(a, r, ya - 0.3f), a1 = vertex(a, r, ya + 3.0f);
+                const int b0 = vertex(b, r, yb - 0.3f), b1 = vertex(b, r, yb + 3.0f);
+                indices.insert(indices.end(), {a0, a1, b1, a0, b1, b0});
+            }
+            const int r0 = vertex(a, radius - halfWidth, ya), r1 = vertex(a, radius + halfWidth, ya);
+            const int r2 = vertex(b, radius - halfWidth, yb), r3 = vertex(b, radius + halfWidth, yb);
+            indices.insert(indices.end(), {r0, r2, r1, r1, r2, r3});
+        }
+    }
+
+    // Every triangle, through the same ray-triangle test the grid uses.
+    Nearest Everything(const btVector3& from, const btVector3& to) const {
+        Nearest n(from, to);
+        for (size_t t = 0; t < indices.size() / 3; ++t) {
+            btVector3 tri[3];
+            for (int k = 0; k < 3; ++k) {
+                const size_t v = size_t(indices[3 * t + size_t(k)]) * 3;
+                tri[k].setValue(vertices[v], vertices[v + 1], vertices[v + 2]);
+            }
+            n.processTriangle(tri, 0, int(t));
+        }
+        return n;
+    }
+};
+
+Nearest ThroughGrid(const MeshRayGrid& grid, const btVector3& from, const btVector3& to) {
+    Nearest n(from, to);
+    grid.Cast(from, to, n);
+    return n;
+}
+
+TEST(MeshRayGridTest, RandomRaysFindTheNearestTriangleOfAll) {
+    const Ring ring(180);
+    const auto grid = MeshRayGrid::Build(ring.vertices, ring.indices);
+    ASSERT_TRUE(grid);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> place(-140.0f, 140.0f), height(-4.0f, 6.0f);
+    std::uniform_real_distribution<float> length(0.5f, 60.0f), unit(-1.0f, 1.0f);
+    int hits = 0;
+    for (int i = 0; i < 8000; ++i) {
+        const btVector3 from(place(rng), height(rng), place(rng));
+        btVector3 dir(unit(rng), 0.3f * unit(rng), unit(rng));
+        if (i % 10 == 0) dir = btVector3(0.0f, -1.0f, 0.0f);  // suspension probes
+        if (dir.length2() < 1e-6f) continue;
+        const btVector3 to = from + dir.normalized() * length(rng);
+        const Nearest all = ring.Everything(from, to);
+        const Nearest cell = ThroughGrid(*grid, from, to);
+        ASSERT_EQ(cell.triangle >= 0, all.triangle >= 0) << "ray " << i;
+        if (all.triangle < 0) continue;
+        ++hits;
+        EXPECT_FLOAT_EQ(cell.m_hitFraction, all.m_hitFraction) << "ray " << i;
+    }
+    EXPECT_GT(hits, 800) << "the rays should hit the ring often enough to mean something";
+}
+
+TEST(MeshRayGridTest, RaysFromOutsideAlongEdgesAndStraightDown) {
+    const Ring ring(64);
+    const auto grid = MeshRayGrid::Build(ring.vertices, ring.indices);
+    ASSERT_TRUE(grid);
+    const float r = 120.0f, c = grid->cellSize();
+    struct Case {
+        const char* name;
+        btVector3 from, to;
+    };
+    const Case cases[] = {
+        {"from far outside, through the ring", {-400, 1, 0.5f}, {400, 1, 0.5f}},
+        {"wholly outside the grid", {500, 1, 500}, {600, 1, 520}},
+        {"straight down onto the road", {r, 10, 0.2f}, {r, -10, 0.2f}},
+        {"straight up from under it", {r, -10, 0.2f}, {r, 10, 0.2f}},
+        {"along a cell edge", {-130, 1, -130 + 7 * c}, {130, 1, -130 + 7 * c}},
+        {"a point", {r, 1, 0}, {r, 1, 0}},
+    };
+    for (const Case& k : cases) {
+        const Nearest all = ring.Everything(k.from, k.to);
+        const Nearest cell = ThroughGrid(*grid, k.from, k.to);
+        EXPECT_EQ(cell.triangle >= 0, all.triangle >= 0) << k.name;
+        if (all.triangle >= 0) {
+            EXPECT_FLOAT_EQ(cell.m_hitFraction, all.m_hitFraction) << k.name;
+        }
+    }
+    EXPECT_GE(ring.Everything(cases[0].from, cases[0].to).triangle, 0) << "the test ray must hit";
+}
+
+TEST(MeshRayGridTest, AHitFoundBeforeTheMeshIsKept) {
+    // Another object was hit first: the grid only reports something nearer.
+    const Ring ring(64);
+    const auto grid = MeshRayGrid::Build(ring.vertices, ring.indices);
+    ASSERT_TRUE(grid);
+    const btVector3 from(0, 1, 0.3f), to(200, 1, 0.3f);
+    Nearest n(from, to);
+    n.m_hitFraction = 0.1f;  // the inner wall lies at about 0.55
+    grid->Cast(from, to, n);
+    EXPECT_EQ(n.hits, 0);
+    EXPECT_FLOAT_EQ(n.m_hitFraction, 0.1f);
+}
+
+TEST(MeshRayGridTest, SmallMeshesAreLeftToTheTree) {
+    const Ring tiny(4);  // 24 triangles
+    EXPECT_FALSE(MeshRayGrid::Build(tiny.vertices, tiny.indices));
+    const std::vector<btScalar> none;
+    const std::vector<int> noIndices;
+    EXPECT_FALSE(MeshRayGrid::Build(none, noIndices));
+}
+
+}  // namespace
+}  // namespace physics_test
