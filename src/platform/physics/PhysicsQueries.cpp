@@ -162,14 +162,19 @@ void CastRay(PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& t
                         d.y() != 0 ? 1 / d.y() : BT_LARGE_FLOAT,
                         d.z() != 0 ? 1 / d.z() : BT_LARGE_FLOAT);
     const unsigned sign[3] = {inv.x() < 0, inv.y() < 0, inv.z() < 0};
-    const btTransform fromT(btQuaternion::getIdentity(), from);
-    const btTransform toT(btQuaternion::getIdentity(), to);
+    const btTransform fromT(btMatrix3x3::getIdentity(), from);
+    const btTransform toT(btMatrix3x3::getIdentity(), to);
+    btVector3 rayMin = from, rayMax = from;
+    rayMin.setMin(to);
+    rayMax.setMax(to);
     auto test = [&](const std::vector<PhysicsWorld::Impl::QueryEntry>& entries) {
         for (const PhysicsWorld::Impl::QueryEntry& e : entries) {
             if ((e.layers & filter.mask) == 0 || (ignore && e.body == ignore)) continue;
             const btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
             const btVector3 bounds[2] = {e.bounds ? e.bounds->boundsMin : proxy->m_aabbMin,
                                          e.bounds ? e.bounds->boundsMax : proxy->m_aabbMax};
+            // Most objects lie nowhere near a short ray: a box test rules them out first.
+            if (!TestAabbAgainstAabb2(rayMin, rayMax, bounds[0], bounds[1])) continue;
             btScalar enter = 0;
             if (!btRayAabb2(from, inv, sign, bounds, enter, 0, cb.m_closestHitFraction)) continue;
             if (e.grid)
