@@ -155,6 +155,120 @@ void RayThroughGrid(const MeshRayGrid& grid, const btCollisionObject* object,
     grid.Cast(localFrom, localTo, hits);
 }
 
+// Where the segment from + t d (t from 0 to 1) enters a ball; false when it starts inside or
+// misses. A ray that starts inside a shape does not report it, as Bullet's own test does not.
+bool EnterBall(const btVector3& from, const btVector3& d, const btVector3& centre, btScalar r,
+               btScalar& t, btVector3& normal) {
+    const btVector3 m = from - centre;
+    const btScalar c = m.length2() - r * r;
+    const btScalar b = m.dot(d);
+    if (c <= 0 || b >= 0) return false;
+    const btScalar a = d.length2();
+    const btScalar disc = b * b - a * c;
+    if (disc < 0) return false;
+    t = (-b - std::sqrt(disc)) / a;
+    if (t > 1) return false;
+    normal = (m + d * t) / r;
+    return true;
+}
+
+// The same for a capsule: the points within r of the segment p..q.
+bool EnterCapsule(const btVector3& from, const btVector3& d, const btVector3& p, const btVector3& q,
+                  btScalar r, btScalar& t, btVector3& normal) {
+    const btVector3 axis = q - p, m = from - p;
+    const btScalar aa = axis.length2();
+    const btScalar along = std::clamp(m.dot(axis) / aa, btScalar(0), btScalar(1));
+    if ((m - axis * along).length2() <= r * r) return false;  // starts inside
+    bool found = false;
+    t = 2;
+    // The side: the part of the segment's path at distance r from the axis line.
+    const btScalar ad = axis.dot(d), am = axis.dot(m);
+    const btScalar a = aa * d.length2() - ad * ad;
+    const btScalar b = aa * m.dot(d) - am * ad;
+    const btScalar c = aa * m.length2() - am * am - r * r * aa;
+    const btScalar disc = b * b - a * c;
+    if (a > btScalar(1e-12) && disc >= 0) {
+        const btScalar ts = (-b - std::sqrt(disc)) / a;
+        const btScalar y = am + ts * ad;
+        if (ts >= 0 && ts <= 1 && y >= 0 && y <= aa) {
+            const btVector3 hit = m + d * ts;
+            normal = (hit - axis * (y / aa)) / r;
+            t = ts;
+            found = true;
+        }
+    }
+    // The rounded ends.
+    btScalar te;
+    btVector3 ne;
+    for (const btVector3* end : {&p, &q})
+        if (EnterBall(from, d, *end, r, te, ne) && te < t) {
+            t = te;
+            normal = ne;
+            found = true;
+        }
+    return found;
+}
+
+// A ray against a body's compound shape, part by part as Bullet's own test goes, with balls and
+// capsules (what racers are made of) met by the closed-form test instead of Bullet's iterative
+// convex cast, which cost some six thousand instructions a part.
+void RayAgainstBody(const btCollisionObject* object, const btVector3& from, const btVector3& to,
+                    const btTransform& fromT, const btTransform& toT, RayCallback& cb) {
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (!shape->isCompound()) {
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object),
+                                        shape, object->getWorldTransform(), cb);
+        return;
+    }
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    const btVector3 d = to - from;
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        const btCollisionShape* part = compound->getChildShape(i);
+        const btTransform place = object->getWorldTransform() * compound->getChildTransform(i);
+        btScalar t = 0;
+        btVector3 normal;
+        bool hit = false;
+        if (part->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            const auto* ball = static_cast<const btSphereShape*>(part);
+            hit = EnterBall(from, d, place.getOrigin(), ball->getRadius(), t, normal);
+        } else if (part->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+            const auto* capsule = static_cast<const btCapsuleShape*>(part);
+            const btVector3 half =
+                place.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
+            hit = EnterCapsule(from, d, place.getOrigin() - half, place.getOrigin() + half,
+                               capsule->getRadius(), t, normal);
+        } else {
+            // Any other part: Bullet's own test, told which part it is.
+            struct PartHits final : btCollisionWorld::RayResultCallback {
+                PartHits(RayCallback& c, int index) : owner(c), part(index) {
+                    m_closestHitFraction = c.m_closestHitFraction;
+                    m_flags = c.m_flags;
+                }
+                btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool world) override {
+                    btCollisionWorld::LocalShapeInfo info;
+                    info.m_shapePart = -1;
+                    info.m_triangleIndex = part;
+                    if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
+                    const btScalar f = owner.addSingleResult(r, world);
+                    m_closestHitFraction = owner.m_closestHitFraction;
+                    return f;
+                }
+                RayCallback& owner;
+                int part;
+            } partHits(cb, i);
+            btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object),
+                                            part, place, partHits);
+            continue;
+        }
+        if (!hit || !(t < cb.m_closestHitFraction)) continue;
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = i;
+        btCollisionWorld::LocalRayResult r(object, &info, normal.normalized(), t);
+        cb.addSingleResult(r, true);
+    }
+}
+
 void CastRay(PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& to,
              const QueryFilter& filter, const RigidBody* ignore, RayCallback& cb) {
     const btVector3 d = to - from;
@@ -179,6 +293,8 @@ void CastRay(PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& t
             if (!btRayAabb2(from, inv, sign, bounds, enter, 0, cb.m_closestHitFraction)) continue;
             if (e.grid)
                 RayThroughGrid(*e.grid, e.object, from, to, cb);
+            else if (e.bounds)
+                RayAgainstBody(e.object, from, to, fromT, toT, cb);
             else
                 btCollisionWorld::rayTestSingle(fromT, toT, e.object, e.object->getCollisionShape(),
                                                 e.object->getWorldTransform(), cb);

@@ -214,5 +214,59 @@ TEST_F(QueryTest, RaysSeeObjectsAddedRemovedAndMovedSinceTheLastQuery) {
     EXPECT_EQ(across(Vec3(15, 0.4f, z)), "-");
 }
 
+// A racer's shape: a capsule lying along z (ends rounded, radius 0.45, 2 m long) and a ball on
+// top, on a kinematic body at (30, 0, 0) rotated 90 degrees, so the capsule lies along x.
+class BodyShapeRayTest : public PhysicsTest {
+protected:
+    void SetUp() override {
+        SceneObject& racer = scene->CreateObject("Racer");
+        racer.transform().setPosition(Vec3(30, 0, 0));
+        racer.transform().setEulerAngles(Vec3(0, 90, 0));
+        racer.AddComponent<RigidBody>().isKinematic = true;
+        SceneObject& shell = racer.CreateChild("Shell");
+        auto& capsule = shell.AddComponent<CapsuleCollider>();
+        capsule.radius = 0.45f;
+        capsule.height = 2.0f;
+        capsule.direction = 2;
+        SceneObject& head = racer.CreateChild("Head");
+        head.transform().setLocalPosition(Vec3(0, 1.2f, 0));
+        head.AddComponent<SphereCollider>().radius = 0.3f;
+        Step();
+    }
+    std::string Hit(Vec3 from, Vec3 to, float* distance = nullptr) {
+        RaycastHit hit;
+        if (!Physics::Raycast(from, to - from, hit, glm::length(to - from))) return "-";
+        if (distance) *distance = hit.distance;
+        return hit.collider->gameObject().name();
+    }
+};
+
+TEST_F(BodyShapeRayTest, CapsuleAndBallPartsAreMetWhereTheirSurfacesAre) {
+    struct Case {
+        const char* name;
+        Vec3 from, to;
+        const char* part;
+        float distance;  // to the surface, when hit
+    };
+    const Case cases[] = {
+        {"side, square on", {30.3f, 0, -5}, {30.3f, 0, 5}, "Shell", 5.0f - 0.45f},
+        {"rounded end, along the axis", {20, 0, 0}, {40, 0, 0}, "Shell", 10.0f - 1.0f},
+        {"rounded end, off the axis", {20, 0.3f, 0}, {40, 0.3f, 0}, "Shell",
+         10.0f - 0.55f - std::sqrt(0.45f * 0.45f - 0.09f)},
+        {"passing 5 cm outside the side", {30, 0.5f, -5}, {30, 0.5f, 5}, "-", 0},
+        {"passing beyond the end", {31.5f, 0, -5}, {31.5f, 0, 5}, "-", 0},
+        {"stopping short of it", {30, 0, -5}, {30, 0, -0.5f}, "-", 0},
+        {"the ball on top", {30, 1.2f, -5}, {30, 1.2f, 5}, "Head", 5.0f - 0.3f},
+        {"starting inside the capsule", {30.5f, 0, 0}, {30.5f, 0, 5}, "-", 0},
+    };
+    for (const Case& c : cases) {
+        float distance = -1;
+        EXPECT_EQ(Hit(c.from, c.to, &distance), c.part) << c.name;
+        if (std::string(c.part) != "-") {
+            EXPECT_NEAR(distance, c.distance, 1e-3f) << c.name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace physics_test
