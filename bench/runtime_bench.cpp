@@ -70,8 +70,9 @@ void BM_WorldReadsOfADeepChildUnderAMovingRoot(benchmark::State& state) {
             benchmark::DoNotOptimize(leaf.InverseTransformPoint(engine::Vec3(float(i), 0, 0)));
         }
     }
-    state.counters["ns_per_read"] = benchmark::Counter(
-        3.0 * readsPerFrame, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    using benchmark::Counter;
+    state.counters["ns_per_read"] =
+        Counter(3.0 * readsPerFrame, Counter::kIsIterationInvariantRate | Counter::kInvert);
 }
 BENCHMARK(BM_WorldReadsOfADeepChildUnderAMovingRoot)->Arg(1)->Arg(64);
 

@@ -30,7 +30,8 @@ std::uint64_t Transform::Validate() const {
     const Transform* p = parent();
     if (p) {
         const std::uint64_t parentStamp = p->Validate();
-        if (!localsChanged_ && cachedParent_ == p && cachedParentStamp_ == parentStamp) return stamp_;
+        if (!localsChanged_ && cachedParent_ == p && cachedParentStamp_ == parentStamp)
+            return stamp_;
         cachedParentStamp_ = parentStamp;
     } else if (!localsChanged_ && !cachedParent_) {
         return stamp_;
@@ -125,8 +126,10 @@ void Transform::setPosition(Vec3 world) {
 }
 
 void Transform::setRotation(Quat world) {
-    if (const Transform* p = parent()) localRotation_ = glm::normalize(glm::inverse(p->rotation()) * world);
-    else localRotation_ = glm::normalize(world);
+    if (const Transform* p = parent())
+        localRotation_ = glm::normalize(glm::inverse(p->rotation()) * world);
+    else
+        localRotation_ = glm::normalize(world);
     localsChanged_ = true;
 }
 

@@ -67,7 +67,9 @@ public:
     Vec3 InverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
 
     void Translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
-    void Rotate(Vec3 localEulerDeg) { setLocalRotation(localRotation_ * math::Euler(localEulerDeg)); }
+    void Rotate(Vec3 localEulerDeg) {
+        setLocalRotation(localRotation_ * math::Euler(localEulerDeg));
+    }
     void LookAt(Vec3 worldTarget, Vec3 up = math::Up);
 
     SceneObject& gameObject() const { return owner_; }
@@ -88,17 +90,17 @@ private:
     Vec3 WorldPosition() const;
 
     SceneObject& owner_;
-    Vec3 localPosition_{0.0f};
-    Quat localRotation_{1, 0, 0, 0};
-    Vec3 localScale_{1.0f};
-
     // The world cache. Reads fill it, so it is mutable; like the locals, a transform is used by
     // one thread at a time (the stamps themselves come from a process-wide atomic counter).
+    // What Validate looks at comes first, next to owner_, so checking a chain touches few lines.
     mutable bool localsChanged_ = true;
     mutable std::uint8_t have_ = 0;
     mutable const Transform* cachedParent_ = nullptr;
     mutable std::uint64_t cachedParentStamp_ = 0;
     mutable std::uint64_t stamp_ = 0;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldPosition_{0.0f};
     mutable Vec3 worldScale_{1.0f};

@@ -4,12 +4,11 @@
 
 #include <cstring>
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/runtime/Engine.h"
 
@@ -25,11 +24,13 @@ Mat4 FreshMatrix(const Transform& t) {
     return local;
 }
 Vec3 FreshPosition(const Transform& t) {
-    if (const Transform* p = t.parent()) return Vec3(FreshMatrix(*p) * Vec4(t.localPosition(), 1.0f));
+    if (const Transform* p = t.parent())
+        return Vec3(FreshMatrix(*p) * Vec4(t.localPosition(), 1.0f));
     return t.localPosition();
 }
 Quat FreshRotation(const Transform& t) {
-    if (const Transform* p = t.parent()) return glm::normalize(FreshRotation(*p) * t.localRotation());
+    if (const Transform* p = t.parent())
+        return glm::normalize(FreshRotation(*p) * t.localRotation());
     return t.localRotation();
 }
 Vec3 FreshScale(const Transform& t) {
@@ -48,7 +49,8 @@ std::string Show(const T& v) {
 template <class T>
 ::testing::AssertionResult SameBits(const char* what, const T& got, const T& want) {
     if (std::memcmp(&got, &want, sizeof(T)) == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << what << ": got " << Show(got) << ", want " << Show(want);
+    return ::testing::AssertionFailure()
+           << what << ": got " << Show(got) << ", want " << Show(want);
 }
 
 // Every world read of t against the fresh derivation.
@@ -152,7 +154,7 @@ TEST_F(TransformCacheTest, EveryChangeAfterAWarmCacheShowsInTheNextRead) {
 TEST_F(TransformCacheTest, WorldSettersUnderATurnedScaledParentLandWhereAsked) {
     Transform& t = c->transform();
     for (int i = 0; i < 5; ++i) {
-        // The parent moves between the writes: its cached inverse, used by setPosition, must follow.
+        // The parent moves between writes: its cached inverse, used by setPosition, must follow.
         p->transform().setLocalEulerAngles(Vec3(10.0f * float(i), 45, 0));
         g->transform().setLocalScale(Vec3(1.0f + 0.5f * float(i), 2, 1));
         const Vec3 target(3.0f * float(i), -1, 8);
@@ -162,8 +164,9 @@ TEST_F(TransformCacheTest, WorldSettersUnderATurnedScaledParentLandWhereAsked) {
         ASSERT_TRUE(MatchesFresh(t));
         EXPECT_NEAR(glm::distance(t.position(), target), 0.0f, 1e-4f) << "step " << i;
         EXPECT_NEAR(std::abs(glm::dot(t.rotation(), facing)), 1.0f, 1e-5f) << "step " << i;
-        EXPECT_NEAR(glm::distance(p->transform().InverseTransformPoint(t.position()), t.localPosition()),
-                    0.0f, 1e-4f);
+        EXPECT_NEAR(
+            glm::distance(p->transform().InverseTransformPoint(t.position()), t.localPosition()),
+            0.0f, 1e-4f);
     }
 }
 
@@ -224,26 +227,42 @@ TEST(TransformCacheFuzz, InterleavedWritesReparentingsAndReadsAlwaysMatchAFreshW
         }
     }
     std::mt19937 rng(29);
-    auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-    auto pick = [&]() { return nodes[std::uniform_int_distribution<size_t>(0, nodes.size() - 1)(rng)]; };
+    auto uni = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(rng);
+    };
+    auto pick = [&]() {
+        return nodes[std::uniform_int_distribution<size_t>(0, nodes.size() - 1)(rng)];
+    };
     auto vec = [&](float lo, float hi) { return Vec3(uni(lo, hi), uni(lo, hi), uni(lo, hi)); };
     for (int step = 0; step < 3000; ++step) {
         SceneObject* n = pick();
         Transform& t = n->transform();
         switch (std::uniform_int_distribution<int>(0, 7)(rng)) {
-        case 0: t.setLocalPosition(vec(-10, 10)); break;
-        case 1: t.setLocalEulerAngles(vec(0, 360)); break;
-        case 2: t.setLocalScale(vec(0.5f, 2)); break;
-        case 3: t.setPosition(vec(-10, 10)); break;
-        case 4: t.setRotation(math::Euler(vec(0, 360))); break;
-        case 5: {
-            SceneObject* to = pick();
-            n->SetParent(to == n ? nullptr : to, uni(0, 1) < 0.5f);  // cycles are refused
-            break;
+            case 0:
+                t.setLocalPosition(vec(-10, 10));
+                break;
+            case 1:
+                t.setLocalEulerAngles(vec(0, 360));
+                break;
+            case 2:
+                t.setLocalScale(vec(0.5f, 2));
+                break;
+            case 3:
+                t.setPosition(vec(-10, 10));
+                break;
+            case 4:
+                t.setRotation(math::Euler(vec(0, 360)));
+                break;
+            case 5: {
+                SceneObject* to = pick();
+                n->SetParent(to == n ? nullptr : to, uni(0, 1) < 0.5f);  // cycles are refused
+                break;
+            }
+            default:
+                break;  // reads only
         }
-        default: break;  // reads only
-        }
-        for (int reads = 0; reads < 3; ++reads) ASSERT_TRUE(MatchesFresh(pick()->transform())) << "step " << step;
+        for (int reads = 0; reads < 3; ++reads)
+            ASSERT_TRUE(MatchesFresh(pick()->transform())) << "step " << step;
     }
     for (SceneObject* n : nodes) EXPECT_TRUE(MatchesFresh(n->transform()));
 }
