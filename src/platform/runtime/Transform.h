@@ -1,6 +1,14 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale under its parent; world
-// placement derived on demand.
+// placement derived on demand and cached.
+//
+// The game reads world placements many thousands of times per frame, mostly of objects whose
+// ancestors did not move since the last read, so each transform keeps the world values it last
+// derived together with a stamp naming that placement. A read first checks the cache against the
+// parent chain (pull validation, see Validate) and recomputes only what went stale, with the same
+// expressions as a fresh derivation, so cached and uncached results are bit-identical.
+#include <cstdint>
+
 #include "platform/runtime/Math.h"
 
 namespace engine {
@@ -10,15 +18,30 @@ class SceneObject;
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
+    // A transform belongs to its object; a copy would carry the original's cache stamp.
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        localsChanged_ = true;
+    }
+    void setLocalRotation(Quat q) {
+        localRotation_ = glm::normalize(q);
+        localsChanged_ = true;
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        localsChanged_ = true;
+    }
     Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
-    void setLocalEulerAngles(Vec3 deg) { localRotation_ = math::Euler(deg); }
+    void setLocalEulerAngles(Vec3 deg) {
+        localRotation_ = math::Euler(deg);
+        localsChanged_ = true;
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -37,24 +60,52 @@ public:
     Vec3 up() const { return rotation() * math::Up; }
 
     Mat4 localToWorld() const;
-    Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    Mat4 worldToLocal() const;
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
     Vec3 InverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
 
     void Translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
-    void Rotate(Vec3 localEulerDeg) { setLocalRotation(localRotation_ * math::Euler(localEulerDeg)); }
+    void Rotate(Vec3 localEulerDeg) {
+        setLocalRotation(localRotation_ * math::Euler(localEulerDeg));
+    }
     void LookAt(Vec3 worldTarget, Vec3 up = math::Up);
 
     SceneObject& gameObject() const { return owner_; }
     Transform* parent() const;
 
 private:
+    // Which derived world values the cache holds for the current stamp.
+    enum : std::uint8_t { kMatrix = 1, kInverse = 2, kRotation = 4, kScale = 8, kPosition = 16 };
+
+    // Brings the cache in line with the locals and the current parent chain and returns the
+    // stamp of the world placement it now describes.
+    std::uint64_t Validate() const;
+    // Derived values for the stamp Validate just settled; each is computed on first use only.
+    const Mat4& WorldMatrix() const;
+    const Mat4& WorldInverse() const;
+    Quat WorldRotation() const;
+    Vec3 WorldScale() const;
+    Vec3 WorldPosition() const;
+
     SceneObject& owner_;
+    // The world cache. Reads fill it, so it is mutable; like the locals, a transform is used by
+    // one thread at a time (the stamps themselves come from a process-wide atomic counter).
+    // What Validate looks at comes first, next to owner_, so checking a chain touches few lines.
+    mutable bool localsChanged_ = true;
+    mutable std::uint8_t have_ = 0;
+    mutable const Transform* cachedParent_ = nullptr;
+    mutable std::uint64_t cachedParentStamp_ = 0;
+    mutable std::uint64_t stamp_ = 0;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1.0f};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldPosition_{0.0f};
+    mutable Vec3 worldScale_{1.0f};
+    mutable Mat4 worldMatrix_{1.0f};
+    mutable Mat4 worldInverse_{1.0f};
 };
 
 }  // namespace engine
