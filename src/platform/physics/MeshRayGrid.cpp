@@ -67,6 +67,20 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::Build(const std::vector<btScalar>& ver
         for (int z = iz0; z <= iz1; ++z)
             for (int x = ix0; x <= ix1; ++x) ++counts[size_t(z) * size_t(grid->nx_) + size_t(x)];
     }
+    grid->boxes_.resize(triangles * 6);
+    for (size_t t = 0; t < triangles; ++t) {
+        float* box = &grid->boxes_[t * 6];
+        box[0] = box[1] = box[2] = INFINITY;
+        box[3] = box[4] = box[5] = -INFINITY;
+        for (int k = 0; k < 3; ++k) {
+            const size_t v = size_t(indices[3 * t + size_t(k)]) * 3;
+            for (int a = 0; a < 3; ++a) {
+                box[a] = std::min(box[a], float(vertices[v + size_t(a)]));
+                box[3 + a] = std::max(box[3 + a], float(vertices[v + size_t(a)]));
+            }
+        }
+    }
+    grid->seen_.assign(triangles, 0);
     grid->cellStart_.assign(counts.size(), 0);
     for (size_t i = 1; i < counts.size(); ++i)
         grid->cellStart_[i] = grid->cellStart_[i - 1] + counts[i - 1];
@@ -90,6 +104,39 @@ void MeshRayGrid::TestTriangle(uint32_t t, btTriangleRaycastCallback& callback) 
         tri[k].setValue(vertices_[v], vertices_[v + 1], vertices_[v + 2]);
     }
     callback.processTriangle(tri, 0, int(t));
+}
+
+void MeshRayGrid::ForEachInBox(const btVector3& lo, const btVector3& hi,
+                               btTriangleCallback& callback) const {
+    const int x0 = std::clamp(int(std::floor((float(lo.x()) - minX_) / cell_)), 0, nx_ - 1);
+    const int x1 = std::clamp(int(std::floor((float(hi.x()) - minX_) / cell_)), 0, nx_ - 1);
+    const int z0 = std::clamp(int(std::floor((float(lo.z()) - minZ_) / cell_)), 0, nz_ - 1);
+    const int z1 = std::clamp(int(std::floor((float(hi.z()) - minZ_) / cell_)), 0, nz_ - 1);
+    if (++query_ == 0) {  // wrapped: forget every mark
+        std::fill(seen_.begin(), seen_.end(), 0);
+        query_ = 1;
+    }
+    const float q[6] = {float(lo.x()), float(lo.y()), float(lo.z()),
+                        float(hi.x()), float(hi.y()), float(hi.z())};
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const size_t c = size_t(z) * size_t(nx_) + size_t(x);
+            for (uint32_t i = cellStart_[c]; i < cellStart_[c + 1]; ++i) {
+                const uint32_t t = cellTriangles_[i];
+                if (seen_[t] == query_) continue;
+                seen_[t] = query_;
+                const float* b = &boxes_[size_t(t) * 6];
+                if (b[0] > q[3] || b[3] < q[0] || b[1] > q[4] || b[4] < q[1] || b[2] > q[5] ||
+                    b[5] < q[2])
+                    continue;
+                btVector3 tri[3];
+                for (int k = 0; k < 3; ++k) {
+                    const size_t v = size_t(indices_[3 * size_t(t) + size_t(k)]) * 3;
+                    tri[k].setValue(vertices_[v], vertices_[v + 1], vertices_[v + 2]);
+                }
+                callback.processTriangle(tri, 0, int(t));
+            }
+        }
 }
 
 void MeshRayGrid::TestCell(int x, int z, btTriangleRaycastCallback& callback) const {

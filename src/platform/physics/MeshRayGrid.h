@@ -29,6 +29,11 @@ public:
     // callback only takes a hit closer than the one it has.
     void Cast(const btVector3& from, const btVector3& to, btTriangleRaycastCallback& callback) const;
 
+    // Hands callback.processTriangle, once each, every triangle whose box overlaps the given
+    // box (mesh space): what Bullet's tree gives a body's contact test. Not for two threads at
+    // once (each call marks the triangles it has handed over).
+    void ForEachInBox(const btVector3& lo, const btVector3& hi, btTriangleCallback& callback) const;
+
     int columns() const { return nx_; }
     int rows() const { return nz_; }
     float cellSize() const { return cell_; }
@@ -46,6 +51,9 @@ private:
     int nx_ = 0, nz_ = 0;
     std::vector<uint32_t> cellStart_;  // nx * nz + 1 offsets into cellTriangles_
     std::vector<uint32_t> cellTriangles_;
+    std::vector<float> boxes_;  // per triangle: min x, y, z, max x, y, z
+    mutable std::vector<uint32_t> seen_;  // per triangle: the box query that last handed it over
+    mutable uint32_t query_ = 0;
 };
 
 }  // namespace engine

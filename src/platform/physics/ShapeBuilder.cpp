@@ -26,6 +26,24 @@ float Sane(float v, const Collider& c, const char* what) {
     return kMinExtent;
 }
 
+// A static triangle mesh whose contact tests find their triangles through the mesh's grid:
+// Bullet's tree walk for a body's box was, like its ray walk, most of the cost on a track.
+class GridTriangleMeshShape final : public btBvhTriangleMeshShape {
+public:
+    GridTriangleMeshShape(btStridingMeshInterface* mesh, const MeshRayGrid* grid)
+        : btBvhTriangleMeshShape(mesh, true, true), grid_(grid) {}
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& lo,
+                             const btVector3& hi) const override {
+        if (grid_)
+            grid_->ForEachInBox(lo, hi, *callback);
+        else
+            btBvhTriangleMeshShape::processAllTriangles(callback, lo, hi);
+    }
+
+private:
+    const MeshRayGrid* grid_;
+};
+
 float MaxAbs(float a, float b) {
     return std::max(std::fabs(a), std::fabs(b));
 }
@@ -92,10 +110,10 @@ BuiltShape BuildMesh(const MeshCollider& m, Vec3 scale, bool forBody) {
     storage->array = std::make_unique<btTriangleIndexVertexArray>(
         triangles, storage->indices.data(), int(3 * sizeof(int)), int(verts.size()),
         storage->vertices.data(), int(3 * sizeof(btScalar)));
-    auto bvh = std::make_unique<btBvhTriangleMeshShape>(storage->array.get(), true, true);
+    storage->rayGrid = MeshRayGrid::Build(storage->vertices, storage->indices);
+    auto bvh = std::make_unique<GridTriangleMeshShape>(storage->array.get(), storage->rayGrid.get());
     storage->edges = std::make_unique<btTriangleInfoMap>();
     btGenerateInternalEdgeInfo(bvh.get(), storage->edges.get());
-    storage->rayGrid = MeshRayGrid::Build(storage->vertices, storage->indices);
     out.shape = std::move(bvh);
     out.mesh = std::move(storage);
     return out;

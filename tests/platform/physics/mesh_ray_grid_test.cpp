@@ -2,10 +2,13 @@
 // of every triangle, wherever it starts, however it points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
 #include <vector>
+
+#include <LinearMath/btAabbUtil2.h>
 
 #include "platform/physics/MeshRayGrid.h"
 
@@ -136,6 +139,43 @@ TEST(MeshRayGridTest, AHitFoundBeforeTheMeshIsKept) {
     grid->Cast(from, to, n);
     EXPECT_EQ(n.hits, 0);
     EXPECT_FLOAT_EQ(n.m_hitFraction, 0.1f);
+}
+
+// Collects what a box query hands over.
+struct Collect final : btTriangleCallback {
+    void processTriangle(btVector3*, int, int index) override { got.push_back(index); }
+    std::vector<int> got;
+};
+
+TEST(MeshRayGridTest, BoxQueriesHandOverEachOverlappingTriangleOnce) {
+    const Ring ring(180);
+    const auto grid = MeshRayGrid::Build(ring.vertices, ring.indices);
+    ASSERT_TRUE(grid);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> place(-150.0f, 150.0f), size(0.1f, 12.0f);
+    std::uniform_real_distribution<float> height(-3.0f, 5.0f);
+    size_t handed = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const btVector3 lo(place(rng), height(rng), place(rng));
+        const btVector3 hi = lo + btVector3(size(rng), size(rng), size(rng));
+        Collect c;
+        grid->ForEachInBox(lo, hi, c);
+        std::vector<int> expected;
+        for (size_t t = 0; t < ring.indices.size() / 3; ++t) {
+            btVector3 tlo(INFINITY, INFINITY, INFINITY), thi(-INFINITY, -INFINITY, -INFINITY);
+            for (int k = 0; k < 3; ++k) {
+                const size_t v = size_t(ring.indices[3 * t + size_t(k)]) * 3;
+                const btVector3 p(ring.vertices[v], ring.vertices[v + 1], ring.vertices[v + 2]);
+                tlo.setMin(p);
+                thi.setMax(p);
+            }
+            if (TestAabbAgainstAabb2(tlo, thi, lo, hi)) expected.push_back(int(t));
+        }
+        std::sort(c.got.begin(), c.got.end());
+        ASSERT_EQ(c.got, expected) << "box " << i;
+        handed += c.got.size();
+    }
+    EXPECT_GT(handed, 1000u) << "the boxes should meet the ring often enough to mean something";
 }
 
 TEST(MeshRayGridTest, SmallMeshesAreLeftToTheTree) {
