@@ -224,9 +224,13 @@ void OpponentControl::Look() {
         Ray(origin - right * forwardLateralDistance, forward, forwardDistance, nullptr))
         somethingFront = true;
 
-    const Vec3 up = self.up();
-    SideRay(origin, math::AngleAxis(30.0f, up) * forward, angleDistance, somethingRight, -0.5f);
-    SideRay(origin, math::AngleAxis(-30.0f, up) * forward, angleDistance, somethingLeft, 0.5f);
+    // The 30-degree turns about the racer's up axis, as math::AngleAxis builds them, with the
+    // half-angle's sine and cosine worked out once instead of twice a frame for every racer.
+    static const float halfAngle = glm::radians(30.0f) * 0.5f;
+    static const float c = std::cos(halfAngle), s = std::sin(halfAngle);
+    const Vec3 up = glm::normalize(self.up());
+    SideRay(origin, engine::Quat(c, up * s) * forward, angleDistance, somethingRight, -0.5f);
+    SideRay(origin, engine::Quat(c, up * -s) * forward, angleDistance, somethingLeft, 0.5f);
     SideRay(origin, right, sidewayDistance, somethingRight, -0.5f);
     SideRay(origin, -right, sidewayDistance, somethingLeft, 0.5f);
 }

@@ -139,12 +139,6 @@ void MeshRayGrid::ForEachInBox(const btVector3& lo, const btVector3& hi,
         }
 }
 
-void MeshRayGrid::TestCell(int x, int z, btTriangleRaycastCallback& callback) const {
-    const size_t c = size_t(z) * size_t(nx_) + size_t(x);
-    for (uint32_t i = cellStart_[c]; i < cellStart_[c + 1]; ++i)
-        TestTriangle(cellTriangles_[i], callback);
-}
-
 void MeshRayGrid::Cast(const btVector3& from, const btVector3& to,
                        btTriangleRaycastCallback& callback) const {
     const float fx = float(from.x()), fz = float(from.z());
@@ -176,7 +170,9 @@ void MeshRayGrid::Cast(const btVector3& from, const btVector3& to,
     const float deltaX = std::fabs(dx) < 1e-12f ? INFINITY : cell_ / std::fabs(dx);
     const float deltaZ = std::fabs(dz) < 1e-12f ? INFINITY : cell_ / std::fabs(dz);
     for (;;) {
-        TestCell(ix, iz, callback);
+        const size_t c = size_t(iz) * size_t(nx_) + size_t(ix);
+        for (uint32_t i = cellStart_[c], end = cellStart_[c + 1]; i < end; ++i)
+            TestTriangle(cellTriangles_[i], callback);
         const float leave = std::min({nextX, nextZ, t1});
         // A hit before this cell's far edge lies in a cell already tested.
         if (float(callback.m_hitFraction) <= leave || leave >= t1) return;

@@ -41,7 +41,6 @@ public:
 private:
     MeshRayGrid(const std::vector<btScalar>& vertices, const std::vector<int>& indices)
         : vertices_(vertices), indices_(indices) {}
-    void TestCell(int x, int z, btTriangleRaycastCallback& callback) const;
     void TestTriangle(uint32_t t, btTriangleRaycastCallback& callback) const;
 
     // The mesh's own arrays, owned next to this grid (see MeshStorage).

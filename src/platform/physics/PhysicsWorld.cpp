@@ -240,6 +240,9 @@ const PhysicsWorld::Impl::QueryIndex& PhysicsWorld::Impl::Queries() {
         if (tag->body && !tag->collider) e.bounds = tag->body;
         (e.trigger ? q.triggers : q.solids).push_back(e);
     }
+    // Bodies first: a ray that meets one has less of the long static meshes left to walk.
+    std::stable_partition(q.solids.begin(), q.solids.end(),
+                          [](const QueryEntry& e) { return e.bounds != nullptr; });
     q.valid = true;
     q.layerChanges = SceneObject::layerChanges();
     return q;
