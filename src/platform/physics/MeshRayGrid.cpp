@@ -97,7 +97,13 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::Build(const std::vector<btScalar>& ver
     return grid;
 }
 
-void MeshRayGrid::TestTriangle(uint32_t t, btTriangleRaycastCallback& callback) const {
+void MeshRayGrid::TestTriangle(uint32_t t, const float* ray,
+                               btTriangleRaycastCallback& callback) const {
+    // The segment's box first: a cell's triangles mostly lie beside a short ray.
+    const float* b = &boxes_[size_t(t) * 6];
+    if (b[0] > ray[3] || b[3] < ray[0] || b[1] > ray[4] || b[4] < ray[1] || b[2] > ray[5] ||
+        b[5] < ray[2])
+        return;
     btVector3 tri[3];
     for (int k = 0; k < 3; ++k) {
         const size_t v = size_t(indices_[3 * size_t(t) + size_t(k)]) * 3;
@@ -156,6 +162,9 @@ void MeshRayGrid::Cast(const btVector3& from, const btVector3& to,
     };
     if (!clip(fx, dx, minX_, maxX) || !clip(fz, dz, minZ_, maxZ)) return;
 
+    const float ray[6] = {float(std::min(from.x(), to.x())), float(std::min(from.y(), to.y())),
+                          float(std::min(from.z(), to.z())), float(std::max(from.x(), to.x())),
+                          float(std::max(from.y(), to.y())), float(std::max(from.z(), to.z()))};
     const float sx = fx + dx * t0, sz = fz + dz * t0;
     int ix = std::clamp(int(std::floor((sx - minX_) / cell_)), 0, nx_ - 1);
     int iz = std::clamp(int(std::floor((sz - minZ_) / cell_)), 0, nz_ - 1);
@@ -172,7 +181,7 @@ void MeshRayGrid::Cast(const btVector3& from, const btVector3& to,
     for (;;) {
         const size_t c = size_t(iz) * size_t(nx_) + size_t(ix);
         for (uint32_t i = cellStart_[c], end = cellStart_[c + 1]; i < end; ++i)
-            TestTriangle(cellTriangles_[i], callback);
+            TestTriangle(cellTriangles_[i], ray, callback);
         const float leave = std::min({nextX, nextZ, t1});
         // A hit before this cell's far edge lies in a cell already tested.
         if (float(callback.m_hitFraction) <= leave || leave >= t1) return;

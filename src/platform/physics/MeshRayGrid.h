@@ -41,7 +41,8 @@ public:
 private:
     MeshRayGrid(const std::vector<btScalar>& vertices, const std::vector<int>& indices)
         : vertices_(vertices), indices_(indices) {}
-    void TestTriangle(uint32_t t, btTriangleRaycastCallback& callback) const;
+    // ray: the segment's box (min x, y, z, max x, y, z).
+    void TestTriangle(uint32_t t, const float* ray, btTriangleRaycastCallback& callback) const;
 
     // The mesh's own arrays, owned next to this grid (see MeshStorage).
     const std::vector<btScalar>& vertices_;
