@@ -39,8 +39,9 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::Build(const std::vector<btScalar>& ver
                std::max(all.z1, e.z1)};
         sumSize += std::max(e.x1 - e.x0, e.z1 - e.z0);
     }
-    // Cells about the size of a triangle: a cell holds a few, a triangle lies in a few.
-    float cell = std::max(0.5f, float(0.5 * sumSize / double(triangles)));
+    // Cells somewhat longer than a triangle: a short ray crosses few, a box query reads few,
+    // and a cell holds only a handful of triangles (measured on the race tracks).
+    float cell = std::max(0.5f, float(1.5 * sumSize / double(triangles)));
     const float width = std::max(all.x1 - all.x0, 1e-3f), depth = std::max(all.z1 - all.z0, 1e-3f);
     while (int64_t(width / cell + 1) * int64_t(depth / cell + 1) > kMaxCells) cell *= 1.5f;
 
