@@ -50,6 +50,22 @@ bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int
     return true;
 }
 
+// Bullet recomputes the box of every object in every step, and each time takes a still one out
+// of its broadphase's set of still objects and tests it against everything again. Static
+// colliders and trigger volumes get their box from SyncStatics when they move; only bodies need
+// it here.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!o->isStaticObject() && (m_forceUpdateAllAabbs || o->isActive()))
+                updateSingleAabb(o);
+        }
+    }
+};
+
 bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
     if (a.kind != b.kind) return false;
     switch (a.kind) {
@@ -95,8 +111,8 @@ PhysicsWorld::Impl::Impl()
       broadphase(std::make_unique<btDbvtBroadphase>()),
       solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       pairFilter(std::make_unique<PairFilter>()),
-      world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                      solver.get(), config.get())) {
+      world(std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                            config.get())) {
     world->setGravity(btVector3(0, -9.81f, 0));
     world->getPairCache()->setOverlapFilterCallback(pairFilter.get());
     gContactAddedCallback = &OnContactAdded;
