@@ -151,8 +151,19 @@ void Statistics::RunClocks() {
         }
         totalTimeCounter += dt;
     }
-    currentLapTime = RaceManager::FormatTime(lapTimeCounter);
-    totalRaceTime = RaceManager::FormatTime(totalTimeCounter);
+    ShowClock(lapTimeCounter, currentLapTime, shownLap_);
+    ShowClock(totalTimeCounter, totalRaceTime, shownTotal_);
+}
+
+void Statistics::ShowClock(float counter, std::string& text, ShownClock& shown) {
+    const RaceManager::ClockParts parts = RaceManager::SplitTime(counter);
+    // The text is kept only while it is still the one written here; a text set from outside is
+    // replaced on the next frame, as it always was.
+    if (shown.valid && parts == shown.parts && text == shown.text) return;
+    text = RaceManager::FormatClock(parts);
+    shown.parts = parts;
+    shown.text = text;
+    shown.valid = true;
 }
 
 void Statistics::WatchWrongWay() {
