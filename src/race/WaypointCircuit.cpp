@@ -31,6 +31,22 @@ void WaypointCircuit::CachePositionsAndDistances() {
             accumulate += glm::distance(pa, pb);
         }
     }
+    // The comparison is written so that a NaN distance counts as out of order.
+    const bool rising = std::adjacent_find(distances.begin(), distances.end(), [](float a, float b) {
+                            return !(a <= b);
+                        }) == distances.end();
+    sortedDistances_ = rising ? distances.size() : 0;
+}
+
+size_t WaypointCircuit::SegmentEnd(float dist) const {
+    const auto last = distances.end() - 1;
+    // Every racer asks for several curve points each frame; on the usual, ordered table a
+    // halving search replaces the walk. Both stop at the first entry that is not below dist.
+    if (sortedDistances_ == distances.size())
+        return size_t(std::lower_bound(distances.begin(), last, dist) - distances.begin());
+    auto it = distances.begin();
+    while (it != last && *it < dist) ++it;
+    return size_t(it - distances.begin());
 }
 
 Vec3 WaypointCircuit::CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
@@ -44,8 +60,7 @@ Vec3 WaypointCircuit::GetRoutePosition(float dist) {
     if (Length <= 0.0f) return points.front();
     dist = std::fmod(dist, Length);
     if (dist < 0.0f) dist += Length;
-    int point = 0;
-    while (point < int(distances.size()) - 1 && distances[size_t(point)] < dist) ++point;
+    const int point = int(SegmentEnd(dist));
     const int n = numPoints;
     p1n = ((point - 1) % n + n) % n;
     p2n = point;

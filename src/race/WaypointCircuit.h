@@ -46,6 +46,14 @@ public:
     void AddWaypointsFromChildren();
 
     static engine::Vec3 CatmullRom(engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2, engine::Vec3 p3, float t);
+
+private:
+    // The first entry of distances at or past dist, or the last entry.
+    size_t SegmentEnd(float dist) const;
+
+    // distances.size() when CachePositionsAndDistances found them in rising order (a missing
+    // node leaves a gap at 0), so a halving search finds the same entry as a walk from the start.
+    size_t sortedDistances_ = 0;
 };
 
 }  // namespace Kestrix
