@@ -6,10 +6,20 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SequenceScheduler.h"
 
+#include "platform/runtime/SceneObject.h"
+
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 10;  // a long frame drops time rather than spiralling
+
+// Whether a started behaviour gets this frame's callbacks: Component::isActiveAndEnabled,
+// written out here because the frame loops ask it of every behaviour several times a frame.
+// Every component in the behaviour list has its object.
+inline bool Runs(const Component& c) {
+    return c.life().started && c.enabled() && c.gameObject().activeInHierarchy() &&
+           !c.life().pendingDestroy;
+}
 }  // namespace
 
 Engine::Engine()
@@ -241,6 +251,13 @@ void Engine::EndComponent(Component& c) {
         behaviours_[c.life().registryIndex] = nullptr;
         ++deadBehaviours_;
     }
+    if (c.life().awoken && !c.life().started) {
+        auto it = std::find(unstarted_.begin(), unstarted_.end(), &c);
+        if (it != unstarted_.end()) {
+            *it = nullptr;
+            unstartedStale_ = true;
+        }
+    }
 }
 
 void Engine::FlushDestroyed() {
@@ -295,6 +312,7 @@ void Engine::OnComponentAdded(Component& c) {
         life.awoken = true;
         life.registryIndex = behaviours_.size();
         behaviours_.push_back(&c);
+        unstarted_.push_back(&c);
         c.Awake();
     }
     if (c.isActiveAndEnabled()) DeliverEnable(c);
@@ -321,12 +339,19 @@ void Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
 }
 
 void Engine::RunPendingStarts() {
-    // New components join the end of the list, so ones made by a Start are started too.
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
+    // New components join the end of the list, so ones made by a Start are started too. The
+    // list keeps the behaviours' order, so starts come in the order a walk over every behaviour
+    // would give them.
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
         if (!c || c->life().started || !c->isActiveAndEnabled()) continue;
         c->life().started = true;
+        unstartedStale_ = true;
         c->Start();
+    }
+    if (unstartedStale_) {
+        std::erase_if(unstarted_, [](const Component* c) { return !c || c->life().started; });
+        unstartedStale_ = false;
     }
 }
 
@@ -343,7 +368,7 @@ void Engine::FixedSteps() {
         const size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = behaviours_[i];
-            if (c && c->life().started && c->isActiveAndEnabled()) c->FixedUpdate();
+            if (c && Runs(*c)) c->FixedUpdate();
         }
         if (active_ && active_->physics()) active_->physics()->Step(Time::kFixedDeltaTime);
         if (persistent_->physics()) persistent_->physics()->Step(Time::kFixedDeltaTime);
@@ -372,7 +397,7 @@ void Engine::Tick(float unscaledDeltaTime) {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = behaviours_[i];
-        if (c && c->life().started && c->isActiveAndEnabled()) c->Update();
+        if (c && Runs(*c)) c->Update();
     }
     if (time_.timeScale > 0.0f) {
         sequences_->Resume(time_.time, time_.frameCount);
@@ -381,7 +406,7 @@ void Engine::Tick(float unscaledDeltaTime) {
     n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = behaviours_[i];
-        if (c && c->life().started && c->isActiveAndEnabled()) c->LateUpdate();
+        if (c && Runs(*c)) c->LateUpdate();
     }
     FlushDestroyed();
     ProcessSceneLoad();

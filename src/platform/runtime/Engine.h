@@ -149,6 +149,10 @@ private:
     std::function<std::unique_ptr<ScenePhysics>(Scene&)> physicsFactory_;
 
     std::vector<Component*> behaviours_;  // awakened components, in creation order; null = gone
+    // Awakened components not yet started, in creation order; null = gone. Started ones are
+    // dropped, so the per-frame start pass looks only at these, not at every behaviour.
+    std::vector<Component*> unstarted_;
+    bool unstartedStale_ = false;  // entries started or gone since the list was last tidied
     size_t deadBehaviours_ = 0;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;

@@ -39,6 +39,14 @@ struct Spawner : Component {
     }
 };
 
+// Adds a recorder to its object from its Start.
+struct StartSpawner : Component {
+    void Start() override {
+        if (g_events) g_events->push_back("spawner.Start");
+        gameObject().AddComponent<Recorder>("fromStart");
+    }
+};
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { g_events = &events; }
@@ -91,6 +99,43 @@ TEST_F(LifecycleTest, ObjectMadeMidFrameIsAwakenedAtOnceAndStartedBeforeItsFirst
     EXPECT_EQ(IndexOf("late.Update"), size_t(-1));  // not updated in the frame it was made
     engine.Tick(1.0f / 60);
     EXPECT_LT(IndexOf("late.Start"), IndexOf("late.Update"));
+}
+
+TEST_F(LifecycleTest, EachComponentStartsOnceInCreationOrderWhenFirstEnabled) {
+    auto& scene = engine.CreateEmptyScene("S");
+    scene.CreateObject("A").AddComponent<Recorder>("a");
+    auto& off = scene.CreateObject("Off").AddComponent<Recorder>("off");
+    off.setEnabled(false);
+    auto& hiddenObj = scene.CreateObject("Hidden");
+    hiddenObj.AddComponent<Recorder>("hidden");
+    scene.CreateObject("Spawner").AddComponent<StartSpawner>();
+    auto& doomed = scene.CreateObject("Doomed").AddComponent<Recorder>("doomed");
+    doomed.setEnabled(false);
+    const auto starts = [&] {
+        std::vector<std::string> out;
+        for (const std::string& e : events)
+            if (e.ends_with(".Start")) out.push_back(e);
+        events.clear();
+        return out;
+    };
+    engine.Tick(1.0f / 60);
+    // A component made by a Start is started in the same pass, after its maker.
+    EXPECT_EQ(starts(), (std::vector<std::string>{"a.Start", "hidden.Start", "spawner.Start",
+                                                  "fromStart.Start"}));
+    hiddenObj.SetActive(false);  // started already: showing it again starts nothing
+    engine.Destroy(&doomed);  // never started: it must never start, nor be remembered once gone
+    engine.Tick(1.0f / 60);
+    EXPECT_TRUE(starts().empty());
+    // Enabled later: started before its first Update, once; the earlier ones do not start again.
+    hiddenObj.SetActive(true);
+    off.setEnabled(true);
+    engine.Tick(1.0f / 60);
+    EXPECT_EQ(starts(), (std::vector<std::string>{"off.Start"}));
+    off.setEnabled(false);
+    off.setEnabled(true);
+    engine.Tick(1.0f / 60);
+    EXPECT_TRUE(starts().empty());
+    EXPECT_EQ(CountOf("doomed.Start"), 0u);
 }
 
 TEST_F(LifecycleTest, InactiveObjectIsAwakenedOnlyWhenFirstActivated) {
