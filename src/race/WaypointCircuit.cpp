@@ -49,6 +49,26 @@ size_t WaypointCircuit::SegmentEnd(float dist) const {
     return size_t(it - distances.begin());
 }
 
+namespace {
+// std::fmod(dist, length). Within the first two laps the remainder is dist itself or dist less one
+// length, and that difference is exact (the two are within a factor of two), so these give the
+// very value fmod gives without its cost; the racers ask for several points every frame.
+float WrapDistance(float dist, float length) {
+    if (dist >= 0.0f && dist < length) return dist;
+    if (dist >= length && dist < 2.0f * length) return dist - length;
+    return std::fmod(dist, length);
+}
+
+// ((k % n) + n) % n, without the divisions for the indices a lookup makes (at most a couple of
+// entries past either end of the node list).
+int WrapIndex(int k, int n) {
+    if (k >= 0 && k < n) return k;
+    if (k < 0 && k >= -n) return k + n;
+    if (k >= n && k - n < n) return k - n;
+    return (k % n + n) % n;
+}
+}  // namespace
+
 Vec3 WaypointCircuit::CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
     return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t * t +
                    (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t * t * t);
@@ -58,17 +78,17 @@ Vec3 WaypointCircuit::GetRoutePosition(float dist) {
     if (distances.empty() || numPoints < 2) return Vec3(0.0f);
     if (Length == 0.0f) Length = distances.back();
     if (Length <= 0.0f) return points.front();
-    dist = std::fmod(dist, Length);
+    dist = WrapDistance(dist, Length);
     if (dist < 0.0f) dist += Length;
     const int point = int(SegmentEnd(dist));
     const int n = numPoints;
-    p1n = ((point - 1) % n + n) % n;
+    p1n = WrapIndex(point - 1, n);
     p2n = point;
     const float span = distances[size_t(p2n)] - distances[size_t(p1n)];
     i = span != 0.0f ? std::clamp((dist - distances[size_t(p1n)]) / span, 0.0f, 1.0f) : 0.0f;
-    p0n = ((point - 2) % n + n) % n;
-    p3n = (point + 1) % n;
-    p2n = p2n % n;
+    p0n = WrapIndex(point - 2, n);
+    p3n = WrapIndex(point + 1, n);
+    p2n = WrapIndex(p2n, n);
     P0 = points[size_t(p0n)];
     P1 = points[size_t(p1n)];
     P2 = points[size_t(p2n)];

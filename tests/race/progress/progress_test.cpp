@@ -2,6 +2,7 @@
 // point, the smoothed speed, and racers in a scene without a race manager.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "race/progress/ProgressScene.h"
@@ -138,10 +139,14 @@ TEST(WaypointCircuitLookup, FindsTheSamePointsAsAWalkOverTheDistances) {
         circuit.numPoints = int(circuit.waypointList.items.size());
         circuit.GetRoutePosition(0.0f);
         ASSERT_GT(circuit.Length, 0.0f);
-        std::vector<float> at = {0.0f, circuit.Length, -circuit.Length, std::nanf("")};
+        const float len = circuit.Length;
+        std::vector<float> at = {0.0f,           -0.0f,      len,          -len,
+                                 2.0f * len,     3.5f * len, -2.5f * len,  std::nextafter(len, 0.0f),
+                                 std::nextafter(2.0f * len, 0.0f), std::nanf(""),
+                                 std::numeric_limits<float>::infinity()};
         for (float d : circuit.distances) at.insert(at.end(), {d, std::nextafter(d, -1e9f),
                                                                std::nextafter(d, 1e9f)});
-        for (float d = -700.0f; d < 900.0f; d += 1.37f) at.push_back(d);
+        for (float d = -3.0f * len; d < 5.0f * len; d += 1.37f) at.push_back(d);
         for (float d : at) {
             const Vec3 got = circuit.GetRoutePosition(d);
             const Vec3 want = WalkedRoutePosition(circuit, d);
