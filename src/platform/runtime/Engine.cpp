@@ -4,9 +4,8 @@
 
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/Log.h"
-#include "platform/runtime/SequenceScheduler.h"
-
 #include "platform/runtime/SceneObject.h"
+#include "platform/runtime/SequenceScheduler.h"
 
 namespace engine {
 namespace {
@@ -20,6 +19,35 @@ inline bool Runs(const Component& c) {
     return c.life().started && c.enabled() && c.gameObject().activeInHierarchy() &&
            !c.life().pendingDestroy;
 }
+
+constexpr uint8_t kCallsUpdate = 1;
+constexpr uint8_t kCallsLateUpdate = 2;
+constexpr uint8_t kCallsFixedUpdate = 4;
+
+// Which per-frame callbacks c's type overrides. Most behaviours (colliders, bodies, interface
+// parts) have none, and the frame loops would otherwise visit each of them several times a frame
+// to call an empty function. GCC can name the function a virtual call on c would reach; other
+// compilers call every behaviour as before.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+using Callback = void (*)(Component*);
+Callback Target(Component& c, void (Component::*fn)()) { return (Callback)(c.*fn); }
+uint8_t CallbacksOf(Component& c) {
+    static Component plain;  // reaches the empty defaults
+    uint8_t calls = 0;
+    if (Target(c, &Component::Update) != Target(plain, &Component::Update)) calls |= kCallsUpdate;
+    if (Target(c, &Component::LateUpdate) != Target(plain, &Component::LateUpdate))
+        calls |= kCallsLateUpdate;
+    if (Target(c, &Component::FixedUpdate) != Target(plain, &Component::FixedUpdate))
+        calls |= kCallsFixedUpdate;
+    return calls;
+}
+#pragma GCC diagnostic pop
+#else
+uint8_t CallbacksOf(Component&) { return kCallsUpdate | kCallsLateUpdate | kCallsFixedUpdate; }
+#endif
 }  // namespace
 
 Engine::Engine()
@@ -280,8 +308,16 @@ void Engine::FlushDestroyed() {
 
 void Engine::CompactBehaviours() {
     if (deadBehaviours_ == 0) return;
-    std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->life().registryIndex = i;
+    size_t kept = 0;
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Component* c = behaviours_[i];
+        if (!c) continue;
+        behaviours_[kept] = c;
+        callbacks_[kept] = callbacks_[i];
+        c->life().registryIndex = kept++;
+    }
+    behaviours_.resize(kept);
+    callbacks_.resize(kept);
     deadBehaviours_ = 0;
 }
 
@@ -312,6 +348,7 @@ void Engine::OnComponentAdded(Component& c) {
         life.awoken = true;
         life.registryIndex = behaviours_.size();
         behaviours_.push_back(&c);
+        callbacks_.push_back(CallbacksOf(c));
         unstarted_.push_back(&c);
         c.Awake();
     }
@@ -367,6 +404,7 @@ void Engine::FixedSteps() {
         RunPendingStarts();
         const size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i) {
+            if (!(callbacks_[i] & kCallsFixedUpdate)) continue;
             Component* c = behaviours_[i];
             if (c && Runs(*c)) c->FixedUpdate();
         }
@@ -396,6 +434,7 @@ void Engine::Tick(float unscaledDeltaTime) {
     RunPendingStarts();
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (!(callbacks_[i] & kCallsUpdate)) continue;
         Component* c = behaviours_[i];
         if (c && Runs(*c)) c->Update();
     }
@@ -405,6 +444,7 @@ void Engine::Tick(float unscaledDeltaTime) {
     }
     n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (!(callbacks_[i] & kCallsLateUpdate)) continue;
         Component* c = behaviours_[i];
         if (c && Runs(*c)) c->LateUpdate();
     }

@@ -1,7 +1,9 @@
 // Lifecycle order, deferred destruction, weak references and object templates.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/Engine.h"
@@ -47,6 +49,27 @@ struct StartSpawner : Component {
     }
 };
 
+// Per-frame callbacks reached through a class that does not declare them itself.
+struct UpdatesOnly : Component {
+    void Update() override {
+        if (g_events) g_events->push_back("updates.Update");
+    }
+};
+struct InheritsUpdate : UpdatesOnly {};
+struct AddsFixedAndLate : UpdatesOnly {
+    void FixedUpdate() override {
+        if (g_events) g_events->push_back("adds.FixedUpdate");
+    }
+    void LateUpdate() override {
+        if (g_events) g_events->push_back("adds.LateUpdate");
+    }
+};
+struct ReplacesUpdate : AddsFixedAndLate {
+    void Update() override {
+        if (g_events) g_events->push_back("replaces.Update");
+    }
+};
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { g_events = &events; }
@@ -86,6 +109,31 @@ TEST_F(LifecycleTest, FixedStepsRunAtFiftyHertzOfGameTime) {
     for (int i = 0; i < 60; ++i) engine.Tick(1.0f / 60);
     EXPECT_EQ(CountOf("a.FixedUpdate"), 50u);
     EXPECT_EQ(CountOf("a.Update"), 60u);
+}
+
+TEST_F(LifecycleTest, EachBehaviourGetsTheCallbacksItsClassOrABaseOverrides) {
+    auto& scene = engine.CreateEmptyScene("S");
+    struct Case {
+        std::function<void(SceneObject&)> add;
+        std::vector<std::pair<std::string, size_t>> counts;  // over 60 frames, 50 fixed steps
+    };
+    const Case cases[] = {
+        {[](SceneObject& o) { o.AddComponent<UpdatesOnly>(); }, {{"updates.Update", 60}}},
+        {[](SceneObject& o) { o.AddComponent<InheritsUpdate>(); }, {{"updates.Update", 60}}},
+        {[](SceneObject& o) { o.AddComponent<AddsFixedAndLate>(); },
+         {{"updates.Update", 60}, {"adds.FixedUpdate", 50}, {"adds.LateUpdate", 60}}},
+        {[](SceneObject& o) { o.AddComponent<ReplacesUpdate>(); },
+         {{"replaces.Update", 60}, {"updates.Update", 0}, {"adds.FixedUpdate", 50},
+          {"adds.LateUpdate", 60}}},
+    };
+    for (const Case& c : cases) {
+        SceneObject& obj = scene.CreateObject("Behaviour");
+        c.add(obj);
+        events.clear();
+        for (int i = 0; i < 60; ++i) engine.Tick(1.0f / 60);
+        for (const auto& [event, count] : c.counts) EXPECT_EQ(CountOf(event), count) << event;
+        engine.DestroyImmediate(&obj);
+    }
 }
 
 TEST_F(LifecycleTest, ObjectMadeMidFrameIsAwakenedAtOnceAndStartedBeforeItsFirstUpdate) {
