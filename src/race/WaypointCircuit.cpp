@@ -50,13 +50,15 @@ size_t WaypointCircuit::SegmentEnd(float dist) const {
 }
 
 namespace {
-// std::fmod(dist, length). Within the first two laps the remainder is dist itself or dist less one
-// length, and that difference is exact (the two are within a factor of two), so these give the
-// very value fmod gives without its cost; the racers ask for several points every frame.
+// std::fmod(dist, length). Over the first four laps the remainder is dist less two lengths and/or
+// one length, and each of those subtractions is exact (the two numbers are within a factor of two
+// of each other), so this gives the very value fmod gives without its cost; the racers ask for
+// several points every frame.
 float WrapDistance(float dist, float length) {
-    if (dist >= 0.0f && dist < length) return dist;
-    if (dist >= length && dist < 2.0f * length) return dist - length;
-    return std::fmod(dist, length);
+    if (!(dist >= 0.0f && dist < 4.0f * length)) return std::fmod(dist, length);
+    if (dist >= 2.0f * length) dist -= 2.0f * length;
+    if (dist >= length) dist -= length;
+    return dist;
 }
 
 // ((k % n) + n) % n, without the divisions for the indices a lookup makes (at most a couple of
