@@ -4,7 +4,7 @@
 // driving controller (currentSpeed / topSpeed) and, on the career bike, the bike package's
 // (currentSpeed / maxSpeed), whichever is further up its range.
 #include "platform/runtime/Component.h"
-#include "kit/ParentLookup.h"
+#include "kit/ComponentLookup.h"
 #include "platform/runtime/Ref.h"
 
 namespace engine {

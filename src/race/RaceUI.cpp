@@ -386,8 +386,8 @@ void RaceUI::UpdateSpeedometer() {
     Statistics* p = player.get();
     if (!p) return;
     SceneObject& car = p->gameObject();
-    VehicleController* vehicle = car.GetComponent<Motorbike_Controller>();
-    if (!vehicle) vehicle = car.GetComponent<Car_Controller>();
+    VehicleController* vehicle = playerBike_.Get(car);
+    if (!vehicle) vehicle = playerCar_.Get(car);
     if (!vehicle) return;  // the career bikes' physics controller has a gauge of its own
     VehicleUI& v = vehicleUI;
     const std::string speed = Plain(vehicle->currentSpeed) + vehicle->SpeedUnitName();

@@ -1,7 +1,7 @@
-// The remembered parent lookup gives what a fresh GetComponentInParent gives after every change
-// that could move the answer: components added nearer, the one found being destroyed, a
+// The remembered lookups give what a fresh GetComponentInParent / GetComponent gives after every
+// change that could move the answer: components added nearer, the one found being destroyed, a
 // component swapped for another, the object moved to another parent.
-#include "kit/ParentLookup.h"
+#include "kit/ComponentLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ struct Gauge : Component {};
 struct Dial : Gauge {};  // found as a Gauge too
 struct Other : Component {};
 
-TEST(ParentLookupTest, FollowsEveryChangeThatMovesTheAnswer) {
+TEST(ComponentLookupTest, FollowsEveryChangeThatMovesTheAnswer) {
     Engine e;
     Scene& scene = e.CreateEmptyScene("Lookup");
     SceneObject& top = scene.CreateObject("Top");
@@ -28,7 +28,8 @@ TEST(ParentLookupTest, FollowsEveryChangeThatMovesTheAnswer) {
     SceneObject& self = middle.CreateChild("Self");
     SceneObject& elsewhere = scene.CreateObject("Elsewhere");
     self.AddComponent<Other>();
-    Kestrix::ParentLookup<Gauge> lookup;
+    Kestrix::ParentLookup<Gauge> up;
+    Kestrix::OwnLookup<Gauge> own;
 
     const auto frame = [&] { e.Tick(1.0f / 60.0f); };
     struct Step {
@@ -64,13 +65,15 @@ TEST(ParentLookupTest, FollowsEveryChangeThatMovesTheAnswer) {
     };
     for (const Step& s : steps) {
         s.change();
-        // Asked twice: once after the change, once from what it remembered.
-        EXPECT_EQ(lookup.Get(self), self.GetComponentInParent<Gauge>()) << s.what;
-        EXPECT_EQ(lookup.Get(self), self.GetComponentInParent<Gauge>()) << s.what;
+        // Asked twice: once after the change, once from what was remembered.
+        for (int ask = 0; ask < 2; ++ask) {
+            EXPECT_EQ(up.Get(self), self.GetComponentInParent<Gauge>()) << s.what;
+            EXPECT_EQ(own.Get(self), self.GetComponent<Gauge>()) << s.what;
+        }
     }
 }
 
-TEST(ParentLookupTest, AskedFromAnotherObjectSearchesAgain) {
+TEST(ComponentLookupTest, AskedFromAnotherObjectSearchesAgain) {
     Engine e;
     Scene& scene = e.CreateEmptyScene("Lookup");
     SceneObject& a = scene.CreateObject("A");

@@ -1,10 +1,11 @@
 #pragma once
-// What from.GetComponentInParent<T>() finds, remembered between frames. The search tries a
-// dynamic_cast on every component of every object on the way up, which per racer and frame adds
-// up; the answer can only change when an object on that way gains or loses a component, the way
-// up itself changes, or the component found is being destroyed. Each of those is noticed by
-// comparing what was seen (objects, parents, component counts, the last component of each
-// object) and the search runs again; otherwise the remembered answer is returned.
+// What from.GetComponentInParent<T>() (ParentLookup) or from.GetComponent<T>() (OwnLookup) finds,
+// remembered between frames. The search tries a dynamic_cast on every component of every object
+// it passes, which per racer and frame adds up; the answer can only change when one of those
+// objects gains or loses a component, the way up itself changes, or the component found is being
+// destroyed. Each of those is noticed by comparing what was seen (objects, parents, component
+// counts, the last component of each object) and the search runs again; otherwise the
+// remembered answer is returned.
 #include <cstddef>
 #include <vector>
 
@@ -14,8 +15,8 @@
 
 namespace Kestrix {
 
-template <class T>
-class ParentLookup {
+template <class T, bool UpTheParents>
+class ComponentLookup {
 public:
     T* Get(const engine::SceneObject& from) {
         if (!Unchanged(from)) Search(from);
@@ -38,7 +39,7 @@ private:
         if (found_ && (foundAlive_.get() != found_ || found_->life().pendingDestroy)) return false;
         for (const Step& s : steps_) {
             const engine::SceneObject* o = s.alive.get();
-            if (o != s.object || o->parent() != s.parent) return false;
+            if (o != s.object || (UpTheParents && o->parent() != s.parent)) return false;
             const auto& list = o->components();
             if (list.size() != s.components) return false;
             if (s.components > 0 && (s.last.get() != s.lastRaw || list.back().get() != s.lastRaw))
@@ -67,6 +68,7 @@ private:
                 foundAlive_ = engine::Ref<T>(t);
                 return;
             }
+            if (!UpTheParents) return;
         }
     }
 
@@ -74,5 +76,10 @@ private:
     T* found_ = nullptr;
     engine::Ref<T> foundAlive_;
 };
+
+template <class T>
+using ParentLookup = ComponentLookup<T, true>;
+template <class T>
+using OwnLookup = ComponentLookup<T, false>;
 
 }  // namespace Kestrix
