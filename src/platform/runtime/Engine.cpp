@@ -350,6 +350,7 @@ void Engine::OnComponentAdded(Component& c) {
         behaviours_.push_back(&c);
         callbacks_.push_back(CallbacksOf(c));
         unstarted_.push_back(&c);
+        startsPending_ = true;
         c.Awake();
     }
     if (c.isActiveAndEnabled()) DeliverEnable(c);
@@ -358,6 +359,7 @@ void Engine::OnComponentAdded(Component& c) {
 void Engine::DeliverEnable(Component& c) {
     if (c.life().enabledCalled) return;
     c.life().enabledCalled = true;
+    if (!c.life().started) startsPending_ = true;
     c.OnEnable();
 }
 
@@ -378,7 +380,11 @@ void Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
 void Engine::RunPendingStarts() {
     // New components join the end of the list, so ones made by a Start are started too. The
     // list keeps the behaviours' order, so starts come in the order a walk over every behaviour
-    // would give them.
+    // would give them. A component can only become able to start by being added, enabled or
+    // activated, and each of those says so; without one of them this pass would start nothing.
+    // One enabled during the pass, behind the point reached, waits for the next pass as before.
+    if (!startsPending_) return;
+    startsPending_ = false;
     for (size_t i = 0; i < unstarted_.size(); ++i) {
         Component* c = unstarted_[i];
         if (!c || c->life().started || !c->isActiveAndEnabled()) continue;

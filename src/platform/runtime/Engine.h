@@ -156,6 +156,9 @@ private:
     // dropped, so the per-frame start pass looks only at these, not at every behaviour.
     std::vector<Component*> unstarted_;
     bool unstartedStale_ = false;  // entries started or gone since the list was last tidied
+    // A component still to start may have become able to start (it was added, or enabled or
+    // activated: both deliver OnEnable) since the last pass looked.
+    bool startsPending_ = false;
     size_t deadBehaviours_ = 0;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;

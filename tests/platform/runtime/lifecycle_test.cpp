@@ -184,6 +184,15 @@ TEST_F(LifecycleTest, EachComponentStartsOnceInCreationOrderWhenFirstEnabled) {
     engine.Tick(1.0f / 60);
     EXPECT_TRUE(starts().empty());
     EXPECT_EQ(CountOf("doomed.Start"), 0u);
+    // Hidden before its first frame, then shown again some frames later.
+    auto& later = scene.CreateObject("Later");
+    later.AddComponent<Recorder>("later");
+    later.SetActive(false);
+    for (int i = 0; i < 3; ++i) engine.Tick(1.0f / 60);
+    EXPECT_TRUE(starts().empty());
+    later.SetActive(true);
+    engine.Tick(1.0f / 60);
+    EXPECT_EQ(starts(), (std::vector<std::string>{"later.Start"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectIsAwakenedOnlyWhenFirstActivated) {
