@@ -38,12 +38,20 @@ void WaypointCircuit::CachePositionsAndDistances() {
     sortedDistances_ = rising ? distances.size() : 0;
 }
 
-size_t WaypointCircuit::SegmentEnd(float dist) const {
+size_t WaypointCircuit::SegmentEnd(float dist) {
     const auto last = distances.end() - 1;
     // Every racer asks for several curve points each frame; on the usual, ordered table a
     // halving search replaces the walk. Both stop at the first entry that is not below dist.
-    if (sortedDistances_ == distances.size())
-        return size_t(std::lower_bound(distances.begin(), last, dist) - distances.begin());
+    if (sortedDistances_ == distances.size()) {
+        const size_t m = distances.size() - 1;
+        const size_t k = lastSegment_;
+        // In an ordered table k is that entry exactly when the one before is below dist and k
+        // itself is not (or k is the last entry).
+        if (k <= m && (k == 0 || distances[k - 1] < dist) && (k == m || !(distances[k] < dist)))
+            return k;
+        lastSegment_ = size_t(std::lower_bound(distances.begin(), last, dist) - distances.begin());
+        return lastSegment_;
+    }
     auto it = distances.begin();
     while (it != last && *it < dist) ++it;
     return size_t(it - distances.begin());
