@@ -478,20 +478,26 @@ void AppendTwoDigits(std::string& out, long long value) {
 }  // namespace
 
 std::string RaceManager::FormatClock(const ClockParts& parts) {
+    std::string text;
+    FormatClock(parts, text);
+    return text;
+}
+
+void RaceManager::FormatClock(const ClockParts& parts, std::string& out) {
+    out.clear();
     // Every racer's clocks are shown each frame; the usual readings skip printf's format parsing.
     if (parts.minutes >= 0 && parts.seconds >= 0 && parts.hundredths >= 0) {
-        std::string text;
-        AppendTwoDigits(text, parts.minutes);
-        text.push_back(':');
-        AppendTwoDigits(text, parts.seconds);
-        text.push_back(':');
-        AppendTwoDigits(text, parts.hundredths);
-        return text;
+        AppendTwoDigits(out, parts.minutes);
+        out.push_back(':');
+        AppendTwoDigits(out, parts.seconds);
+        out.push_back(':');
+        AppendTwoDigits(out, parts.hundredths);
+        return;
     }
     char buf[64];
     std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", parts.minutes, parts.seconds,
                   parts.hundredths);
-    return buf;
+    out = buf;
 }
 
 }  // namespace Kestrix

@@ -120,6 +120,8 @@ public:
     };
     static ClockParts SplitTime(float time);
     static std::string FormatClock(const ClockParts& parts);
+    // The same text written over out, keeping out's storage.
+    static void FormatClock(const ClockParts& parts, std::string& out);
     static std::string FormatTime(float time) { return FormatClock(SplitTime(time)); }
 
     // Every racer in the scene (objects with racer statistics), in engine order.

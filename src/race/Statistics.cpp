@@ -161,7 +161,7 @@ void Statistics::ShowClock(float counter, std::string& text, ShownClock& shown) 
     // The text is kept only while it is still the one written here; a text set from outside is
     // replaced on the next frame, as it always was.
     if (shown.valid && parts == shown.parts && text == shown.text) return;
-    text = RaceManager::FormatClock(parts);
+    RaceManager::FormatClock(parts, text);
     shown.parts = parts;
     shown.text = text;
     shown.valid = true;
