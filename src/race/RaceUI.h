@@ -139,8 +139,9 @@ private:
     OwnLookup<Car_Controller> playerCar_;
     // Loads the scene; false (logged) when it cannot be loaded.
     bool LoadNow(const std::string& scene);
-    // The name shown for rank slot k in the standings and results.
-    std::string StandingsName(const RankManager& ranks, int k) const;
+    // The name shown for rank slot k (whose racer's statistics are s) in the standings and
+    // results.
+    std::string StandingsName(const RankManager& ranks, int k, const Statistics& s) const;
 
     // What the HUD reads of the player's drift scorer.
     struct DriftNumbers {
