@@ -3,8 +3,8 @@
 // the racer's speed as a share of its top speed, so the field is heard passing. Reads the kit's
 // driving controller (currentSpeed / topSpeed) and, on the career bike, the bike package's
 // (currentSpeed / maxSpeed), whichever is further up its range.
-#include "platform/runtime/Component.h"
 #include "kit/ComponentLookup.h"
+#include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 
 namespace engine {

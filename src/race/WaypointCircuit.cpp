@@ -32,9 +32,9 @@ void WaypointCircuit::CachePositionsAndDistances() {
         }
     }
     // The comparison is written so that a NaN distance counts as out of order.
-    const bool rising = std::adjacent_find(distances.begin(), distances.end(), [](float a, float b) {
-                            return !(a <= b);
-                        }) == distances.end();
+    const bool rising =
+        std::adjacent_find(distances.begin(), distances.end(),
+                           [](float a, float b) { return !(a <= b); }) == distances.end();
     sortedDistances_ = rising ? distances.size() : 0;
 }
 

@@ -1,14 +1,13 @@
 // The remembered lookups give what a fresh GetComponentInParent / GetComponent gives after every
 // change that could move the answer: components added nearer, the one found being destroyed, a
 // component swapped for another, the object moved to another parent.
-#include "kit/ComponentLookup.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "kit/ComponentLookup.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneObject.h"
 

@@ -33,7 +33,9 @@ constexpr uint8_t kCallsFixedUpdate = 4;
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
 #pragma GCC diagnostic ignored "-Wpedantic"
 using Callback = void (*)(Component*);
-Callback Target(Component& c, void (Component::*fn)()) { return (Callback)(c.*fn); }
+Callback Target(Component& c, void (Component::*fn)()) {
+    return (Callback)(c.*fn);
+}
 uint8_t CallbacksOf(Component& c) {
     static Component plain;  // reaches the empty defaults
     uint8_t calls = 0;
@@ -46,7 +48,9 @@ uint8_t CallbacksOf(Component& c) {
 }
 #pragma GCC diagnostic pop
 #else
-uint8_t CallbacksOf(Component&) { return kCallsUpdate | kCallsLateUpdate | kCallsFixedUpdate; }
+uint8_t CallbacksOf(Component&) {
+    return kCallsUpdate | kCallsLateUpdate | kCallsFixedUpdate;
+}
 #endif
 }  // namespace
 

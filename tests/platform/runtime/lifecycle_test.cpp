@@ -123,7 +123,9 @@ TEST_F(LifecycleTest, EachBehaviourGetsTheCallbacksItsClassOrABaseOverrides) {
         {[](SceneObject& o) { o.AddComponent<AddsFixedAndLate>(); },
          {{"updates.Update", 60}, {"adds.FixedUpdate", 50}, {"adds.LateUpdate", 60}}},
         {[](SceneObject& o) { o.AddComponent<ReplacesUpdate>(); },
-         {{"replaces.Update", 60}, {"updates.Update", 0}, {"adds.FixedUpdate", 50},
+         {{"replaces.Update", 60},
+          {"updates.Update", 0},
+          {"adds.FixedUpdate", 50},
           {"adds.LateUpdate", 60}}},
     };
     for (const Case& c : cases) {
@@ -171,7 +173,7 @@ TEST_F(LifecycleTest, EachComponentStartsOnceInCreationOrderWhenFirstEnabled) {
     EXPECT_EQ(starts(), (std::vector<std::string>{"a.Start", "hidden.Start", "spawner.Start",
                                                   "fromStart.Start"}));
     hiddenObj.SetActive(false);  // started already: showing it again starts nothing
-    engine.Destroy(&doomed);  // never started: it must never start, nor be remembered once gone
+    engine.Destroy(&doomed);     // never started: it must never start, nor be remembered once gone
     engine.Tick(1.0f / 60);
     EXPECT_TRUE(starts().empty());
     // Enabled later: started before its first Update, once; the earlier ones do not start again.

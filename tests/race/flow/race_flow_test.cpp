@@ -252,7 +252,7 @@ TEST(FormatTimeTest, ReadsAsPrintfWouldForEveryClockValue) {
         std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", p.minutes, p.seconds, p.hundredths);
         return std::string(buf);
     };
-    std::vector<float> values = {-0.01f, -0.5f, -59.99f, -61.0f, 0.005f, 0.01f, 9.99f, 10.0f,
+    std::vector<float> values = {-0.01f,  -0.5f, -59.99f, -61.0f, 0.005f,   0.01f,   9.99f, 10.0f,
                                  59.995f, 60.0f, 599.99f, 600.0f, 5999.99f, 6000.0f, 1.0e7f};
     for (float t = -100.0f; t < 7000.0f; t += 0.37f) values.push_back(t);
     for (float t : values) EXPECT_EQ(RaceManager::FormatTime(t), printed(t)) << t;

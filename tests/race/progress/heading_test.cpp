@@ -12,13 +12,15 @@ namespace {
 
 using engine::Quat;
 
-bool Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool Same(float a, float b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
 
 TEST(HeadingTest, SingleAnglesMatchTheFullConversionToTheBit) {
     std::vector<Quat> rotations = {
         Quat(1, 0, 0, 0),
-        Quat(2, 0, 0, 0),  // not of unit length
-        Quat(0, 0, 0, 0),  // no rotation at all: both read NaN
+        Quat(2, 0, 0, 0),                           // not of unit length
+        Quat(0, 0, 0, 0),                           // no rotation at all: both read NaN
         engine::math::Euler(90.0f, 30.0f, 10.0f),   // pitched straight up: gimbal lock
         engine::math::Euler(-90.0f, 200.0f, 0.0f),  // straight down
         engine::math::Euler(89.99f, 45.0f, 5.0f),   // at the edge of the lock test
@@ -35,8 +37,10 @@ TEST(HeadingTest, SingleAnglesMatchTheFullConversionToTheBit) {
     }
     for (const Quat& q : rotations) {
         const engine::Vec3 full = engine::math::EulerAngles(q);
-        EXPECT_TRUE(Same(Kestrix::EulerY(q), full.y)) << q.w << " " << q.x << " " << q.y << " " << q.z;
-        EXPECT_TRUE(Same(Kestrix::EulerZ(q), full.z)) << q.w << " " << q.x << " " << q.y << " " << q.z;
+        EXPECT_TRUE(Same(Kestrix::EulerY(q), full.y))
+            << q.w << " " << q.x << " " << q.y << " " << q.z;
+        EXPECT_TRUE(Same(Kestrix::EulerZ(q), full.z))
+            << q.w << " " << q.x << " " << q.y << " " << q.z;
     }
 }
 

@@ -111,8 +111,8 @@ Vec3 WalkedRoutePosition(const Kestrix::WaypointCircuit& c, float dist) {
     const float t =
         span != 0.0f ? std::clamp((dist - c.distances[size_t(p1)]) / span, 0.0f, 1.0f) : 0.0f;
     return Kestrix::WaypointCircuit::CatmullRom(c.points[size_t(((point - 2) % n + n) % n)],
-                                               c.points[size_t(p1)], c.points[size_t(point % n)],
-                                               c.points[size_t((point + 1) % n)], t);
+                                                c.points[size_t(p1)], c.points[size_t(point % n)],
+                                                c.points[size_t((point + 1) % n)], t);
 }
 
 TEST(WaypointCircuitLookup, FindsTheSamePointsAsAWalkOverTheDistances) {
@@ -131,28 +131,33 @@ TEST(WaypointCircuitLookup, FindsTheSamePointsAsAWalkOverTheDistances) {
             auto& node = path.CreateChild("Node" + std::to_string(k));
             // Uneven spacing and height, so every span differs.
             const float a = 0.7f * float(k) + 0.05f * float(k * k);
-            node.transform().setPosition(Vec3(60.0f * std::sin(a), 0.3f * float(k), 45.0f * std::cos(a)));
-            if (k == c.missingNode) circuit.waypointList.items.emplace_back();
-            else circuit.waypointList.items.emplace_back(&node);
+            node.transform().setPosition(
+                Vec3(60.0f * std::sin(a), 0.3f * float(k), 45.0f * std::cos(a)));
+            if (k == c.missingNode)
+                circuit.waypointList.items.emplace_back();
+            else
+                circuit.waypointList.items.emplace_back(&node);
         }
         circuit.CachePositionsAndDistances();
         circuit.numPoints = int(circuit.waypointList.items.size());
         circuit.GetRoutePosition(0.0f);
         ASSERT_GT(circuit.Length, 0.0f);
         const float len = circuit.Length;
-        std::vector<float> at = {0.0f,           -0.0f,      len,          -len,
-                                 2.0f * len,     3.5f * len, -2.5f * len,  std::nextafter(len, 0.0f),
-                                 std::nextafter(2.0f * len, 0.0f), std::nanf(""),
-                                 std::numeric_limits<float>::infinity()};
-        for (float d : circuit.distances) at.insert(at.end(), {d, std::nextafter(d, -1e9f),
-                                                               std::nextafter(d, 1e9f)});
+        // Lap ends, whole laps either way, the edges of the quick wraps, and no number at all.
+        std::vector<float> at = {0.0f, -0.0f, len, -len, 2.0f * len, 3.5f * len, -2.5f * len};
+        at.insert(at.end(), {std::nextafter(len, 0.0f), std::nextafter(2.0f * len, 0.0f),
+                             std::nextafter(4.0f * len, 0.0f), 4.0f * len, std::nanf(""),
+                             std::numeric_limits<float>::infinity()});
+        for (float d : circuit.distances)
+            at.insert(at.end(), {d, std::nextafter(d, -1e9f), std::nextafter(d, 1e9f)});
         for (float d = -3.0f * len; d < 5.0f * len; d += 1.37f) at.push_back(d);
         for (float d : at) {
             const Vec3 got = circuit.GetRoutePosition(d);
             const Vec3 want = WalkedRoutePosition(circuit, d);
             // Bit for bit: a NaN answer must be NaN in the same places.
             for (int axis = 0; axis < 3; ++axis)
-                EXPECT_TRUE(got[axis] == want[axis] || (std::isnan(got[axis]) && std::isnan(want[axis])))
+                EXPECT_TRUE(got[axis] == want[axis] ||
+                            (std::isnan(got[axis]) && std::isnan(want[axis])))
                     << "at " << d << " axis " << axis;
         }
     }
