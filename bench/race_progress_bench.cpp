@@ -5,7 +5,8 @@
 // directly (the rank assignment included at its twice-a-second rate); minus BM_RacersMovingOnly
 // that is the cost of race progress alone. BM_FrameWithRaceProgress and BM_FrameWithoutRaceProgress
 // tick the whole engine with the same moving racers with and without the race components; their
-// difference divided by 8 is the same cost as the frame loop sees it.
+// difference divided by 8 is the same cost as the frame loop sees it. BM_RoutePointLookup is one
+// curve lookup on rings of several sizes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -136,6 +137,35 @@ void BM_FrameWithoutRaceProgress(benchmark::State& state) {
     PerRacerCounters(state);
 }
 BENCHMARK(BM_FrameWithoutRaceProgress)->Unit(benchmark::kMicrosecond);
+
+// One curve lookup (a position and its direction) on a ring of state.range(0) nodes, at the
+// distances racers ask for over a four-lap race; the tracker makes three of these per racer
+// and frame.
+void BM_RoutePointLookup(benchmark::State& state) {
+    Log::SetEchoToStderr(false);
+    Engine engine;
+    Scene& scene = engine.CreateEmptyScene("Bench");
+    auto& path = scene.CreateObject("Path");
+    auto& circuit = path.AddComponent<Kestrix::WaypointCircuit>();
+    const int nodes = int(state.range(0));
+    for (int k = 0; k < nodes; ++k) {
+        const float a = 2.0f * 3.14159265f * float(k) / float(nodes);
+        auto& node = path.CreateChild("Node" + std::to_string(k));
+        node.transform().setPosition(Vec3(400.0f * std::sin(a), 0.0f, 250.0f * std::cos(a)));
+        circuit.waypointList.items.emplace_back(&node);
+    }
+    circuit.CachePositionsAndDistances();
+    circuit.numPoints = nodes;
+    circuit.GetRoutePosition(0.0f);
+    const float race = 4.0f * circuit.Length;
+    float s = 0.0f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(circuit.GetRoutePoint(s));
+        s += 37.3f;
+        if (s > race) s -= race;
+    }
+}
+BENCHMARK(BM_RoutePointLookup)->Arg(16)->Arg(64)->Arg(256);
 
 }  // namespace
 

@@ -36,9 +36,9 @@ void EngineAudio::Awake() {
 float EngineAudio::SpeedShare() const {
     float share = 0.0f;
     const engine::SceneObject& obj = gameObject();
-    if (const auto* v = obj.GetComponentInParent<VehicleController>())
+    if (const auto* v = vehicle_.Get(obj))
         share = std::max(share, Share(v->currentSpeed, v->topSpeed));
-    if (const auto* b = obj.GetComponentInParent<engine::BikePhysicsController>())
+    if (const auto* b = bike_.Get(obj))
         share = std::max(share, Share(b->currentSpeed, b->maxSpeed));
     return share;
 }

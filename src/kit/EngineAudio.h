@@ -3,14 +3,18 @@
 // the racer's speed as a share of its top speed, so the field is heard passing. Reads the kit's
 // driving controller (currentSpeed / topSpeed) and, on the career bike, the bike package's
 // (currentSpeed / maxSpeed), whichever is further up its range.
+#include "kit/ComponentLookup.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 
 namespace engine {
 class AudioSource;
+class BikePhysicsController;
 }
 
 namespace Kestrix {
+
+class VehicleController;
 
 class EngineAudio : public engine::Component {
 public:
@@ -30,6 +34,10 @@ public:
 
 private:
     engine::Ref<engine::AudioSource> source_;
+    // The speed is read every frame; the controllers are looked for again only when the racer's
+    // make-up changes.
+    mutable ParentLookup<VehicleController> vehicle_;
+    mutable ParentLookup<engine::BikePhysicsController> bike_;
 };
 
 }  // namespace Kestrix

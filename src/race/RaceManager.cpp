@@ -458,13 +458,46 @@ void RaceManager::DisableRacerInput(SceneObject* racer) {
     if (auto* stats = racer->GetComponent<Statistics>()) stats->finishedRace = true;
 }
 
-std::string RaceManager::FormatTime(float time) {
-    const long long minutes = (long long)std::floor(time / 60.0f);
-    const long long seconds = (long long)(time) % 60;
-    const long long hundredths = (long long)(time * 100.0f) % 100;
+RaceManager::ClockParts RaceManager::SplitTime(float time) {
+    return {(long long)std::floor(time / 60.0f), (long long)(time) % 60,
+            (long long)(time * 100.0f) % 100};
+}
+
+namespace {
+// Appends value as "%02lld" writes one that is not negative.
+void AppendTwoDigits(std::string& out, long long value) {
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    if (n < 2) digits[n++] = '0';
+    while (n > 0) out.push_back(digits[--n]);
+}
+}  // namespace
+
+std::string RaceManager::FormatClock(const ClockParts& parts) {
+    std::string text;
+    FormatClock(parts, text);
+    return text;
+}
+
+void RaceManager::FormatClock(const ClockParts& parts, std::string& out) {
+    out.clear();
+    // Every racer's clocks are shown each frame; the usual readings skip printf's format parsing.
+    if (parts.minutes >= 0 && parts.seconds >= 0 && parts.hundredths >= 0) {
+        AppendTwoDigits(out, parts.minutes);
+        out.push_back(':');
+        AppendTwoDigits(out, parts.seconds);
+        out.push_back(':');
+        AppendTwoDigits(out, parts.hundredths);
+        return;
+    }
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", minutes, seconds, hundredths);
-    return buf;
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", parts.minutes, parts.seconds,
+                  parts.hundredths);
+    out = buf;
 }
 
 }  // namespace Kestrix

@@ -309,10 +309,8 @@ void RaceUI::UpdateStartingGrid() {
     }
 }
 
-std::string RaceUI::StandingsName(const RankManager& ranks, int k) const {
-    const SceneObject* racer = ranks.racerRanks[size_t(k)].racer.get();
-    const Statistics* s = racer ? racer->GetComponent<Statistics>() : nullptr;
-    std::string name = s ? s->racerDetails.racerName : std::string();
+std::string RaceUI::StandingsName(const RankManager& ranks, int k, const Statistics& s) const {
+    std::string name = s.racerDetails.racerName;
     const RaceManager* race = RaceManager::instance.get();
     if (race && race->_raceType == RaceType::SpeedTrap)
         name += " [" + Plain(ranks.racerRanks[size_t(k)].speedRecord) + " mph]";
@@ -327,7 +325,7 @@ void RaceUI::UpdateInRaceStandings() {
         if (!s) break;
         if (size_t(k) >= racingUI.inRaceStandings.size()) break;
         RacerInfoUI& row = racingUI.inRaceStandings[size_t(k)];
-        SetText(row.name, StandingsName(*ranks, k));
+        SetText(row.name, StandingsName(*ranks, k, *s));
         const engine::ui::Color c = s->IsPlayer() ? racingUI.playerColor : racingUI.normalColor;
         Tint(row.position, c);
         Tint(row.name, c);
@@ -343,7 +341,7 @@ void RaceUI::UpdateRaceResults() {
         if (size_t(k) >= raceResults.size()) break;
         RacerInfoUI& row = raceResults[size_t(k)];
         SetText(row.position, std::to_string(s->rank));
-        SetText(row.name, StandingsName(*ranks, k));
+        SetText(row.name, StandingsName(*ranks, k, *s));
         if (s->knockedOut)
             SetText(row.totalTime, "Knocked Out");
         else if (s->finishedRace)
@@ -386,8 +384,8 @@ void RaceUI::UpdateSpeedometer() {
     Statistics* p = player.get();
     if (!p) return;
     SceneObject& car = p->gameObject();
-    VehicleController* vehicle = car.GetComponent<Motorbike_Controller>();
-    if (!vehicle) vehicle = car.GetComponent<Car_Controller>();
+    VehicleController* vehicle = playerBike_.Get(car);
+    if (!vehicle) vehicle = playerCar_.Get(car);
     if (!vehicle) return;  // the career bikes' physics controller has a gauge of its own
     VehicleUI& v = vehicleUI;
     const std::string speed = Plain(vehicle->currentSpeed) + vehicle->SpeedUnitName();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/ComponentLookup.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 #include "platform/ui/Image.h"
@@ -16,6 +17,8 @@ namespace Kestrix {
 
 class Statistics;
 class DriftPointController;
+class Motorbike_Controller;
+class Car_Controller;
 class RankManager;
 
 struct RacerInfoUI {
@@ -131,10 +134,14 @@ private:
     engine::Sequence FadeInSequence(float speed, std::string scene);
     void LeaveTo(const std::string& scene);
     double next3DTextSearch_ = 0.0;
+    // The player's driving controller, read for the gauge every frame.
+    OwnLookup<Motorbike_Controller> playerBike_;
+    OwnLookup<Car_Controller> playerCar_;
     // Loads the scene; false (logged) when it cannot be loaded.
     bool LoadNow(const std::string& scene);
-    // The name shown for rank slot k in the standings and results.
-    std::string StandingsName(const RankManager& ranks, int k) const;
+    // The name shown for rank slot k (whose racer's statistics are s) in the standings and
+    // results.
+    std::string StandingsName(const RankManager& ranks, int k, const Statistics& s) const;
 
     // What the HUD reads of the player's drift scorer.
     struct DriftNumbers {

@@ -13,6 +13,7 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/UiTypes.h"
+#include "race/Heading.h"
 #include "race/OpponentControl.h"
 #include "race/ProgressTracker.h"
 #include "race/RaceManager.h"
@@ -151,8 +152,19 @@ void Statistics::RunClocks() {
         }
         totalTimeCounter += dt;
     }
-    currentLapTime = RaceManager::FormatTime(lapTimeCounter);
-    totalRaceTime = RaceManager::FormatTime(totalTimeCounter);
+    ShowClock(lapTimeCounter, currentLapTime, shownLap_);
+    ShowClock(totalTimeCounter, totalRaceTime, shownTotal_);
+}
+
+void Statistics::ShowClock(float counter, std::string& text, ShownClock& shown) {
+    const RaceManager::ClockParts parts = RaceManager::SplitTime(counter);
+    // The text is kept only while it is still the one written here; a text set from outside is
+    // replaced on the next frame, as it always was.
+    if (shown.valid && parts == shown.parts && text == shown.text) return;
+    RaceManager::FormatClock(parts, text);
+    shown.parts = parts;
+    shown.text = text;
+    shown.valid = true;
 }
 
 void Statistics::WatchWrongWay() {
@@ -162,8 +174,8 @@ void Statistics::WatchWrongWay() {
         wrongwayTimer = 0.0f;
         return;
     }
-    const float pathHeading = point->transform().eulerAngles().y;
-    const float heading = transform().eulerAngles().y;
+    const float pathHeading = EulerY(point->transform().rotation());
+    const float heading = EulerY(transform().rotation());
     const float d = std::abs(pathHeading - heading);
     // The smoothed tracker speed is the racer's speed in world units per second.
     if (!tracker_)
@@ -179,7 +191,7 @@ void Statistics::WatchWrongWay() {
 void Statistics::WatchRespawn() {
     if (finishedRace && knockedOut) return;
     RaceManager& race = *RaceManager::instance.get();
-    const float roll = transform().localEulerAngles().z;
+    const float roll = EulerZ(transform().localRotation());
     const bool flipped = roll > 80.0f && roll < 280.0f;
     if (flipped || (race.forceWrongwayRespawn && goingWrongway)) {
         reviveTimer += engine::Time::deltaTime();

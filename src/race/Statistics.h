@@ -7,6 +7,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 #include "race/Checkpoint.h"
+#include "race/RaceManager.h"
 #include "race/RaceTypes.h"
 
 namespace engine {
@@ -73,6 +74,16 @@ private:
     void WatchWrongWay();
     void WatchRespawn();
 
+    // The last text a clock was given and the reading it shows: the clocks tick every frame,
+    // their texts change at most every hundredth of a second.
+    struct ShownClock {
+        RaceManager::ClockParts parts;
+        std::string text;
+        bool valid = false;
+    };
+    static void ShowClock(float counter, std::string& text, ShownClock& shown);
+
+    ShownClock shownLap_, shownTotal_;
     engine::Ref<ProgressTracker> tracker_;  // the racer's own, for its speed
 };
 

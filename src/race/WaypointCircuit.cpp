@@ -31,7 +31,53 @@ void WaypointCircuit::CachePositionsAndDistances() {
             accumulate += glm::distance(pa, pb);
         }
     }
+    // The comparison is written so that a NaN distance counts as out of order.
+    const bool rising =
+        std::adjacent_find(distances.begin(), distances.end(),
+                           [](float a, float b) { return !(a <= b); }) == distances.end();
+    sortedDistances_ = rising ? distances.size() : 0;
 }
+
+size_t WaypointCircuit::SegmentEnd(float dist) {
+    const auto last = distances.end() - 1;
+    // Every racer asks for several curve points each frame; on the usual, ordered table a
+    // halving search replaces the walk. Both stop at the first entry that is not below dist.
+    if (sortedDistances_ == distances.size()) {
+        const size_t m = distances.size() - 1;
+        const size_t k = lastSegment_;
+        // In an ordered table k is that entry exactly when the one before is below dist and k
+        // itself is not (or k is the last entry).
+        if (k <= m && (k == 0 || distances[k - 1] < dist) && (k == m || !(distances[k] < dist)))
+            return k;
+        lastSegment_ = size_t(std::lower_bound(distances.begin(), last, dist) - distances.begin());
+        return lastSegment_;
+    }
+    auto it = distances.begin();
+    while (it != last && *it < dist) ++it;
+    return size_t(it - distances.begin());
+}
+
+namespace {
+// std::fmod(dist, length). Over the first four laps the remainder is dist less two lengths and/or
+// one length, and each of those subtractions is exact (the two numbers are within a factor of two
+// of each other), so this gives the very value fmod gives without its cost; the racers ask for
+// several points every frame.
+float WrapDistance(float dist, float length) {
+    if (!(dist >= 0.0f && dist < 4.0f * length)) return std::fmod(dist, length);
+    if (dist >= 2.0f * length) dist -= 2.0f * length;
+    if (dist >= length) dist -= length;
+    return dist;
+}
+
+// ((k % n) + n) % n, without the divisions for the indices a lookup makes (at most a couple of
+// entries past either end of the node list).
+int WrapIndex(int k, int n) {
+    if (k >= 0 && k < n) return k;
+    if (k < 0 && k >= -n) return k + n;
+    if (k >= n && k - n < n) return k - n;
+    return (k % n + n) % n;
+}
+}  // namespace
 
 Vec3 WaypointCircuit::CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
     return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t * t +
@@ -42,18 +88,17 @@ Vec3 WaypointCircuit::GetRoutePosition(float dist) {
     if (distances.empty() || numPoints < 2) return Vec3(0.0f);
     if (Length == 0.0f) Length = distances.back();
     if (Length <= 0.0f) return points.front();
-    dist = std::fmod(dist, Length);
+    dist = WrapDistance(dist, Length);
     if (dist < 0.0f) dist += Length;
-    int point = 0;
-    while (point < int(distances.size()) - 1 && distances[size_t(point)] < dist) ++point;
+    const int point = int(SegmentEnd(dist));
     const int n = numPoints;
-    p1n = ((point - 1) % n + n) % n;
+    p1n = WrapIndex(point - 1, n);
     p2n = point;
     const float span = distances[size_t(p2n)] - distances[size_t(p1n)];
     i = span != 0.0f ? std::clamp((dist - distances[size_t(p1n)]) / span, 0.0f, 1.0f) : 0.0f;
-    p0n = ((point - 2) % n + n) % n;
-    p3n = (point + 1) % n;
-    p2n = p2n % n;
+    p0n = WrapIndex(point - 2, n);
+    p3n = WrapIndex(point + 1, n);
+    p2n = WrapIndex(p2n, n);
     P0 = points[size_t(p0n)];
     P1 = points[size_t(p1n)];
     P2 = points[size_t(p2n)];

@@ -46,6 +46,17 @@ public:
     void AddWaypointsFromChildren();
 
     static engine::Vec3 CatmullRom(engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2, engine::Vec3 p3, float t);
+
+private:
+    // The first entry of distances at or past dist, or the last entry.
+    size_t SegmentEnd(float dist);
+
+    // distances.size() when CachePositionsAndDistances found them in rising order (a missing
+    // node leaves a gap at 0), so a halving search finds the same entry as a walk from the start.
+    size_t sortedDistances_ = 0;
+    // The answer SegmentEnd gave last: a point and the one 0.1 further on (and often a racer's
+    // next lookup) fall in the same segment, which two comparisons confirm.
+    size_t lastSegment_ = 0;
 };
 
 }  // namespace Kestrix

@@ -28,6 +28,10 @@ public:
     virtual void StartVoice(VoiceId id, AudioClipRef clip, const VoiceMix& mix) = 0;
     virtual void UpdateVoice(VoiceId id, const VoiceMix& mix) = 0;
     virtual void StopVoice(VoiceId id) = 0;
+    // Whether the backend follows a voice's mix after it starts. Every source works its voices'
+    // mixes out again each frame for the device to follow; a backend nobody listens to (a
+    // headless run) can say no, and sources then hand a mix over only when a voice starts.
+    virtual bool FollowsMixes() const { return true; }
 };
 
 // The backend in use. Until one is installed a null backend serves, so the model never needs

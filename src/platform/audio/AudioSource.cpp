@@ -182,6 +182,7 @@ void AudioSource::LateUpdate() {
 
 void AudioSource::PushMixes() {
     AudioBackend& out = AudioOutput::backend();
+    if (!out.FollowsMixes()) return;  // nobody would hear the change
     if (main_.id) {
         main_.mix = MixFor(main_, loop);
         out.UpdateVoice(main_.id, main_.mix);

@@ -6,7 +6,8 @@
 //
 // Per frame: Update advances the voices and ends those that reached the end of their clip;
 // LateUpdate hands every voice's mix to the output, so volume changes made in Update are heard
-// in the same frame.
+// in the same frame. An output that does not follow mixes (AudioBackend::FollowsMixes) gets a
+// voice's mix at its start only, and the per-frame work is left out.
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
@@ -50,7 +51,8 @@ public:
     // after the clip's length. Returns that source (null when nothing plays).
     static AudioSource* PlayClipAtPoint(AudioClipRef clip, Vec3 position, float volume = 1.0f);
 
-    // The main voice (0 while the clip does not play) and its gain as last handed over.
+    // The main voice (0 while the clip does not play) and its gain as last handed over (at its
+    // start only, while the output does not follow mixes).
     VoiceId voice() const { return main_.id; }
     float effectiveGain() const { return main_.id ? main_.mix.gain : 0.0f; }
     size_t oneShotsPlaying() const { return oneShots_.size(); }

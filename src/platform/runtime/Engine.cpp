@@ -4,12 +4,54 @@
 
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SceneObject.h"
 #include "platform/runtime/SequenceScheduler.h"
 
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 10;  // a long frame drops time rather than spiralling
+
+// Whether a started behaviour gets this frame's callbacks: Component::isActiveAndEnabled,
+// written out here because the frame loops ask it of every behaviour several times a frame.
+// Every component in the behaviour list has its object.
+inline bool Runs(const Component& c) {
+    return c.life().started && c.enabled() && c.gameObject().activeInHierarchy() &&
+           !c.life().pendingDestroy;
+}
+
+constexpr uint8_t kCallsUpdate = 1;
+constexpr uint8_t kCallsLateUpdate = 2;
+constexpr uint8_t kCallsFixedUpdate = 4;
+
+// Which per-frame callbacks c's type overrides. Most behaviours (colliders, bodies, interface
+// parts) have none, and the frame loops would otherwise visit each of them several times a frame
+// to call an empty function. GCC can name the function a virtual call on c would reach; other
+// compilers call every behaviour as before.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+using Callback = void (*)(Component*);
+Callback Target(Component& c, void (Component::*fn)()) {
+    return (Callback)(c.*fn);
+}
+uint8_t CallbacksOf(Component& c) {
+    static Component plain;  // reaches the empty defaults
+    uint8_t calls = 0;
+    if (Target(c, &Component::Update) != Target(plain, &Component::Update)) calls |= kCallsUpdate;
+    if (Target(c, &Component::LateUpdate) != Target(plain, &Component::LateUpdate))
+        calls |= kCallsLateUpdate;
+    if (Target(c, &Component::FixedUpdate) != Target(plain, &Component::FixedUpdate))
+        calls |= kCallsFixedUpdate;
+    return calls;
+}
+#pragma GCC diagnostic pop
+#else
+uint8_t CallbacksOf(Component&) {
+    return kCallsUpdate | kCallsLateUpdate | kCallsFixedUpdate;
+}
+#endif
 }  // namespace
 
 Engine::Engine()
@@ -241,6 +283,13 @@ void Engine::EndComponent(Component& c) {
         behaviours_[c.life().registryIndex] = nullptr;
         ++deadBehaviours_;
     }
+    if (c.life().awoken && !c.life().started) {
+        auto it = std::find(unstarted_.begin(), unstarted_.end(), &c);
+        if (it != unstarted_.end()) {
+            *it = nullptr;
+            unstartedStale_ = true;
+        }
+    }
 }
 
 void Engine::FlushDestroyed() {
@@ -263,8 +312,16 @@ void Engine::FlushDestroyed() {
 
 void Engine::CompactBehaviours() {
     if (deadBehaviours_ == 0) return;
-    std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->life().registryIndex = i;
+    size_t kept = 0;
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Component* c = behaviours_[i];
+        if (!c) continue;
+        behaviours_[kept] = c;
+        callbacks_[kept] = callbacks_[i];
+        c->life().registryIndex = kept++;
+    }
+    behaviours_.resize(kept);
+    callbacks_.resize(kept);
     deadBehaviours_ = 0;
 }
 
@@ -295,6 +352,9 @@ void Engine::OnComponentAdded(Component& c) {
         life.awoken = true;
         life.registryIndex = behaviours_.size();
         behaviours_.push_back(&c);
+        callbacks_.push_back(CallbacksOf(c));
+        unstarted_.push_back(&c);
+        startsPending_ = true;
         c.Awake();
     }
     if (c.isActiveAndEnabled()) DeliverEnable(c);
@@ -303,6 +363,7 @@ void Engine::OnComponentAdded(Component& c) {
 void Engine::DeliverEnable(Component& c) {
     if (c.life().enabledCalled) return;
     c.life().enabledCalled = true;
+    if (!c.life().started) startsPending_ = true;
     c.OnEnable();
 }
 
@@ -321,12 +382,23 @@ void Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
 }
 
 void Engine::RunPendingStarts() {
-    // New components join the end of the list, so ones made by a Start are started too.
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
+    // New components join the end of the list, so ones made by a Start are started too. The
+    // list keeps the behaviours' order, so starts come in the order a walk over every behaviour
+    // would give them. A component can only become able to start by being added, enabled or
+    // activated, and each of those says so; without one of them this pass would start nothing.
+    // One enabled during the pass, behind the point reached, waits for the next pass as before.
+    if (!startsPending_) return;
+    startsPending_ = false;
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
         if (!c || c->life().started || !c->isActiveAndEnabled()) continue;
         c->life().started = true;
+        unstartedStale_ = true;
         c->Start();
+    }
+    if (unstartedStale_) {
+        std::erase_if(unstarted_, [](const Component* c) { return !c || c->life().started; });
+        unstartedStale_ = false;
     }
 }
 
@@ -342,8 +414,9 @@ void Engine::FixedSteps() {
         RunPendingStarts();
         const size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i) {
+            if (!(callbacks_[i] & kCallsFixedUpdate)) continue;
             Component* c = behaviours_[i];
-            if (c && c->life().started && c->isActiveAndEnabled()) c->FixedUpdate();
+            if (c && Runs(*c)) c->FixedUpdate();
         }
         if (active_ && active_->physics()) active_->physics()->Step(Time::kFixedDeltaTime);
         if (persistent_->physics()) persistent_->physics()->Step(Time::kFixedDeltaTime);
@@ -371,8 +444,9 @@ void Engine::Tick(float unscaledDeltaTime) {
     RunPendingStarts();
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (!(callbacks_[i] & kCallsUpdate)) continue;
         Component* c = behaviours_[i];
-        if (c && c->life().started && c->isActiveAndEnabled()) c->Update();
+        if (c && Runs(*c)) c->Update();
     }
     if (time_.timeScale > 0.0f) {
         sequences_->Resume(time_.time, time_.frameCount);
@@ -380,8 +454,9 @@ void Engine::Tick(float unscaledDeltaTime) {
     }
     n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (!(callbacks_[i] & kCallsLateUpdate)) continue;
         Component* c = behaviours_[i];
-        if (c && c->life().started && c->isActiveAndEnabled()) c->LateUpdate();
+        if (c && Runs(*c)) c->LateUpdate();
     }
     FlushDestroyed();
     ProcessSceneLoad();

@@ -149,6 +149,16 @@ private:
     std::function<std::unique_ptr<ScenePhysics>(Scene&)> physicsFactory_;
 
     std::vector<Component*> behaviours_;  // awakened components, in creation order; null = gone
+    // Per behaviour, which of Update, LateUpdate and FixedUpdate its type overrides (bits of
+    // kCalls* in Engine.cpp); the frame loops pass the others by without touching them.
+    std::vector<uint8_t> callbacks_;
+    // Awakened components not yet started, in creation order; null = gone. Started ones are
+    // dropped, so the per-frame start pass looks only at these, not at every behaviour.
+    std::vector<Component*> unstarted_;
+    bool unstartedStale_ = false;  // entries started or gone since the list was last tidied
+    // A component still to start may have become able to start (it was added, or enabled or
+    // activated: both deliver OnEnable) since the last pass looked.
+    bool startsPending_ = false;
     size_t deadBehaviours_ = 0;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;

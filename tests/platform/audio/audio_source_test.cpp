@@ -161,6 +161,37 @@ TEST_F(AudioTest, EffectiveGainCombinesVolumeMasterAndDistance) {
     }
 }
 
+TEST_F(AudioTest, AnOutputThatDoesNotFollowMixesGetsThemAtTheStartOnly) {
+    AudioSource& s = MakeSource(Vec3(0, 0, 10.0f));
+    s.clip = second;
+    s.loop = true;
+    s.spatialBlend = 1.0f;
+    out.setFollowMixes(false);
+    s.Play();
+    const float atStart = 0.1f;  // 10 m away, full volume inside 1 m
+    ASSERT_NE(MainVoice(s), nullptr);
+    EXPECT_NEAR(MainVoice(s)->mix.gain, atStart, 1e-5f);
+    // Closer and quieter: nothing is handed over, but the voice plays on and ends as before.
+    s.transform().setPosition(Vec3(0, 0, 2.0f));
+    s.volume = 0.5f;
+    Run(0.5);
+    EXPECT_NEAR(MainVoice(s)->mix.gain, atStart, 1e-5f);
+    EXPECT_NEAR(MainVoice(s)->mix.position, 0.0f, 1e-6f);
+    EXPECT_NEAR(s.effectiveGain(), atStart, 1e-5f);
+    EXPECT_NEAR(s.time(), 0.5f, 0.02f);
+    s.PlayOneShot(half);
+    EXPECT_EQ(out.liveVoices(), 2u);
+    Run(0.6);
+    EXPECT_EQ(out.liveVoices(), 1u);  // the one-shot ended on time
+    // Following again, the next frame hands over the mix as it is now.
+    out.setFollowMixes(true);
+    Run(1.0 / 60);
+    EXPECT_NEAR(MainVoice(s)->mix.gain, 0.5f * 0.5f, 1e-5f);
+    EXPECT_NEAR(s.effectiveGain(), 0.25f, 1e-5f);
+    s.Stop();
+    EXPECT_EQ(out.liveVoices(), 0u);
+}
+
 TEST_F(AudioTest, GlobalPauseSilencesAndHoldsSourcesThatDoNotIgnoreIt) {
     AudioSource& music = MakeSource();
     music.clip = second;

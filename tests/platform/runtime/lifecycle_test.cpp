@@ -1,7 +1,9 @@
 // Lifecycle order, deferred destruction, weak references and object templates.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/Engine.h"
@@ -36,6 +38,35 @@ struct Spawner : Component {
         done = true;
         if (g_events) g_events->push_back("spawn");
         gameObject().scene()->CreateObject("Late").AddComponent<Recorder>("late");
+    }
+};
+
+// Adds a recorder to its object from its Start.
+struct StartSpawner : Component {
+    void Start() override {
+        if (g_events) g_events->push_back("spawner.Start");
+        gameObject().AddComponent<Recorder>("fromStart");
+    }
+};
+
+// Per-frame callbacks reached through a class that does not declare them itself.
+struct UpdatesOnly : Component {
+    void Update() override {
+        if (g_events) g_events->push_back("updates.Update");
+    }
+};
+struct InheritsUpdate : UpdatesOnly {};
+struct AddsFixedAndLate : UpdatesOnly {
+    void FixedUpdate() override {
+        if (g_events) g_events->push_back("adds.FixedUpdate");
+    }
+    void LateUpdate() override {
+        if (g_events) g_events->push_back("adds.LateUpdate");
+    }
+};
+struct ReplacesUpdate : AddsFixedAndLate {
+    void Update() override {
+        if (g_events) g_events->push_back("replaces.Update");
     }
 };
 
@@ -80,6 +111,33 @@ TEST_F(LifecycleTest, FixedStepsRunAtFiftyHertzOfGameTime) {
     EXPECT_EQ(CountOf("a.Update"), 60u);
 }
 
+TEST_F(LifecycleTest, EachBehaviourGetsTheCallbacksItsClassOrABaseOverrides) {
+    auto& scene = engine.CreateEmptyScene("S");
+    struct Case {
+        std::function<void(SceneObject&)> add;
+        std::vector<std::pair<std::string, size_t>> counts;  // over 60 frames, 50 fixed steps
+    };
+    const Case cases[] = {
+        {[](SceneObject& o) { o.AddComponent<UpdatesOnly>(); }, {{"updates.Update", 60}}},
+        {[](SceneObject& o) { o.AddComponent<InheritsUpdate>(); }, {{"updates.Update", 60}}},
+        {[](SceneObject& o) { o.AddComponent<AddsFixedAndLate>(); },
+         {{"updates.Update", 60}, {"adds.FixedUpdate", 50}, {"adds.LateUpdate", 60}}},
+        {[](SceneObject& o) { o.AddComponent<ReplacesUpdate>(); },
+         {{"replaces.Update", 60},
+          {"updates.Update", 0},
+          {"adds.FixedUpdate", 50},
+          {"adds.LateUpdate", 60}}},
+    };
+    for (const Case& c : cases) {
+        SceneObject& obj = scene.CreateObject("Behaviour");
+        c.add(obj);
+        events.clear();
+        for (int i = 0; i < 60; ++i) engine.Tick(1.0f / 60);
+        for (const auto& [event, count] : c.counts) EXPECT_EQ(CountOf(event), count) << event;
+        engine.DestroyImmediate(&obj);
+    }
+}
+
 TEST_F(LifecycleTest, ObjectMadeMidFrameIsAwakenedAtOnceAndStartedBeforeItsFirstUpdate) {
     auto& scene = engine.CreateEmptyScene("S");
     scene.CreateObject("Spawner").AddComponent<Spawner>();
@@ -91,6 +149,52 @@ TEST_F(LifecycleTest, ObjectMadeMidFrameIsAwakenedAtOnceAndStartedBeforeItsFirst
     EXPECT_EQ(IndexOf("late.Update"), size_t(-1));  // not updated in the frame it was made
     engine.Tick(1.0f / 60);
     EXPECT_LT(IndexOf("late.Start"), IndexOf("late.Update"));
+}
+
+TEST_F(LifecycleTest, EachComponentStartsOnceInCreationOrderWhenFirstEnabled) {
+    auto& scene = engine.CreateEmptyScene("S");
+    scene.CreateObject("A").AddComponent<Recorder>("a");
+    auto& off = scene.CreateObject("Off").AddComponent<Recorder>("off");
+    off.setEnabled(false);
+    auto& hiddenObj = scene.CreateObject("Hidden");
+    hiddenObj.AddComponent<Recorder>("hidden");
+    scene.CreateObject("Spawner").AddComponent<StartSpawner>();
+    auto& doomed = scene.CreateObject("Doomed").AddComponent<Recorder>("doomed");
+    doomed.setEnabled(false);
+    const auto starts = [&] {
+        std::vector<std::string> out;
+        for (const std::string& e : events)
+            if (e.ends_with(".Start")) out.push_back(e);
+        events.clear();
+        return out;
+    };
+    engine.Tick(1.0f / 60);
+    // A component made by a Start is started in the same pass, after its maker.
+    EXPECT_EQ(starts(), (std::vector<std::string>{"a.Start", "hidden.Start", "spawner.Start",
+                                                  "fromStart.Start"}));
+    hiddenObj.SetActive(false);  // started already: showing it again starts nothing
+    engine.Destroy(&doomed);     // never started: it must never start, nor be remembered once gone
+    engine.Tick(1.0f / 60);
+    EXPECT_TRUE(starts().empty());
+    // Enabled later: started before its first Update, once; the earlier ones do not start again.
+    hiddenObj.SetActive(true);
+    off.setEnabled(true);
+    engine.Tick(1.0f / 60);
+    EXPECT_EQ(starts(), (std::vector<std::string>{"off.Start"}));
+    off.setEnabled(false);
+    off.setEnabled(true);
+    engine.Tick(1.0f / 60);
+    EXPECT_TRUE(starts().empty());
+    EXPECT_EQ(CountOf("doomed.Start"), 0u);
+    // Hidden before its first frame, then shown again some frames later.
+    auto& later = scene.CreateObject("Later");
+    later.AddComponent<Recorder>("later");
+    later.SetActive(false);
+    for (int i = 0; i < 3; ++i) engine.Tick(1.0f / 60);
+    EXPECT_TRUE(starts().empty());
+    later.SetActive(true);
+    engine.Tick(1.0f / 60);
+    EXPECT_EQ(starts(), (std::vector<std::string>{"later.Start"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectIsAwakenedOnlyWhenFirstActivated) {

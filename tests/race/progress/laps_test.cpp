@@ -96,6 +96,34 @@ TEST_F(LapTest, CountUpClocksResetEachLapAndCountDownClocksCarryOver) {
     }
 }
 
+TEST_F(LapTest, ClockTextsFollowTheirCountersAndReplaceTextsSetFromOutside) {
+    Load();
+    Racer& r = AddRacer("Rider", true, -30.0f);
+    Statistics& s = r.stats();
+    const auto expectShown = [&](const char* when) {
+        EXPECT_EQ(s.currentLapTime, RaceManager::FormatTime(s.lapTimeCounter)) << when;
+        EXPECT_EQ(s.totalRaceTime, RaceManager::FormatTime(s.totalTimeCounter)) << when;
+    };
+    Frames(3);
+    expectShown("before the start");
+    s.currentLapTime = "held";  // a stopped clock still replaces a text it did not write
+    s.totalRaceTime.clear();
+    Frames(1);
+    expectShown("stopped clock, text set from outside");
+    Go();
+    for (int i = 0; i < 90; ++i) {
+        Drive(r, 30.0f);
+        engine.Tick(kFrame);
+        expectShown("running");
+    }
+    s.lapTimeCounter += 12.5f;  // a checkpoint's bonus moves the clock between frames
+    Frames(1);
+    expectShown("after a jump of the counter");
+    s.currentLapTime = "held";
+    Frames(1);
+    expectShown("running clock, text set from outside");
+}
+
 TEST_F(LapTest, TimeTrialLapsNeverEndTheRace) {
     TrackOptions o;
     o.type = RaceType::TimeTrial;

@@ -1,5 +1,10 @@
 // Progress along the track: completion over the whole race and its rounding, the look-ahead
 // point, the smoothed speed, and racers in a scene without a race manager.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "race/progress/ProgressScene.h"
 
 using namespace progresstest;
@@ -92,6 +97,70 @@ TEST_F(CompletionTest, ARacerPlacedFarFromTheOriginStartsAtRest) {
     ASSERT_GT(glm::length(r.obj->transform().position()), 50.0f);
     Frames(1);
     EXPECT_LT(r.tracker().speed, 0.01f);
+}
+
+// The curve point as the walk along the distance table from its start finds it.
+Vec3 WalkedRoutePosition(const Kestrix::WaypointCircuit& c, float dist) {
+    dist = std::fmod(dist, c.Length);
+    if (dist < 0.0f) dist += c.Length;
+    int point = 0;
+    while (point < int(c.distances.size()) - 1 && c.distances[size_t(point)] < dist) ++point;
+    const int n = c.numPoints;
+    const int p1 = ((point - 1) % n + n) % n;
+    const float span = c.distances[size_t(point)] - c.distances[size_t(p1)];
+    const float t =
+        span != 0.0f ? std::clamp((dist - c.distances[size_t(p1)]) / span, 0.0f, 1.0f) : 0.0f;
+    return Kestrix::WaypointCircuit::CatmullRom(c.points[size_t(((point - 2) % n + n) % n)],
+                                                c.points[size_t(p1)], c.points[size_t(point % n)],
+                                                c.points[size_t((point + 1) % n)], t);
+}
+
+TEST(WaypointCircuitLookup, FindsTheSamePointsAsAWalkOverTheDistances) {
+    struct Case {
+        const char* name;
+        int missingNode;  // -1: every node present; else that entry of the list is empty
+    };
+    const Case cases[] = {{"ordered table", -1}, {"a missing node leaves gaps at 0", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        Scene& scene = engine.CreateEmptyScene("Curve");
+        auto& path = scene.CreateObject("Path");
+        auto& circuit = path.AddComponent<Kestrix::WaypointCircuit>();
+        for (int k = 0; k < 9; ++k) {
+            auto& node = path.CreateChild("Node" + std::to_string(k));
+            // Uneven spacing and height, so every span differs.
+            const float a = 0.7f * float(k) + 0.05f * float(k * k);
+            node.transform().setPosition(
+                Vec3(60.0f * std::sin(a), 0.3f * float(k), 45.0f * std::cos(a)));
+            if (k == c.missingNode)
+                circuit.waypointList.items.emplace_back();
+            else
+                circuit.waypointList.items.emplace_back(&node);
+        }
+        circuit.CachePositionsAndDistances();
+        circuit.numPoints = int(circuit.waypointList.items.size());
+        circuit.GetRoutePosition(0.0f);
+        ASSERT_GT(circuit.Length, 0.0f);
+        const float len = circuit.Length;
+        // Lap ends, whole laps either way, the edges of the quick wraps, and no number at all.
+        std::vector<float> at = {0.0f, -0.0f, len, -len, 2.0f * len, 3.5f * len, -2.5f * len};
+        at.insert(at.end(), {std::nextafter(len, 0.0f), std::nextafter(2.0f * len, 0.0f),
+                             std::nextafter(4.0f * len, 0.0f), 4.0f * len, std::nanf(""),
+                             std::numeric_limits<float>::infinity()});
+        for (float d : circuit.distances)
+            at.insert(at.end(), {d, std::nextafter(d, -1e9f), std::nextafter(d, 1e9f)});
+        for (float d = -3.0f * len; d < 5.0f * len; d += 1.37f) at.push_back(d);
+        for (float d : at) {
+            const Vec3 got = circuit.GetRoutePosition(d);
+            const Vec3 want = WalkedRoutePosition(circuit, d);
+            // Bit for bit: a NaN answer must be NaN in the same places.
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_TRUE(got[axis] == want[axis] ||
+                            (std::isnan(got[axis]) && std::isnan(want[axis])))
+                    << "at " << d << " axis " << axis;
+        }
+    }
 }
 
 TEST(NoRaceManager, RacerComponentsStayIdleWithoutARaceManager) {
