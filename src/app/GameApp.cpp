@@ -56,7 +56,9 @@ bool GameApp::StartUp() {
     engine::Prefs::Install(store_.get());
 
     engine::Application::SetHeadless(options_.headless);
-    if (options_.headless) engine::NullAudioBackend::Install();
+    // Nothing reads a headless run's sound mixes back: voices start and stop, their per-frame
+    // gain and pitch are not worked out.
+    if (options_.headless) engine::NullAudioBackend::Install().setFollowMixes(false);
     // The window and its device backends come before the first scene, so that scene's first
     // sounds reach the device.
     if (!options_.headless && !OpenWindow(options_)) return false;
