@@ -214,6 +214,7 @@ void PhysicsWorld::Impl::Rebuild(BodyBinding& b) {
     b.builtKinematic = kinematic;
     b.dirty = false;
     b.RefreshBounds();
+    ++bodyMoves;
 }
 
 }  // namespace engine

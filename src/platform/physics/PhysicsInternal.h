@@ -191,6 +191,9 @@ struct PhysicsWorld::Impl {
     // a race world holds a few dozen objects, most of which the layer and trigger bits kept
     // here rule out at once.
     struct QueryEntry {
+        // Box of a solid entry, kept here so that a ray's pass over the list reads one run of
+        // memory (bodies: refreshed after each step; trigger volumes: read from the broadphase).
+        btVector3 lo{0, 0, 0}, hi{0, 0, 0};
         btCollisionObject* object = nullptr;
         uint32_t layers = 0;  // layer bits of the object's colliders
         bool trigger = false;
@@ -203,6 +206,7 @@ struct PhysicsWorld::Impl {
         std::vector<QueryEntry> triggers;  // trigger volumes: most queries leave them out
         bool valid = false;
         uint64_t layerChanges = 0;  // SceneObject::layerChanges() when built
+        uint64_t bodyMoves = 0;     // Impl::bodyMoves when the bodies' boxes were copied
     };
     const QueryIndex& Queries();
     void QueryEntriesChanged() { queries.valid = false; }
@@ -227,6 +231,7 @@ struct PhysicsWorld::Impl {
     bool dirty = false;
     uint64_t nextSerial = 1;
     QueryIndex queries;
+    uint64_t bodyMoves = 0;  // counts refreshes of bodies' boxes (BodyBinding::RefreshBounds)
     ContactTracker contacts;
 };
 

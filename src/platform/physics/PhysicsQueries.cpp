@@ -281,12 +281,12 @@ void CastRay(PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& t
     btVector3 rayMin = from, rayMax = from;
     rayMin.setMin(to);
     rayMax.setMax(to);
-    auto test = [&](const std::vector<PhysicsWorld::Impl::QueryEntry>& entries) {
+    auto test = [&](const std::vector<PhysicsWorld::Impl::QueryEntry>& entries, bool live) {
         for (const PhysicsWorld::Impl::QueryEntry& e : entries) {
             if ((e.layers & filter.mask) == 0 || (ignore && e.body == ignore)) continue;
-            const btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
-            const btVector3 bounds[2] = {e.bounds ? e.bounds->boundsMin : proxy->m_aabbMin,
-                                         e.bounds ? e.bounds->boundsMax : proxy->m_aabbMax};
+            const btBroadphaseProxy* proxy = live ? e.object->getBroadphaseHandle() : nullptr;
+            const btVector3 bounds[2] = {proxy ? proxy->m_aabbMin : e.lo,
+                                         proxy ? proxy->m_aabbMax : e.hi};
             // Most objects lie nowhere near a short ray: a box test rules them out first.
             if (!TestAabbAgainstAabb2(rayMin, rayMax, bounds[0], bounds[1])) continue;
             btScalar enter = 0;
@@ -301,8 +301,8 @@ void CastRay(PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& t
         }
     };
     const PhysicsWorld::Impl::QueryIndex& index = impl.Queries();
-    test(index.solids);
-    if (filter.triggers) test(index.triggers);
+    test(index.solids, false);
+    if (filter.triggers) test(index.triggers, true);  // volumes riding on bodies move each step
 }
 
 RaycastHit ToHit(const Found& f, Vec3 origin, Vec3 direction, float maxDistance,

@@ -233,7 +233,17 @@ void PhysicsWorld::Impl::Flush() {
 
 const PhysicsWorld::Impl::QueryIndex& PhysicsWorld::Impl::Queries() {
     QueryIndex& q = queries;
-    if (q.valid && q.layerChanges == SceneObject::layerChanges()) return q;
+    if (q.valid && q.layerChanges == SceneObject::layerChanges()) {
+        if (q.bodyMoves != bodyMoves) {
+            for (QueryEntry& e : q.solids) {
+                if (!e.bounds) break;  // bodies come first
+                e.lo = e.bounds->boundsMin;
+                e.hi = e.bounds->boundsMax;
+            }
+            q.bodyMoves = bodyMoves;
+        }
+        return q;
+    }
     q.solids.clear();
     q.triggers.clear();
     const btCollisionObjectArray& objects = world->getCollisionObjectArray();
@@ -254,6 +264,8 @@ const PhysicsWorld::Impl::QueryIndex& PhysicsWorld::Impl::Queries() {
         }
         if (tag->body) e.body = tag->body->component;
         if (tag->body && !tag->collider) e.bounds = tag->body;
+        e.lo = e.bounds ? e.bounds->boundsMin : o->getBroadphaseHandle()->m_aabbMin;
+        e.hi = e.bounds ? e.bounds->boundsMax : o->getBroadphaseHandle()->m_aabbMax;
         (e.trigger ? q.triggers : q.solids).push_back(e);
     }
     // Bodies first: a ray that meets one has less of the long static meshes left to walk.
@@ -261,6 +273,7 @@ const PhysicsWorld::Impl::QueryIndex& PhysicsWorld::Impl::Queries() {
                           [](const QueryEntry& e) { return e.bounds != nullptr; });
     q.valid = true;
     q.layerChanges = SceneObject::layerChanges();
+    q.bodyMoves = bodyMoves;
     return q;
 }
 
@@ -301,6 +314,7 @@ void PhysicsWorld::Impl::SyncStatics() {
         c.object->setWorldTransform(t);
         c.object->setInterpolationWorldTransform(t);
         world->updateSingleAabb(c.object.get());
+        if (c.kind == ColliderBinding::Kind::Static) QueryEntriesChanged();  // its box moved
         c.lastPosition = p;
         c.lastRotation = r;
     }
@@ -401,6 +415,7 @@ void PhysicsWorld::Impl::WriteBack() {
         b.current = Pose{b.lastPosition, b.lastRotation};
         b.RefreshBounds();
     }
+    ++bodyMoves;
 }
 
 // --- PhysicsWorld ---------------------------------------------------------------------------
@@ -542,6 +557,7 @@ void PhysicsWorld::Teleport(RigidBody& r, Vec3 position, Quat rotation) {
     b->lastRotation = rotation;
     b->kinematicTarget = b->previous = b->current = Pose{position, rotation};
     b->RefreshBounds();
+    ++impl_->bodyMoves;
 }
 
 void PhysicsWorld::Step(float dt) {
