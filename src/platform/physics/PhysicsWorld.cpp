@@ -105,8 +105,18 @@ btTransform BodyTransform(const BodyBinding& b, Vec3 position, Quat rotation) {
 
 // --- Impl -----------------------------------------------------------------------------------
 
+// Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms, some 4 MB a
+// world, allocated and cleared when the world is made. A race has a few dozen pairs; past the
+// pool Bullet allocates one at a time.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 PhysicsWorld::Impl::Impl()
-    : config(std::make_unique<btDefaultCollisionConfiguration>()),
+    : config(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher(std::make_unique<btCollisionDispatcher>(config.get())),
       broadphase(std::make_unique<btDbvtBroadphase>()),
       solver(std::make_unique<btSequentialImpulseConstraintSolver>()),

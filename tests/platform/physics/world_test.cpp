@@ -168,5 +168,17 @@ TEST_F(PhysicsTest, NonConvexMeshUnderABodyFallsBackToItsHull) {
     EXPECT_NEAR(rb.transform().position().y, 0.5f, 0.06f) << "rests on its base";
 }
 
+TEST_F(PhysicsTest, MoreContactsThanTheWorldKeepsReadyAreStillMade) {
+    // A world keeps room for a few hundred contacts; a pile of 400 crates needs more.
+    StaticBox("Ground", Vec3(0, -0.5f, 0), Vec3(200, 1, 200));
+    std::vector<RigidBody*> crates;
+    for (int i = 0; i < 400; ++i)
+        crates.push_back(&BodyBox("Crate" + std::to_string(i),
+                                  Vec3(float(i % 20) * 1.5f, 0.5f, float(i / 20) * 1.5f), Vec3(1)));
+    Step(50);
+    for (RigidBody* c : crates)
+        ASSERT_NEAR(c->transform().position().y, 0.5f, 0.05f) << c->gameObject().name();
+}
+
 }  // namespace
 }  // namespace physics_test
