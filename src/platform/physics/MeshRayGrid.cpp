@@ -153,32 +153,36 @@ void MeshRayGrid::Cast(const btVector3& from, const btVector3& to,
     const float maxX = minX_ + float(nx_) * cell_, maxZ = minZ_ + float(nz_) * cell_;
     // The part of the segment over the grid, as parameters 0..1 along it.
     float t0 = 0.0f, t1 = 1.0f;
-    auto clip = [&](float f, float d, float lo, float hi) {
-        if (std::fabs(d) < 1e-12f) return f >= lo && f <= hi;
-        float a = (lo - f) / d, b = (hi - f) / d;
+    const bool movesX = std::fabs(dx) >= 1e-12f, movesZ = std::fabs(dz) >= 1e-12f;
+    const float invX = movesX ? 1.0f / dx : 0.0f, invZ = movesZ ? 1.0f / dz : 0.0f;
+    auto clip = [&](float f, bool moves, float inv, float lo, float hi) {
+        if (!moves) return f >= lo && f <= hi;
+        float a = (lo - f) * inv, b = (hi - f) * inv;
         if (a > b) std::swap(a, b);
         t0 = std::max(t0, a);
         t1 = std::min(t1, b);
         return t0 <= t1;
     };
-    if (!clip(fx, dx, minX_, maxX) || !clip(fz, dz, minZ_, maxZ)) return;
+    if (!clip(fx, movesX, invX, minX_, maxX) || !clip(fz, movesZ, invZ, minZ_, maxZ)) return;
 
     const float ray[6] = {float(std::min(from.x(), to.x())), float(std::min(from.y(), to.y())),
                           float(std::min(from.z(), to.z())), float(std::max(from.x(), to.x())),
                           float(std::max(from.y(), to.y())), float(std::max(from.z(), to.z()))};
     const float sx = fx + dx * t0, sz = fz + dz * t0;
-    int ix = std::clamp(int(std::floor((sx - minX_) / cell_)), 0, nx_ - 1);
-    int iz = std::clamp(int(std::floor((sz - minZ_) / cell_)), 0, nz_ - 1);
+    const float perCell = 1.0f / cell_;
+    int ix = std::clamp(int(std::floor((sx - minX_) * perCell)), 0, nx_ - 1);
+    int iz = std::clamp(int(std::floor((sz - minZ_) * perCell)), 0, nz_ - 1);
     const int stepX = dx > 0.0f ? 1 : -1, stepZ = dz > 0.0f ? 1 : -1;
     // Parameter at which the segment crosses into the next column and the next row.
-    auto next = [&](float f, float d, float lo, int i, int step) {
-        if (std::fabs(d) < 1e-12f) return INFINITY;
+    auto next = [&](float f, bool moves, float inv, float lo, int i, int step) {
+        if (!moves) return INFINITY;
         const float edge = lo + float(step > 0 ? i + 1 : i) * cell_;
-        return (edge - f) / d;
+        return (edge - f) * inv;
     };
-    float nextX = next(fx, dx, minX_, ix, stepX), nextZ = next(fz, dz, minZ_, iz, stepZ);
-    const float deltaX = std::fabs(dx) < 1e-12f ? INFINITY : cell_ / std::fabs(dx);
-    const float deltaZ = std::fabs(dz) < 1e-12f ? INFINITY : cell_ / std::fabs(dz);
+    float nextX = next(fx, movesX, invX, minX_, ix, stepX);
+    float nextZ = next(fz, movesZ, invZ, minZ_, iz, stepZ);
+    const float deltaX = movesX ? cell_ * std::fabs(invX) : INFINITY;
+    const float deltaZ = movesZ ? cell_ * std::fabs(invZ) : INFINITY;
     for (;;) {
         const size_t c = size_t(iz) * size_t(nx_) + size_t(ix);
         for (uint32_t i = cellStart_[c], end = cellStart_[c + 1]; i < end; ++i)

@@ -149,7 +149,14 @@ private:
 
 void RayThroughGrid(const MeshRayGrid& grid, const btCollisionObject* object,
                     const btVector3& from, const btVector3& to, RayCallback& cb) {
-    const btTransform toLocal = object->getWorldTransform().inverse();
+    const btTransform& place = object->getWorldTransform();
+    // Tracks are built in place: most static meshes sit unmoved at the origin.
+    if (place.getOrigin().isZero() && place.getBasis() == btMatrix3x3::getIdentity()) {
+        GridHits hits(from, to, object, cb);
+        grid.Cast(from, to, hits);
+        return;
+    }
+    const btTransform toLocal = place.inverse();
     const btVector3 localFrom = toLocal * from, localTo = toLocal * to;
     GridHits hits(localFrom, localTo, object, cb);
     grid.Cast(localFrom, localTo, hits);
