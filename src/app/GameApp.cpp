@@ -9,6 +9,7 @@
 #include "career/RaceStartupScript.h"
 #include "core/Keys.h"
 #include "kit/PlayerControl.h"
+#include "platform/animation/Animator.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/device/Application.h"
 #include "platform/input/Input.h"
@@ -59,6 +60,9 @@ bool GameApp::StartUp() {
     // Nothing reads a headless run's sound mixes back: voices start and stop, their per-frame
     // gain and pitch are not worked out.
     if (options_.headless) engine::NullAudioBackend::Install().setFollowMixes(false);
+    // Nor is anything drawn: the passes that pin the rider's hands to the bars have no pose to
+    // set.
+    engine::Animator::SetIKPasses(!options_.headless);
     // The window and its device backends come before the first scene, so that scene's first
     // sounds reach the device.
     if (!options_.headless && !OpenWindow(options_)) return false;

@@ -1,6 +1,7 @@
 #include "platform/animation/Animator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/runtime/GameTime.h"
@@ -111,8 +112,21 @@ void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight,
     lookAt_.clampWeight = Weight(clampWeight);
 }
 
+namespace {
+std::atomic<bool> g_ikPasses{true};
+}  // namespace
+
+void Animator::SetIKPasses(bool run) {
+    g_ikPasses.store(run, std::memory_order_relaxed);
+}
+
+bool Animator::ikPasses() {
+    return g_ikPasses.load(std::memory_order_relaxed);
+}
+
 void Animator::LateUpdate() {
     if (hasCurrent_ && std::isfinite(speed)) stateTime_ += Time::deltaTime() * speed;
+    if (!ikPasses()) return;
     for (size_t layer = 0; layer < layers.size(); ++layer)
         if (layers[layer].ikPass) RunIKPass(int(layer));
 }

@@ -65,6 +65,10 @@ public:
 
     // The hash states and parameters are known by (stable across runs and builds).
     static int StringToHash(std::string_view name);
+    // IK passes run unless switched off for the process: a run that draws nothing (the headless
+    // game) has no pose to pin, and nothing else reads the goals.
+    static void SetIKPasses(bool run);
+    static bool ikPasses();
 
     // Scene data: the states this animator has. With none declared any state hash is taken.
     void AddState(std::string name, float length = 1.0f);

@@ -103,6 +103,22 @@ TEST_F(AnimatorTest, NoPassWithoutIKOrWithTheAnimatorOrCallbackDisabled) {
     EXPECT_EQ(animator->ikPassCount(), 2);  // the pass itself still ran
 }
 
+TEST_F(AnimatorTest, ARunThatDrawsNothingSkipsThePassesButKeepsTheClock) {
+    struct Restore {
+        ~Restore() { Animator::SetIKPasses(true); }
+    } restore;
+    animator->AddState("Ride", 2.0f);
+    animator->Play("Ride");
+    Animator::SetIKPasses(false);
+    Frames(3);
+    EXPECT_TRUE(grip->calls.empty());
+    EXPECT_EQ(animator->ikPassCount(), 0);
+    EXPECT_NEAR(animator->currentStateTime(), 3.0f / 60, 1e-5f) << "states still play";
+    Animator::SetIKPasses(true);
+    Frames(1);
+    EXPECT_EQ(grip->calls.size(), 1u);
+}
+
 TEST_F(AnimatorTest, EachLayerWithIKGetsItsOwnCall) {
     animator->layers.push_back({"Upper Body", false});
     animator->layers.push_back({"Head", true});
