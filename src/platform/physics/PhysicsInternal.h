@@ -96,6 +96,8 @@ struct ColliderBinding {
     ProxyTag tag;
     Vec3 lastPosition{0.0f};
     Quat lastRotation{1, 0, 0, 0};
+    uint64_t lastStamp = 0;  // the transform's world stamp when lastPosition was taken
+    Vec3 lastCenter{0.0f};
 
     // Child: place in the body's compound, as body-local position (unscaled) and rotation.
     int childIndex = -1;

@@ -317,6 +317,12 @@ void PhysicsWorld::Impl::SyncStatics() {
     for (auto& cp : colliders) {
         ColliderBinding& c = *cp;
         if (!c.object) continue;
+        // Most still colliders never move: their transform's stamp says so without the math.
+        const uint64_t stamp = c.collider->transform().worldStamp();
+        const Vec3 center = c.collider->shape().center;
+        if (stamp == c.lastStamp && center == c.lastCenter) continue;
+        c.lastStamp = stamp;
+        c.lastCenter = center;
         const btTransform t = StaticTransform(c);
         const Vec3 p = ToVec(t.getOrigin());
         const Quat r = ToQuat(t.getRotation());

@@ -75,6 +75,11 @@ public:
     SceneObject& gameObject() const { return owner_; }
     Transform* parent() const;
 
+    // Names the current world placement: the same value until this transform or one of its
+    // ancestors changes (or it moves to another parent), a new one after. Lets a reader that
+    // copies a placement elsewhere tell that it has nothing to copy.
+    std::uint64_t worldStamp() const { return Validate(); }
+
 private:
     // Which derived world values the cache holds for the current stamp.
     enum : std::uint8_t { kMatrix = 1, kInverse = 2, kRotation = 4, kScale = 8, kPosition = 16 };

@@ -195,6 +195,18 @@ TEST_F(QueryTest, RaysSeeObjectsAddedRemovedAndMovedSinceTheLastQuery) {
     engine.DestroyImmediate(&added);
     EXPECT_EQ(nearest(Vec3(0)), "Wall");
 
+    // A still collider moved by its parent between steps is found at its new place after the
+    // next step.
+    SceneObject& holder = scene->CreateObject("Holder");
+    SceneObject& plate = StaticBox("Plate", Vec3(0, 0, 8), Vec3(4, 4, 1));
+    plate.SetParent(&holder);
+    Step();
+    EXPECT_EQ(nearest(Vec3(0, 0, 6)), "Plate");
+    holder.transform().setPosition(Vec3(0, 0, -4));  // the plate now at z = 4, behind the ray
+    Step();
+    EXPECT_EQ(nearest(Vec3(0, 0, 6)), "TrackWall");
+    EXPECT_EQ(nearest(Vec3(0, 0, 0)), "Plate");
+
     // A moving body is found where the last step left it, not where the step began, and at
     // once where a teleport puts it. The rays cross its path sideways.
     RigidBody& ball = BodySphere("Ball", Vec3(20, 0.4f, 0), 0.5f);
