@@ -58,7 +58,7 @@ void ProgressTracker::Update() {
     if (SceneObject* point = target.get()) {
         const float ahead = lookAheadForTargetOffset + lookAheadForTargetFactor * speed;
         const float steer = lookAheadForSpeedOffset + lookAheadForSpeedFactor * speed;
-        point->transform().setPosition(curve->GetRoutePoint(progressDistance + ahead).position);
+        point->transform().setPosition(curve->GetRoutePosition(progressDistance + ahead));
         point->transform().setRotation(
             engine::math::LookRotation(curve->GetRoutePoint(progressDistance + steer).direction));
     }
