@@ -139,6 +139,10 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    // A root's placement is its locals: undoing them in turn (move back, turn back, unscale)
+    // costs a fraction of building and inverting its matrix, and racers, which move every
+    // step, ask this of themselves every frame.
+    if (!parent()) return (glm::inverse(localRotation_) * (world - localPosition_)) / localScale_;
     Validate();
     return Vec3(WorldInverse() * Vec4(world, 1.0f));
 }

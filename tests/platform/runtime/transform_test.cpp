@@ -33,6 +33,11 @@ Quat FreshRotation(const Transform& t) {
         return glm::normalize(FreshRotation(*p) * t.localRotation());
     return t.localRotation();
 }
+Vec3 FreshInversePoint(const Transform& t, Vec3 world) {
+    if (!t.parent())
+        return (glm::inverse(t.localRotation()) * (world - t.localPosition())) / t.localScale();
+    return Vec3(glm::inverse(FreshMatrix(t)) * Vec4(world, 1.0f));
+}
 Vec3 FreshScale(const Transform& t) {
     if (const Transform* p = t.parent()) return FreshScale(*p) * t.localScale();
     return t.localScale();
@@ -65,7 +70,7 @@ template <class T>
                    SameBits("worldToLocal", t.worldToLocal(), glm::inverse(m)),
                    SameBits("TransformPoint", t.TransformPoint(probe), Vec3(m * Vec4(probe, 1.0f))),
                    SameBits("InverseTransformPoint", t.InverseTransformPoint(probe),
-                            Vec3(glm::inverse(m) * Vec4(probe, 1.0f)))})
+                            FreshInversePoint(t, probe))})
         if (!r) return r << " (object " << t.gameObject().name() << ")";
     return ::testing::AssertionSuccess();
 }
@@ -148,6 +153,18 @@ TEST_F(TransformCacheTest, EveryChangeAfterAWarmCacheShowsInTheNextRead) {
         // A second change of the same kind after reads: the cache must not stick to the first.
         g->transform().setLocalPosition(g->transform().localPosition() + Vec3(1, 0, 0));
         ReadAll();
+    }
+}
+
+TEST_F(TransformCacheTest, ARootUndoesItsPlacementAsItsInverseMatrixWould) {
+    // Roots take a shortcut past the matrix; it must land where the inverse matrix does.
+    for (SceneObject* root : {g, o}) {
+        const Mat4 inverse = glm::inverse(FreshMatrix(root->transform()));
+        for (Vec3 w : {Vec3(0), Vec3(3, -4, 12), Vec3(-100, 20, 0.5f)}) {
+            const Vec3 local = root->transform().InverseTransformPoint(w);
+            EXPECT_LT(glm::distance(local, Vec3(inverse * Vec4(w, 1.0f))), 1e-4f) << root->name();
+            EXPECT_LT(glm::distance(root->transform().TransformPoint(local), w), 1e-3f);
+        }
     }
 }
 
