@@ -213,8 +213,7 @@ void PhysicsWorld::Impl::Rebuild(BodyBinding& b) {
     b.builtMass = rb.mass;
     b.builtKinematic = kinematic;
     b.dirty = false;
-    b.RefreshBounds();
-    ++bodyMoves;
+    RefreshBounds(b);
 }
 
 }  // namespace engine

@@ -98,12 +98,12 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::Build(const std::vector<btScalar>& ver
     return grid;
 }
 
-void MeshRayGrid::TestTriangle(uint32_t t, const float* ray,
-                               btTriangleRaycastCallback& callback) const {
-    // The segment's box first: a cell's triangles mostly lie beside a short ray.
+void MeshRayGrid::HandOverIfNear(uint32_t t, const float* box,
+                                 btTriangleCallback& callback) const {
+    // The triangle's box first: a cell's triangles mostly lie beside a short ray or a body.
     const float* b = &boxes_[size_t(t) * 6];
-    if (b[0] > ray[3] || b[3] < ray[0] || b[1] > ray[4] || b[4] < ray[1] || b[2] > ray[5] ||
-        b[5] < ray[2])
+    if (b[0] > box[3] || b[3] < box[0] || b[1] > box[4] || b[4] < box[1] || b[2] > box[5] ||
+        b[5] < box[2])
         return;
     btVector3 tri[3];
     for (int k = 0; k < 3; ++k) {
@@ -132,16 +132,7 @@ void MeshRayGrid::ForEachInBox(const btVector3& lo, const btVector3& hi,
                 const uint32_t t = cellTriangles_[i];
                 if (seen_[t] == query_) continue;
                 seen_[t] = query_;
-                const float* b = &boxes_[size_t(t) * 6];
-                if (b[0] > q[3] || b[3] < q[0] || b[1] > q[4] || b[4] < q[1] || b[2] > q[5] ||
-                    b[5] < q[2])
-                    continue;
-                btVector3 tri[3];
-                for (int k = 0; k < 3; ++k) {
-                    const size_t v = size_t(indices_[3 * size_t(t) + size_t(k)]) * 3;
-                    tri[k].setValue(vertices_[v], vertices_[v + 1], vertices_[v + 2]);
-                }
-                callback.processTriangle(tri, 0, int(t));
+                HandOverIfNear(t, q, callback);
             }
         }
 }
@@ -186,7 +177,7 @@ void MeshRayGrid::Cast(const btVector3& from, const btVector3& to,
     for (;;) {
         const size_t c = size_t(iz) * size_t(nx_) + size_t(ix);
         for (uint32_t i = cellStart_[c], end = cellStart_[c + 1]; i < end; ++i)
-            TestTriangle(cellTriangles_[i], ray, callback);
+            HandOverIfNear(cellTriangles_[i], ray, callback);
         const float leave = std::min({nextX, nextZ, t1});
         // A hit before this cell's far edge lies in a cell already tested.
         if (float(callback.m_hitFraction) <= leave || leave >= t1) return;

@@ -41,8 +41,9 @@ public:
 private:
     MeshRayGrid(const std::vector<btScalar>& vertices, const std::vector<int>& indices)
         : vertices_(vertices), indices_(indices) {}
-    // ray: the segment's box (min x, y, z, max x, y, z).
-    void TestTriangle(uint32_t t, const float* ray, btTriangleRaycastCallback& callback) const;
+    // Hands triangle t to callback.processTriangle when its box meets `box` (min x, y, z,
+    // max x, y, z).
+    void HandOverIfNear(uint32_t t, const float* box, btTriangleCallback& callback) const;
 
     // The mesh's own arrays, owned next to this grid (see MeshStorage).
     const std::vector<btScalar>& vertices_;

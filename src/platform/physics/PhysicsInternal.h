@@ -132,9 +132,6 @@ struct BodyBinding {
     // Box around the shape where Bullet holds it now, for ray casts: the broadphase's box is
     // from the start of the last step (and fattened), which a ray could miss the body by.
     btVector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
-    void RefreshBounds() {
-        if (body) body->getCollisionShape()->getAabb(body->getWorldTransform(), boundsMin, boundsMax);
-    }
 
     float builtMass = 1.0f;
     bool builtKinematic = false;
@@ -212,6 +209,13 @@ struct PhysicsWorld::Impl {
     };
     const QueryIndex& Queries();
     void QueryEntriesChanged() { queries.valid = false; }
+    // After Bullet's transform of a body changed: its box for ray casts follows.
+    void RefreshBounds(BodyBinding& b) {
+        if (b.body)
+            b.body->getCollisionShape()->getAabb(b.body->getWorldTransform(), b.boundsMin,
+                                                 b.boundsMax);
+        ++bodyMoves;
+    }
 
     // Per step, in this order.
     void DetectChanges();
@@ -233,7 +237,7 @@ struct PhysicsWorld::Impl {
     bool dirty = false;
     uint64_t nextSerial = 1;
     QueryIndex queries;
-    uint64_t bodyMoves = 0;  // counts refreshes of bodies' boxes (BodyBinding::RefreshBounds)
+    uint64_t bodyMoves = 0;  // counts refreshes of bodies' boxes (RefreshBounds)
     ContactTracker contacts;
 };
 

@@ -120,10 +120,6 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     }
 };
 
-// Bullet's own ray test walks the broadphase with a stack it allocates for every ray and asks
-// the callback about each object on the way. This reads the world's query list instead, with
-// the layer and trigger tests on bits kept there, and skips objects beyond the closest hit found
-// so far. The same narrow-phase code tests the same objects, so the same hit comes back.
 // Hands the grid's triangle hits on as Bullet's own mesh ray test does: normals in world space,
 // the part and triangle in the shape info.
 class GridHits final : public btTriangleRaycastCallback {
@@ -150,14 +146,13 @@ private:
 void RayThroughGrid(const MeshRayGrid& grid, const btCollisionObject* object,
                     const btVector3& from, const btVector3& to, RayCallback& cb) {
     const btTransform& place = object->getWorldTransform();
+    btVector3 localFrom = from, localTo = to;
     // Tracks are built in place: most static meshes sit unmoved at the origin.
-    if (place.getOrigin().isZero() && place.getBasis() == btMatrix3x3::getIdentity()) {
-        GridHits hits(from, to, object, cb);
-        grid.Cast(from, to, hits);
-        return;
+    if (!place.getOrigin().isZero() || !(place.getBasis() == btMatrix3x3::getIdentity())) {
+        const btTransform toLocal = place.inverse();
+        localFrom = toLocal * from;
+        localTo = toLocal * to;
     }
-    const btTransform toLocal = place.inverse();
-    const btVector3 localFrom = toLocal * from, localTo = toLocal * to;
     GridHits hits(localFrom, localTo, object, cb);
     grid.Cast(localFrom, localTo, hits);
 }
@@ -276,6 +271,11 @@ void RayAgainstBody(const btCollisionObject* object, const btVector3& from, cons
     }
 }
 
+// Bullet's own ray test walks the broadphase with a stack it allocates for every ray and asks
+// the callback about each object on the way. This reads the world's query list instead, with
+// the layer and trigger tests on bits kept there, and skips objects beyond the closest hit found
+// so far. Static meshes go through their ray grid and bodies' balls and capsules through the
+// closed-form tests above; the rest through Bullet's own narrow phase.
 void CastRay(PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& to,
              const QueryFilter& filter, const RigidBody* ignore, RayCallback& cb) {
     const btVector3 d = to - from;

@@ -429,9 +429,8 @@ void PhysicsWorld::Impl::WriteBack() {
         b.lastPosition = t.position();
         b.lastRotation = t.rotation();
         b.current = Pose{b.lastPosition, b.lastRotation};
-        b.RefreshBounds();
+        RefreshBounds(b);
     }
-    ++bodyMoves;
 }
 
 // --- PhysicsWorld ---------------------------------------------------------------------------
@@ -572,8 +571,7 @@ void PhysicsWorld::Teleport(RigidBody& r, Vec3 position, Quat rotation) {
     b->lastPosition = position;
     b->lastRotation = rotation;
     b->kinematicTarget = b->previous = b->current = Pose{position, rotation};
-    b->RefreshBounds();
-    ++impl_->bodyMoves;
+    impl_->RefreshBounds(*b);
 }
 
 void PhysicsWorld::Step(float dt) {
