@@ -98,19 +98,46 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::Build(const std::vector<btScalar>& ver
     return grid;
 }
 
-void MeshRayGrid::HandOverIfNear(uint32_t t, const float* box,
-                                 btTriangleCallback& callback) const {
-    // The triangle's box first: a cell's triangles mostly lie beside a short ray or a body.
+bool MeshRayGrid::Near(uint32_t t, const float* box) const {
     const float* b = &boxes_[size_t(t) * 6];
-    if (b[0] > box[3] || b[3] < box[0] || b[1] > box[4] || b[4] < box[1] || b[2] > box[5] ||
-        b[5] < box[2])
-        return;
-    btVector3 tri[3];
+    return !(b[0] > box[3] || b[3] < box[0] || b[1] > box[4] || b[4] < box[1] || b[2] > box[5] ||
+             b[5] < box[2]);
+}
+
+void MeshRayGrid::Corners(uint32_t t, btVector3 (&corners)[3]) const {
     for (int k = 0; k < 3; ++k) {
         const size_t v = size_t(indices_[3 * size_t(t) + size_t(k)]) * 3;
-        tri[k].setValue(vertices_[v], vertices_[v + 1], vertices_[v + 2]);
+        corners[k].setValue(vertices_[v], vertices_[v + 1], vertices_[v + 2]);
     }
-    callback.processTriangle(tri, 0, int(t));
+}
+
+bool MeshRayGrid::Cross(uint32_t t, const btVector3& from, const btVector3& to, btScalar limit,
+                        Crossing& out) const {
+    btVector3 v[3];
+    Corners(t, v);
+    // The segment's ends on either side of the triangle's plane...
+    const btVector3 normal = (v[1] - v[0]).cross(v[2] - v[0]);
+    const btScalar plane = v[0].dot(normal);
+    const btScalar a = normal.dot(from) - plane;
+    const btScalar b = normal.dot(to) - plane;
+    if (a * b >= btScalar(0)) return false;
+    const btScalar fraction = a / (a - b);
+    if (!(fraction < limit)) return false;
+    // ...and the crossing inside its three edges, with a margin for a ray along an edge that
+    // scales with the triangle's size.
+    const btScalar tolerance = normal.length2() * btScalar(-0.0001);
+    btVector3 point;
+    point.setInterpolate3(from, to, fraction);
+    const btVector3 p0 = v[0] - point, p1 = v[1] - point;
+    if (!(p0.cross(p1).dot(normal) >= tolerance)) return false;
+    const btVector3 p2 = v[2] - point;
+    if (!(p1.cross(p2).dot(normal) >= tolerance)) return false;
+    if (!(p2.cross(p0).dot(normal) >= tolerance)) return false;
+    out.fraction = fraction;
+    out.normal = normal.normalized();
+    if (a <= btScalar(0)) out.normal = -out.normal;
+    out.triangle = int(t);
+    return true;
 }
 
 void MeshRayGrid::ForEachInBox(const btVector3& lo, const btVector3& hi,
@@ -132,13 +159,17 @@ void MeshRayGrid::ForEachInBox(const btVector3& lo, const btVector3& hi,
                 const uint32_t t = cellTriangles_[i];
                 if (seen_[t] == query_) continue;
                 seen_[t] = query_;
-                HandOverIfNear(t, q, callback);
+                // The triangle's box first: most of a cell's triangles lie beside a body.
+                if (!Near(t, q)) continue;
+                btVector3 corners[3];
+                Corners(t, corners);
+                callback.processTriangle(corners, 0, int(t));
             }
         }
 }
 
-void MeshRayGrid::Cast(const btVector3& from, const btVector3& to,
-                       btTriangleRaycastCallback& callback) const {
+bool MeshRayGrid::Nearest(const btVector3& from, const btVector3& to, btScalar limit,
+                          Crossing& out) const {
     const float fx = float(from.x()), fz = float(from.z());
     const float dx = float(to.x() - from.x()), dz = float(to.z() - from.z());
     const float maxX = minX_ + float(nx_) * cell_, maxZ = minZ_ + float(nz_) * cell_;
@@ -154,7 +185,8 @@ void MeshRayGrid::Cast(const btVector3& from, const btVector3& to,
         t1 = std::min(t1, b);
         return t0 <= t1;
     };
-    if (!clip(fx, movesX, invX, minX_, maxX) || !clip(fz, movesZ, invZ, minZ_, maxZ)) return;
+    if (!clip(fx, movesX, invX, minX_, maxX) || !clip(fz, movesZ, invZ, minZ_, maxZ))
+        return false;
 
     const float ray[6] = {float(std::min(from.x(), to.x())), float(std::min(from.y(), to.y())),
                           float(std::min(from.z(), to.z())), float(std::max(from.x(), to.x())),
@@ -174,13 +206,20 @@ void MeshRayGrid::Cast(const btVector3& from, const btVector3& to,
     float nextZ = next(fz, movesZ, invZ, minZ_, iz, stepZ);
     const float deltaX = movesX ? cell_ * std::fabs(invX) : INFINITY;
     const float deltaZ = movesZ ? cell_ * std::fabs(invZ) : INFINITY;
+    bool found = false;
     for (;;) {
         const size_t c = size_t(iz) * size_t(nx_) + size_t(ix);
-        for (uint32_t i = cellStart_[c], end = cellStart_[c + 1]; i < end; ++i)
-            HandOverIfNear(cellTriangles_[i], ray, callback);
+        for (uint32_t i = cellStart_[c], end = cellStart_[c + 1]; i < end; ++i) {
+            // The triangle's box first: a cell's triangles mostly lie beside a short ray.
+            const uint32_t t = cellTriangles_[i];
+            if (Near(t, ray) && Cross(t, from, to, limit, out)) {
+                found = true;
+                limit = out.fraction;
+            }
+        }
         const float leave = std::min({nextX, nextZ, t1});
         // A hit before this cell's far edge lies in a cell already tested.
-        if (float(callback.m_hitFraction) <= leave || leave >= t1) return;
+        if (float(limit) <= leave || leave >= t1) return found;
         if (nextX < nextZ) {
             ix += stepX;
             nextX += deltaX;
@@ -188,7 +227,7 @@ void MeshRayGrid::Cast(const btVector3& from, const btVector3& to,
             iz += stepZ;
             nextZ += deltaZ;
         }
-        if (ix < 0 || ix >= nx_ || iz < 0 || iz >= nz_) return;
+        if (ix < 0 || ix >= nx_ || iz < 0 || iz >= nz_) return found;
     }
 }
 

@@ -8,7 +8,8 @@
 // that walk was the largest single cost of a race. In the grid a ray steps through the few cells
 // under it and hands their triangles to Bullet's own ray-triangle test, so the hits are those
 // Bullet would report.
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <LinearMath/btVector3.h>
 
 #include <cstdint>
 #include <memory>
@@ -23,11 +24,19 @@ public:
     static std::unique_ptr<MeshRayGrid> Build(const std::vector<btScalar>& vertices,
                                               const std::vector<int>& indices);
 
-    // Hands callback.processTriangle every triangle the segment from -> to (mesh space) may
-    // cross, cell by cell from `from`, and stops once the closest hit so far lies before the
-    // next cell. A triangle lying in several cells may be handed over more than once; the
-    // callback only takes a hit closer than the one it has.
-    void Cast(const btVector3& from, const btVector3& to, btTriangleRaycastCallback& callback) const;
+    // Where a segment crosses a triangle: the fraction along it, the triangle's unit normal
+    // turned towards the segment's start, and the triangle's index.
+    struct Crossing {
+        btScalar fraction = 1;
+        btVector3 normal{0, 0, 0};
+        int triangle = -1;
+    };
+    // The nearest triangle the segment from -> to (mesh space) crosses before `limit` (a
+    // fraction of the segment), walking the cells under it from `from` and stopping once the
+    // nearest crossing so far lies before the next cell. False when there is none. Each
+    // triangle is met with Bullet's own ray-triangle test (btTriangleRaycastCallback), done
+    // here in its order of operations, so the answer is the one Bullet's tree would give.
+    bool Nearest(const btVector3& from, const btVector3& to, btScalar limit, Crossing& out) const;
 
     // Hands callback.processTriangle, once each, every triangle whose box overlaps the given
     // box (mesh space): what Bullet's tree gives a body's contact test. Not for two threads at
@@ -41,9 +50,12 @@ public:
 private:
     MeshRayGrid(const std::vector<btScalar>& vertices, const std::vector<int>& indices)
         : vertices_(vertices), indices_(indices) {}
-    // Hands triangle t to callback.processTriangle when its box meets `box` (min x, y, z,
-    // max x, y, z).
-    void HandOverIfNear(uint32_t t, const float* box, btTriangleCallback& callback) const;
+    // Whether triangle t's box meets `box` (min x, y, z, max x, y, z).
+    bool Near(uint32_t t, const float* box) const;
+    void Corners(uint32_t t, btVector3 (&corners)[3]) const;
+    // The segment's crossing of triangle t, if it lies before `limit`.
+    bool Cross(uint32_t t, const btVector3& from, const btVector3& to, btScalar limit,
+               Crossing& out) const;
 
     // The mesh's own arrays, owned next to this grid (see MeshStorage).
     const std::vector<btScalar>& vertices_;

@@ -120,41 +120,29 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     }
 };
 
-// Hands the grid's triangle hits on as Bullet's own mesh ray test does: normals in world space,
-// the part and triangle in the shape info.
-class GridHits final : public btTriangleRaycastCallback {
-public:
-    GridHits(const btVector3& from, const btVector3& to, const btCollisionObject* object,
-             RayCallback& cb)
-        : btTriangleRaycastCallback(from, to, cb.m_flags), object_(object), cb_(cb) {
-        m_hitFraction = cb.m_closestHitFraction;
-    }
-    btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
-        btCollisionWorld::LocalShapeInfo info;
-        info.m_shapePart = part;
-        info.m_triangleIndex = triangle;
-        const btVector3 worldNormal = object_->getWorldTransform().getBasis() * normal;
-        btCollisionWorld::LocalRayResult r(object_, &info, worldNormal, fraction);
-        return cb_.addSingleResult(r, true);
-    }
-
-private:
-    const btCollisionObject* object_;
-    RayCallback& cb_;
-};
-
-void RayThroughGrid(const MeshRayGrid& grid, const btCollisionObject* object,
-                    const btVector3& from, const btVector3& to, RayCallback& cb) {
-    const btTransform& place = object->getWorldTransform();
+// A static mesh through its ray grid. The nearest crossing is all either kind of query needs
+// from a mesh: the closest hit, or one hit per collider. Reported as Bullet's own mesh ray test
+// reports it: the normal in world space, the part and triangle in the shape info.
+void RayThroughGrid(const PhysicsWorld::Impl::QueryEntry& e, const btVector3& from,
+                    const btVector3& to, RayCallback& cb) {
     btVector3 localFrom = from, localTo = to;
+    const btTransform& place = e.object->getWorldTransform();
     // Tracks are built in place: most static meshes sit unmoved at the origin.
-    if (!place.getOrigin().isZero() || !(place.getBasis() == btMatrix3x3::getIdentity())) {
+    const bool placed =
+        !place.getOrigin().isZero() || !(place.getBasis() == btMatrix3x3::getIdentity());
+    if (placed) {
         const btTransform toLocal = place.inverse();
         localFrom = toLocal * from;
         localTo = toLocal * to;
     }
-    GridHits hits(localFrom, localTo, object, cb);
-    grid.Cast(localFrom, localTo, hits);
+    MeshRayGrid::Crossing crossing;
+    if (!e.grid->Nearest(localFrom, localTo, cb.m_closestHitFraction, crossing)) return;
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = 0;
+    info.m_triangleIndex = crossing.triangle;
+    const btVector3 normal = placed ? place.getBasis() * crossing.normal : crossing.normal;
+    btCollisionWorld::LocalRayResult r(e.object, &info, normal, crossing.fraction);
+    cb.addSingleResult(r, true);
 }
 
 // Where the segment from + t d (t from 0 to 1) enters a ball; false when it starts inside or
@@ -299,7 +287,7 @@ void CastRay(PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& t
             btScalar enter = 0;
             if (!btRayAabb2(from, inv, sign, bounds, enter, 0, cb.m_closestHitFraction)) continue;
             if (e.grid)
-                RayThroughGrid(*e.grid, e.object, from, to, cb);
+                RayThroughGrid(e, from, to, cb);
             else if (e.bounds)
                 RayAgainstBody(e.object, from, to, fromT, toT, cb);
             else

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btAabbUtil2.h>
 
 #include "platform/physics/MeshRayGrid.h"
@@ -17,16 +19,16 @@ namespace {
 
 using engine::MeshRayGrid;
 
-// Keeps the nearest hit, as the world's ray callback does.
+// Bullet's own ray-triangle test, keeping the nearest hit as the world's ray callback does.
 struct Nearest final : btTriangleRaycastCallback {
     Nearest(const btVector3& from, const btVector3& to) : btTriangleRaycastCallback(from, to) {}
-    btScalar reportHit(const btVector3&, btScalar fraction, int, int index) override {
-        hits++;
+    btScalar reportHit(const btVector3& n, btScalar fraction, int, int index) override {
         triangle = index;
+        normal = n;
         return fraction;
     }
     int triangle = -1;
-    int hits = 0;
+    btVector3 normal{0, 0, 0};
 };
 
 // A walled ring like a race track: a road ribbon and two walls, cut into sections.
@@ -70,10 +72,20 @@ struct Ring {
     }
 };
 
-Nearest ThroughGrid(const MeshRayGrid& grid, const btVector3& from, const btVector3& to) {
-    Nearest n(from, to);
-    grid.Cast(from, to, n);
-    return n;
+MeshRayGrid::Crossing ThroughGrid(const MeshRayGrid& grid, const btVector3& from,
+                                  const btVector3& to) {
+    MeshRayGrid::Crossing c;
+    if (!grid.Nearest(from, to, 1, c)) c.triangle = -1;
+    return c;
+}
+
+// The grid meets triangles with Bullet's test, so it finds the very same crossing, to the bit.
+void ExpectSame(const MeshRayGrid::Crossing& cell, const Nearest& all, const std::string& what) {
+    ASSERT_EQ(cell.triangle >= 0, all.triangle >= 0) << what;
+    if (all.triangle < 0) return;
+    EXPECT_EQ(cell.triangle, all.triangle) << what;
+    EXPECT_EQ(cell.fraction, all.m_hitFraction) << what;
+    EXPECT_EQ(cell.normal, all.normal) << what;
 }
 
 TEST(MeshRayGridTest, RandomRaysFindTheNearestTriangleOfAll) {
@@ -91,11 +103,8 @@ TEST(MeshRayGridTest, RandomRaysFindTheNearestTriangleOfAll) {
         if (dir.length2() < 1e-6f) continue;
         const btVector3 to = from + dir.normalized() * length(rng);
         const Nearest all = ring.Everything(from, to);
-        const Nearest cell = ThroughGrid(*grid, from, to);
-        ASSERT_EQ(cell.triangle >= 0, all.triangle >= 0) << "ray " << i;
-        if (all.triangle < 0) continue;
-        ++hits;
-        EXPECT_FLOAT_EQ(cell.m_hitFraction, all.m_hitFraction) << "ray " << i;
+        ExpectSame(ThroughGrid(*grid, from, to), all, "ray " + std::to_string(i));
+        if (all.triangle >= 0) ++hits;
     }
     EXPECT_GT(hits, 800) << "the rays should hit the ring often enough to mean something";
 }
@@ -118,12 +127,7 @@ TEST(MeshRayGridTest, RaysFromOutsideAlongEdgesAndStraightDown) {
         {"a point", {r, 1, 0}, {r, 1, 0}},
     };
     for (const Case& k : cases) {
-        const Nearest all = ring.Everything(k.from, k.to);
-        const Nearest cell = ThroughGrid(*grid, k.from, k.to);
-        EXPECT_EQ(cell.triangle >= 0, all.triangle >= 0) << k.name;
-        if (all.triangle >= 0) {
-            EXPECT_FLOAT_EQ(cell.m_hitFraction, all.m_hitFraction) << k.name;
-        }
+        ExpectSame(ThroughGrid(*grid, k.from, k.to), ring.Everything(k.from, k.to), k.name);
     }
     EXPECT_GE(ring.Everything(cases[0].from, cases[0].to).triangle, 0) << "the test ray must hit";
 }
@@ -134,11 +138,14 @@ TEST(MeshRayGridTest, AHitFoundBeforeTheMeshIsKept) {
     const auto grid = MeshRayGrid::Build(ring.vertices, ring.indices);
     ASSERT_TRUE(grid);
     const btVector3 from(0, 1, 0.3f), to(200, 1, 0.3f);
-    Nearest n(from, to);
-    n.m_hitFraction = 0.1f;  // the inner wall lies at about 0.55
-    grid->Cast(from, to, n);
-    EXPECT_EQ(n.hits, 0);
-    EXPECT_FLOAT_EQ(n.m_hitFraction, 0.1f);
+    MeshRayGrid::Crossing c;
+    ASSERT_TRUE(grid->Nearest(from, to, 1, c));
+    EXPECT_NEAR(c.fraction, 0.555f, 0.01f);  // the inner wall
+    EXPECT_LT(c.normal.x(), -0.99f) << "the normal faces the ray's start";
+    MeshRayGrid::Crossing nearer;
+    nearer.triangle = 77;
+    EXPECT_FALSE(grid->Nearest(from, to, 0.1f, nearer));
+    EXPECT_EQ(nearer.triangle, 77) << "nothing is written when nothing is nearer";
 }
 
 // Collects what a box query hands over.
