@@ -60,7 +60,7 @@ protected:
         x0 = int(r.x * s), y0 = int(r.y * s), x1 = int((r.x + r.width) * s), y1 = int((r.y + r.height) * s);
     }
     int InkIn(const uigl::Pixels& p, const std::string& path) {
-        int x0, y0, x1, y1;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // Box fails the test without setting them
         Box(path, p.width, p.height, x0, y0, x1, y1);
         return p.CountDiffering(x0, y0, x1, y1, kSkyBytes);
     }
