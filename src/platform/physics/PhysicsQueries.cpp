@@ -199,15 +199,24 @@ bool EnterCapsule(const btVector3& from, const btVector3& d, const btVector3& p,
     return found;
 }
 
+// Bullet's own narrow phase for one shape.
+void BulletRayTest(const btCollisionObject* object, const btCollisionShape* shape,
+                   const btTransform& place, const btVector3& from, const btVector3& to,
+                   btCollisionWorld::RayResultCallback& cb) {
+    const btTransform fromT(btMatrix3x3::getIdentity(), from);
+    const btTransform toT(btMatrix3x3::getIdentity(), to);
+    btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object), shape,
+                                    place, cb);
+}
+
 // A ray against a body's compound shape, part by part as Bullet's own test goes, with balls and
 // capsules (what racers are made of) met by the closed-form test instead of Bullet's iterative
 // convex cast, which cost some six thousand instructions a part.
 void RayAgainstBody(const btCollisionObject* object, const btVector3& from, const btVector3& to,
-                    const btTransform& fromT, const btTransform& toT, RayCallback& cb) {
+                    RayCallback& cb) {
     const btCollisionShape* shape = object->getCollisionShape();
     if (!shape->isCompound()) {
-        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object),
-                                        shape, object->getWorldTransform(), cb);
+        BulletRayTest(object, shape, object->getWorldTransform(), from, to, cb);
         return;
     }
     const auto* compound = static_cast<const btCompoundShape*>(shape);
@@ -246,8 +255,7 @@ void RayAgainstBody(const btCollisionObject* object, const btVector3& from, cons
                 RayCallback& owner;
                 int part;
             } partHits(cb, i);
-            btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object),
-                                            part, place, partHits);
+            BulletRayTest(object, part, place, from, to, partHits);
             continue;
         }
         if (!hit || !(t < cb.m_closestHitFraction)) continue;
@@ -266,33 +274,41 @@ void RayAgainstBody(const btCollisionObject* object, const btVector3& from, cons
 // closed-form tests above; the rest through Bullet's own narrow phase.
 void CastRay(PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& to,
              const QueryFilter& filter, const RigidBody* ignore, RayCallback& cb) {
-    const btVector3 d = to - from;
-    const btVector3 inv(d.x() != 0 ? 1 / d.x() : BT_LARGE_FLOAT,
-                        d.y() != 0 ? 1 / d.y() : BT_LARGE_FLOAT,
-                        d.z() != 0 ? 1 / d.z() : BT_LARGE_FLOAT);
-    const unsigned sign[3] = {inv.x() < 0, inv.y() < 0, inv.z() < 0};
-    const btTransform fromT(btMatrix3x3::getIdentity(), from);
-    const btTransform toT(btMatrix3x3::getIdentity(), to);
     btVector3 rayMin = from, rayMax = from;
     rayMin.setMin(to);
     rayMax.setMax(to);
+    // The slab test's terms, worked out for the first object whose box the ray's box meets.
+    btVector3 inv(0, 0, 0);
+    unsigned sign[3] = {0, 0, 0};
+    bool slabs = false;
     auto test = [&](const std::vector<PhysicsWorld::Impl::QueryEntry>& entries, bool live) {
         for (const PhysicsWorld::Impl::QueryEntry& e : entries) {
             if ((e.layers & filter.mask) == 0 || (ignore && e.body == ignore)) continue;
             const btBroadphaseProxy* proxy = live ? e.object->getBroadphaseHandle() : nullptr;
-            const btVector3 bounds[2] = {proxy ? proxy->m_aabbMin : e.lo,
-                                         proxy ? proxy->m_aabbMax : e.hi};
+            const btVector3& lo = proxy ? proxy->m_aabbMin : e.lo;
+            const btVector3& hi = proxy ? proxy->m_aabbMax : e.hi;
             // Most objects lie nowhere near a short ray: a box test rules them out first.
-            if (!TestAabbAgainstAabb2(rayMin, rayMax, bounds[0], bounds[1])) continue;
+            if (!TestAabbAgainstAabb2(rayMin, rayMax, lo, hi)) continue;
+            if (!slabs) {
+                const btVector3 d = to - from;
+                inv.setValue(d.x() != 0 ? 1 / d.x() : BT_LARGE_FLOAT,
+                             d.y() != 0 ? 1 / d.y() : BT_LARGE_FLOAT,
+                             d.z() != 0 ? 1 / d.z() : BT_LARGE_FLOAT);
+                sign[0] = inv.x() < 0;
+                sign[1] = inv.y() < 0;
+                sign[2] = inv.z() < 0;
+                slabs = true;
+            }
+            const btVector3 bounds[2] = {lo, hi};
             btScalar enter = 0;
             if (!btRayAabb2(from, inv, sign, bounds, enter, 0, cb.m_closestHitFraction)) continue;
             if (e.grid)
                 RayThroughGrid(e, from, to, cb);
             else if (e.bounds)
-                RayAgainstBody(e.object, from, to, fromT, toT, cb);
+                RayAgainstBody(e.object, from, to, cb);
             else
-                btCollisionWorld::rayTestSingle(fromT, toT, e.object, e.object->getCollisionShape(),
-                                                e.object->getWorldTransform(), cb);
+                BulletRayTest(e.object, e.object->getCollisionShape(),
+                              e.object->getWorldTransform(), from, to, cb);
         }
     };
     const PhysicsWorld::Impl::QueryIndex& index = impl.Queries();
