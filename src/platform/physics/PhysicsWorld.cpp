@@ -125,6 +125,11 @@ PhysicsWorld::Impl::Impl()
                                             config.get())) {
     world->setGravity(btVector3(0, -9.81f, 0));
     world->getPairCache()->setOverlapFilterCallback(pairFilter.get());
+    // A racer moves half a metre a step, ten times Bullet's margin round a moving box, so its
+    // broadphase box was rebuilt and tested against both trees every step. Stretching the box
+    // ahead of its motion (by its own size, twice) lets it stay put for several steps; the pairs
+    // found are the same, only found a little earlier.
+    broadphase->m_prediction = 2.0f;
     gContactAddedCallback = &OnContactAdded;
 }
 
