@@ -370,6 +370,8 @@ bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, Raycast
     if (!(radius > 0.0f) || !std::isfinite(radius) || !PrepareRay(origin, direction, maxDistance))
         return false;
     Flush();
+    for (const auto& c : impl_->colliders)
+        if (c->built.mesh) BuildTreeIfMissing(*c->built.mesh);
     btSphereShape sphere(radius);
     const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
     const btTransform to(btQuaternion::getIdentity(), ToBt(origin + direction * maxDistance));

@@ -585,7 +585,9 @@ void PhysicsWorld::Step(float dt) {
     impl_->Flush();
     impl_->SyncStatics();
     impl_->PrepareBodies(dt);
-    impl_->world->stepSimulation(dt, 0);  // exactly one step of dt, no interpolation
+    // Exactly one step of dt, no interpolation. A world with nothing in it (the scene kept across
+    // loads, most of the time) has nothing to step.
+    if (impl_->world->getNumCollisionObjects() > 0) impl_->world->stepSimulation(dt, 0);
     impl_->WriteBack();
     impl_->contacts.Collect(*impl_->world);
     impl_->contacts.Deliver();

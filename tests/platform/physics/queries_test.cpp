@@ -162,6 +162,21 @@ TEST_F(QueryTest, MeshHitsNameTheirTriangleAndFaceTheRay) {
     EXPECT_NEAR(hit.normal.y, -1.0f, 1e-3f);
 }
 
+TEST_F(QueryTest, SphereCastsMeetAMeshWhoseRaysGoThroughItsGrid) {
+    // 32 triangles: enough for a ray grid, whose mesh builds Bullet's tree for the first sphere
+    // cast only.
+    MeshCollider& track = FlatTrack(-3.0f, 4, 1.0f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(1.7f, 0, -1.2f), Vec3(0, -1, 0), hit));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(Physics::SphereCast(Vec3(1.7f, 0, -1.2f), 0.5f, Vec3(0, -1, 0), hit, 10.0f))
+            << "cast " << i;
+        EXPECT_EQ(&*hit.collider, &track);
+        EXPECT_NEAR(hit.distance, 2.5f, 1e-2f);
+        EXPECT_NEAR(hit.point.y, -3.0f, 1e-2f);
+    }
+}
+
 TEST_F(QueryTest, ARayLeavesOutTheBodyItIsToldToIgnore) {
     // A racer's body around the origin; its sensor looks out from inside it.
     RigidBody& self = BodyBox("Self", Vec3(0, 0, -1), Vec3(2, 2, 4));
