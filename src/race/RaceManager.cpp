@@ -464,16 +464,21 @@ RaceManager::ClockParts RaceManager::SplitTime(float time) {
 }
 
 namespace {
-// Appends value as "%02lld" writes one that is not negative.
-void AppendTwoDigits(std::string& out, long long value) {
+// Writes value as "%02lld" writes one that is not negative; returns the end of what it wrote.
+char* TwoDigits(char* at, long long value) {
+    if (value < 100) {
+        at[0] = char('0' + value / 10);
+        at[1] = char('0' + value % 10);
+        return at + 2;
+    }
     char digits[20];
     int n = 0;
     do {
         digits[n++] = char('0' + value % 10);
         value /= 10;
     } while (value > 0);
-    if (n < 2) digits[n++] = '0';
-    while (n > 0) out.push_back(digits[--n]);
+    while (n > 0) *at++ = digits[--n];
+    return at;
 }
 }  // namespace
 
@@ -484,17 +489,17 @@ std::string RaceManager::FormatClock(const ClockParts& parts) {
 }
 
 void RaceManager::FormatClock(const ClockParts& parts, std::string& out) {
-    out.clear();
+    char buf[64];
     // Every racer's clocks are shown each frame; the usual readings skip printf's format parsing.
     if (parts.minutes >= 0 && parts.seconds >= 0 && parts.hundredths >= 0) {
-        AppendTwoDigits(out, parts.minutes);
-        out.push_back(':');
-        AppendTwoDigits(out, parts.seconds);
-        out.push_back(':');
-        AppendTwoDigits(out, parts.hundredths);
+        char* end = TwoDigits(buf, parts.minutes);
+        *end++ = ':';
+        end = TwoDigits(end, parts.seconds);
+        *end++ = ':';
+        end = TwoDigits(end, parts.hundredths);
+        out.assign(buf, size_t(end - buf));
         return;
     }
-    char buf[64];
     std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", parts.minutes, parts.seconds,
                   parts.hundredths);
     out = buf;
