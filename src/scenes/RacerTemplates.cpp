@@ -76,6 +76,11 @@ SceneObject& RacerBase(SceneObject& root, const char* vehicleName) {
     auto& body = root.AddComponent<engine::RigidBody>();
     body.mass = kRacerMass;
     body.angularDrag = 0.0f;
+    // No sweeps. At the fastest bike's top speed a racer moves 1.7 m a step, more than its body is
+    // wide, so one meeting a wall head-on could in principle pass through it; one that does is
+    // off the road and put back after a while (OpponentControl). Sweeping every racer every step
+    // cost a third again of a race's time, for racers that mostly meet walls at a glancing angle.
+    body.continuousCollision = false;
     // Upright, and at the height the ride gives it (see RideModel.h).
     body.constraints =
         engine::kFreezeRotationX | engine::kFreezeRotationZ | engine::kFreezePositionY;

@@ -98,6 +98,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyBinding& b) {
     } else if (body.getActivationState() == DISABLE_DEACTIVATION) {
         body.forceActivationState(ACTIVE_TAG);
     }
+    // Bullet sweeps a body only when its shape is convex: a lone collider, not a compound.
     if (rb.continuousCollision && !rb.isKinematic && b.ccdRadius > 0.0f) {
         body.setCcdMotionThreshold(b.ccdRadius);
         body.setCcdSweptSphereRadius(b.ccdRadius * 0.8f);
@@ -134,14 +135,25 @@ void PhysicsWorld::Impl::Rebuild(BodyBinding& b) {
     const bool kinematic = rb.isKinematic;
     const float mass = EffectiveMass(b);
     btVector3 inertia(0, 0, 0);
+    btCollisionShape* shape = &emptyShape;
     if (!b.children.empty()) {
-        b.compound =
-            std::make_unique<btCompoundShape>(b.children.size() > 4, int(b.children.size()));
+        std::vector<btTransform> places;
+        for (ColliderBinding* c : b.children)
+            places.emplace_back(ToBt(c->relRotation), ToBt(scale * (c->relPosition - b.com)));
+        // One collider at the centre of mass, turned as the body (a racer's capsule): the shape
+        // itself, without Bullet's compound around it, which would add a second box, a child
+        // transform and a pass over its children to every contact test and box update.
+        const bool alone = b.children.size() == 1 && !b.needsCompound &&
+                           places[0].getOrigin().isZero() &&
+                           places[0].getBasis() == btMatrix3x3::getIdentity();
+        if (!alone)
+            b.compound =
+                std::make_unique<btCompoundShape>(b.children.size() > 4, int(b.children.size()));
         btMatrix3x3 tensor(0, 0, 0, 0, 0, 0, 0, 0, 0);
         for (size_t i = 0; i < b.children.size(); ++i) {
             ColliderBinding* c = b.children[i];
-            const btTransform local(ToBt(c->relRotation), ToBt(scale * (c->relPosition - b.com)));
-            b.compound->addChildShape(local, c->built.shape.get());
+            const btTransform& local = places[i];
+            if (b.compound) b.compound->addChildShape(local, c->built.shape.get());
             c->childIndex = int(i);
             // Inertia of each shape at its place (parallel axes), mass shared by volume.
             const float m = totalVolume > 0.0f ? mass * c->built.volume / totalVolume
@@ -158,8 +170,10 @@ void PhysicsWorld::Impl::Rebuild(BodyBinding& b) {
             tensor = tensor + r * diag * r.transpose() + shift * m;
         }
         inertia = btVector3(tensor[0][0], tensor[1][1], tensor[2][2]);
+        shape = b.compound ? static_cast<btCollisionShape*>(b.compound.get())
+                           : b.children.front()->built.shape.get();
         btVector3 lo, hi;
-        b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+        shape->getAabb(btTransform::getIdentity(), lo, hi);
         const btVector3 ext = (hi - lo) * 0.5f;
         b.ccdRadius = float(std::min({ext.x(), ext.y(), ext.z()}));
     } else {
@@ -170,8 +184,6 @@ void PhysicsWorld::Impl::Rebuild(BodyBinding& b) {
     const btScalar floor = 1e-4f * mass;
     inertia.setMax(btVector3(floor, floor, floor));
 
-    btCollisionShape* shape =
-        b.compound ? static_cast<btCollisionShape*>(b.compound.get()) : &emptyShape;
     const btScalar bulletMass = kinematic ? 0 : mass;
     if (kinematic) inertia.setZero();
     if (!b.body) {

@@ -111,7 +111,7 @@ void ContactTracker::Collect(btCollisionWorld& world) {
     btDispatcher& dispatcher = *world.getDispatcher();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
         if (points == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
@@ -149,6 +149,11 @@ void ContactTracker::Collect(btCollisionWorld& world) {
             const Vec3 n = ToVec(pt.m_normalWorldOnB);
             it->points.push_back({ToVec(point), swap ? -n : n, float(pt.getDistance())});
         }
+        // Bullet keeps a contact point for as long as the shapes do not move apart along its
+        // normal; a body passing through a trigger moves further in, so an old point would hold
+        // the overlap long after the body has left. A trigger's points serve nothing else (no
+        // impulse is solved from them): each step starts without them and finds them anew.
+        if (trigger) m->clearManifold();
     }
     // Contacts of the last step that found no point this step: paused or ended?
     std::sort(near_.begin(), near_.end());

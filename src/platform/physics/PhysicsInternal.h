@@ -63,17 +63,7 @@ struct MeshStorage {
     // Static meshes: which triangles a ray may cross (see MeshRayGrid.h). Declared last: it
     // reads the arrays above.
     std::unique_ptr<MeshRayGrid> rayGrid;
-    // A mesh with a grid answers rays and contact tests from it; only Bullet's sphere casts
-    // still walk its triangle tree, which is built on the first (see BuildTreeIfMissing).
-    btBvhTriangleMeshShape* treeless = nullptr;
 };
-
-// Builds the triangle tree a mesh with a ray grid left out, before a query that walks it.
-inline void BuildTreeIfMissing(MeshStorage& m) {
-    if (!m.treeless) return;
-    m.treeless->buildOptimizedBvh();
-    m.treeless = nullptr;
-}
 
 struct BuiltShape {
     std::unique_ptr<MeshStorage> mesh;  // declared first: the shape points into it
@@ -122,8 +112,11 @@ struct BodyBinding {
     RigidBody* component = nullptr;
     Ref<RigidBody> ref;
     std::unique_ptr<btRigidBody> body;
+    // A body of one collider at its centre of mass uses that collider's shape itself (see
+    // Rebuild); any other body with colliders has a compound of them.
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColliderBinding*> children;  // index = compound child index
+    bool needsCompound = false;  // its one collider moved inside it: a compound from now on
     ProxyTag tag;
     bool inWorld = false;
     bool dirty = true;

@@ -209,62 +209,68 @@ void BulletRayTest(const btCollisionObject* object, const btCollisionShape* shap
                                     place, cb);
 }
 
-// A ray against a body's compound shape, part by part as Bullet's own test goes, with balls and
-// capsules (what racers are made of) met by the closed-form test instead of Bullet's iterative
-// convex cast, which cost some six thousand instructions a part.
+// A ray against one part of a body (its compound's child `index`, or its lone shape), with
+// balls and capsules (what racers are made of) met by the closed-form tests above instead of
+// Bullet's iterative convex cast, which cost some six thousand instructions a part.
+void RayAgainstPart(const btCollisionObject* object, const btCollisionShape* part,
+                    const btTransform& place, int index, const btVector3& from,
+                    const btVector3& to, RayCallback& cb) {
+    const btVector3 d = to - from;
+    btScalar t = 0;
+    btVector3 normal;
+    bool hit = false;
+    if (part->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        const auto* ball = static_cast<const btSphereShape*>(part);
+        hit = EnterBall(from, d, place.getOrigin(), ball->getRadius(), t, normal);
+    } else if (part->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        const auto* capsule = static_cast<const btCapsuleShape*>(part);
+        const btVector3 half =
+            place.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
+        hit = EnterCapsule(from, d, place.getOrigin() - half, place.getOrigin() + half,
+                           capsule->getRadius(), t, normal);
+    } else {
+        // Any other part: Bullet's own test, told which part it is.
+        struct PartHits final : btCollisionWorld::RayResultCallback {
+            PartHits(RayCallback& c, int i) : owner(c), part(i) {
+                m_closestHitFraction = c.m_closestHitFraction;
+                m_flags = c.m_flags;
+            }
+            btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool world) override {
+                btCollisionWorld::LocalShapeInfo info;
+                info.m_shapePart = -1;
+                info.m_triangleIndex = part;
+                if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
+                const btScalar f = owner.addSingleResult(r, world);
+                m_closestHitFraction = owner.m_closestHitFraction;
+                return f;
+            }
+            RayCallback& owner;
+            int part;
+        } partHits(cb, index);
+        BulletRayTest(object, part, place, from, to, partHits);
+        return;
+    }
+    if (!hit || !(t < cb.m_closestHitFraction)) return;
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = -1;
+    info.m_triangleIndex = index;
+    btCollisionWorld::LocalRayResult r(object, &info, normal.normalized(), t);
+    cb.addSingleResult(r, true);
+}
+
+// A ray against a body, part by part as Bullet's own test goes.
 void RayAgainstBody(const btCollisionObject* object, const btVector3& from, const btVector3& to,
                     RayCallback& cb) {
     const btCollisionShape* shape = object->getCollisionShape();
     if (!shape->isCompound()) {
-        BulletRayTest(object, shape, object->getWorldTransform(), from, to, cb);
+        RayAgainstPart(object, shape, object->getWorldTransform(), 0, from, to, cb);
         return;
     }
     const auto* compound = static_cast<const btCompoundShape*>(shape);
-    const btVector3 d = to - from;
-    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-        const btCollisionShape* part = compound->getChildShape(i);
-        const btTransform place = object->getWorldTransform() * compound->getChildTransform(i);
-        btScalar t = 0;
-        btVector3 normal;
-        bool hit = false;
-        if (part->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-            const auto* ball = static_cast<const btSphereShape*>(part);
-            hit = EnterBall(from, d, place.getOrigin(), ball->getRadius(), t, normal);
-        } else if (part->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
-            const auto* capsule = static_cast<const btCapsuleShape*>(part);
-            const btVector3 half =
-                place.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
-            hit = EnterCapsule(from, d, place.getOrigin() - half, place.getOrigin() + half,
-                               capsule->getRadius(), t, normal);
-        } else {
-            // Any other part: Bullet's own test, told which part it is.
-            struct PartHits final : btCollisionWorld::RayResultCallback {
-                PartHits(RayCallback& c, int index) : owner(c), part(index) {
-                    m_closestHitFraction = c.m_closestHitFraction;
-                    m_flags = c.m_flags;
-                }
-                btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool world) override {
-                    btCollisionWorld::LocalShapeInfo info;
-                    info.m_shapePart = -1;
-                    info.m_triangleIndex = part;
-                    if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
-                    const btScalar f = owner.addSingleResult(r, world);
-                    m_closestHitFraction = owner.m_closestHitFraction;
-                    return f;
-                }
-                RayCallback& owner;
-                int part;
-            } partHits(cb, i);
-            BulletRayTest(object, part, place, from, to, partHits);
-            continue;
-        }
-        if (!hit || !(t < cb.m_closestHitFraction)) continue;
-        btCollisionWorld::LocalShapeInfo info;
-        info.m_shapePart = -1;
-        info.m_triangleIndex = i;
-        btCollisionWorld::LocalRayResult r(object, &info, normal.normalized(), t);
-        cb.addSingleResult(r, true);
-    }
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        RayAgainstPart(object, compound->getChildShape(i),
+                       object->getWorldTransform() * compound->getChildTransform(i), i, from, to,
+                       cb);
 }
 
 // Bullet's own ray test walks the broadphase with a stack it allocates for every ray and asks
@@ -370,8 +376,6 @@ bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, Raycast
     if (!(radius > 0.0f) || !std::isfinite(radius) || !PrepareRay(origin, direction, maxDistance))
         return false;
     Flush();
-    for (const auto& c : impl_->colliders)
-        if (c->built.mesh) BuildTreeIfMissing(*c->built.mesh);
     btSphereShape sphere(radius);
     const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
     const btTransform to(btQuaternion::getIdentity(), ToBt(origin + direction * maxDistance));

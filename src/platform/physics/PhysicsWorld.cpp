@@ -358,6 +358,13 @@ void PhysicsWorld::Impl::PrepareBodies(float dt) {
             Quat r;
             RelativePlacement(*c.collider, rb.gameObject(), p, r);
             if (p == c.relPosition && r == c.relRotation) continue;
+            if (!b.compound) {
+                // A lone collider left the centre of mass: the body is built again around a
+                // compound, which follows such moves from now on.
+                b.needsCompound = true;
+                Rebuild(b);
+                break;
+            }
             c.relPosition = p;
             c.relRotation = r;
             b.compound->updateChildTransform(

@@ -151,6 +151,46 @@ TEST_F(BodyTest, CentreOfMassFollowsTheCollidersUntilSet) {
     EXPECT_NEAR(glm::length(rb.angularVelocity()), 0.0f, 1e-4f);
 }
 
+// A fast ball dropped onto a thin mesh (a floor of 32 triangles, big enough for a ray grid):
+// swept, it stops on the floor; unswept, a step carries it straight through.
+TEST_F(BodyTest, ContinuousCollisionKeepsAFastBallFromPassingThroughAThinFloor) {
+    FlatTrack(0.0f, 4, 2.0f);  // -4..4 in x and z
+    for (bool swept : {true, false}) {
+        RigidBody& ball = BodySphere(swept ? "Swept" : "Unswept", Vec3(swept ? -2 : 2, 5, 0), 0.2f);
+        ball.continuousCollision = swept;
+        ball.setVelocity(Vec3(0, -150, 0));  // three metres a step
+        Step(4);
+        if (swept)
+            EXPECT_GT(ball.position().y, -0.05f) << "the sweep stops it at the floor";
+        else
+            EXPECT_LT(ball.position().y, -1.0f) << "without a sweep it falls through";
+        engine.DestroyImmediate(&ball.gameObject());
+    }
+}
+
+TEST_F(BodyTest, ALoneColliderMovedInsideItsBodyIsFoundAtItsNewPlace) {
+    // One collider at the centre of mass: the body uses its shape directly until it moves.
+    SceneObject& racer = scene->CreateObject("Racer");
+    auto& rb = racer.AddComponent<RigidBody>();
+    rb.isKinematic = true;
+    SceneObject& shell = racer.CreateChild("Shell");
+    shell.AddComponent<SphereCollider>().radius = 0.5f;
+    Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 0, -5), Vec3(0, 0, 1), hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    shell.transform().setLocalPosition(Vec3(0, 0, 2));
+    Step();
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 0, -5), Vec3(0, 0, 1), hit));
+    EXPECT_NEAR(hit.distance, 6.5f, 1e-3f) << "the ray meets the collider where it went";
+    EXPECT_EQ(hit.rigidbody(), &rb);
+    // And it goes on following its collider.
+    shell.transform().setLocalPosition(Vec3(0, 0, 3));
+    Step();
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 0, -5), Vec3(0, 0, 1), hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+}
+
 TEST_F(BodyTest, NonPositiveMassIsReportedAndTakenAsOne) {
     LogCapture cap;
     auto& rb = BodyBox("Bad", Vec3(0), Vec3(1), 0.0f);

@@ -163,8 +163,7 @@ TEST_F(QueryTest, MeshHitsNameTheirTriangleAndFaceTheRay) {
 }
 
 TEST_F(QueryTest, SphereCastsMeetAMeshWhoseRaysGoThroughItsGrid) {
-    // 32 triangles: enough for a ray grid, whose mesh builds Bullet's tree for the first sphere
-    // cast only.
+    // 32 triangles: enough for a ray grid; sphere casts still go through Bullet's tree.
     MeshCollider& track = FlatTrack(-3.0f, 4, 1.0f);
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(Vec3(1.7f, 0, -1.2f), Vec3(0, -1, 0), hit));
