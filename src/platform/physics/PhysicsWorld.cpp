@@ -30,6 +30,31 @@ struct PairFilter final : btOverlapFilterCallback {
     }
 };
 
+// Two convex shapes (bodies, trigger volumes, boxes) are only handed to the narrow phase while
+// their boxes meet. The broadphase keeps a pair from the moment its stretched boxes meet (see
+// m_prediction below), and Bullet would run its closest-point search for it every step; the boxes
+// compared here are the shapes' own, widened by the contact distance. A pair left out has the
+// points of its last test cleared, as Bullet's compound shapes did with the children they left
+// out, so no old point is solved or reported.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+    const btBroadphaseProxy* p0 = pair.m_pProxy0;
+    const btBroadphaseProxy* p1 = pair.m_pProxy1;
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    if (o0->getCollisionShape()->isConvex() && o1->getCollisionShape()->isConvex() &&
+        !TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax)) {
+        if (pair.m_algorithm) {
+            static btManifoldArray manifolds;
+            manifolds.resize(0);
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+        }
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 // Each new contact point: friction and bounce from the two colliders' materials (Bullet would
 // otherwise multiply one value per body, with no say for each collider of a compound), and on a
 // triangle mesh the normal of the face instead of the edge it hit. A mesh is always the second
@@ -125,6 +150,7 @@ PhysicsWorld::Impl::Impl()
                                             config.get())) {
     world->setGravity(btVector3(0, -9.81f, 0));
     world->getPairCache()->setOverlapFilterCallback(pairFilter.get());
+    dispatcher->setNearCallback(&NearCallback);
     // A racer moves half a metre a step, ten times Bullet's margin round a moving box, so its
     // broadphase box was rebuilt and tested against both trees every step. Stretching the box
     // ahead of its motion (by its own size, twice) lets it stay put for several steps; the pairs
