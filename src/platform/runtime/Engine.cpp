@@ -23,6 +23,10 @@ inline bool Runs(const Component& c) {
 constexpr uint8_t kCallsUpdate = 1;
 constexpr uint8_t kCallsLateUpdate = 2;
 constexpr uint8_t kCallsFixedUpdate = 4;
+// The lists of Engine::callers_, one per kCalls* bit.
+constexpr int kUpdateList = 0, kLateUpdateList = 1, kFixedUpdateList = 2;
+static_assert(kCallsUpdate == 1u << kUpdateList && kCallsLateUpdate == 1u << kLateUpdateList &&
+              kCallsFixedUpdate == 1u << kFixedUpdateList);
 
 // Which per-frame callbacks c's type overrides. Most behaviours (colliders, bodies, interface
 // parts) have none, and the frame loops would otherwise visit each of them several times a frame
@@ -323,6 +327,21 @@ void Engine::CompactBehaviours() {
     behaviours_.resize(kept);
     callbacks_.resize(kept);
     deadBehaviours_ = 0;
+    for (auto& list : callers_) list.clear();
+    for (size_t i = 0; i < kept; ++i)
+        for (int list = 0; list < 3; ++list)
+            if (callbacks_[i] & (1u << list)) callers_[list].push_back(uint32_t(i));
+}
+
+// A behaviour added while the loop runs has its first call in the next frame, as its index lies
+// past the list's end as the loop found it.
+template <class Call>
+void Engine::ForEachCaller(int list, Call&& call) {
+    const size_t m = callers_[list].size();
+    for (size_t k = 0; k < m; ++k) {
+        Component* c = behaviours_[callers_[list][k]];
+        if (c && Runs(*c)) call(*c);
+    }
 }
 
 SceneObject* Engine::Find(std::string_view path) const {
@@ -353,6 +372,9 @@ void Engine::OnComponentAdded(Component& c) {
         life.registryIndex = behaviours_.size();
         behaviours_.push_back(&c);
         callbacks_.push_back(CallbacksOf(c));
+        for (int list = 0; list < 3; ++list)
+            if (callbacks_.back() & (1u << list))
+                callers_[list].push_back(uint32_t(life.registryIndex));
         unstarted_.push_back(&c);
         startsPending_ = true;
         c.Awake();
@@ -412,12 +434,7 @@ void Engine::FixedSteps() {
         }
         time_.inFixedStep = true;
         RunPendingStarts();
-        const size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            if (!(callbacks_[i] & kCallsFixedUpdate)) continue;
-            Component* c = behaviours_[i];
-            if (c && Runs(*c)) c->FixedUpdate();
-        }
+        ForEachCaller(kFixedUpdateList, [](Component& c) { c.FixedUpdate(); });
         if (active_ && active_->physics()) active_->physics()->Step(Time::kFixedDeltaTime);
         if (persistent_->physics()) persistent_->physics()->Step(Time::kFixedDeltaTime);
         time_.inFixedStep = false;
@@ -442,22 +459,12 @@ void Engine::Tick(float unscaledDeltaTime) {
     for (auto& h : inputHooks_) h();
     FixedSteps();
     RunPendingStarts();
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (!(callbacks_[i] & kCallsUpdate)) continue;
-        Component* c = behaviours_[i];
-        if (c && Runs(*c)) c->Update();
-    }
+    ForEachCaller(kUpdateList, [](Component& c) { c.Update(); });
     if (time_.timeScale > 0.0f) {
         sequences_->Resume(time_.time, time_.frameCount);
         timedCalls_->Run(time_.time);
     }
-    n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (!(callbacks_[i] & kCallsLateUpdate)) continue;
-        Component* c = behaviours_[i];
-        if (c && Runs(*c)) c->LateUpdate();
-    }
+    ForEachCaller(kLateUpdateList, [](Component& c) { c.LateUpdate(); });
     FlushDestroyed();
     ProcessSceneLoad();
     for (auto& h : drawHooks_) h();

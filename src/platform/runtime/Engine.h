@@ -152,6 +152,11 @@ private:
     // Per behaviour, which of Update, LateUpdate and FixedUpdate its type overrides (bits of
     // kCalls* in Engine.cpp); the frame loops pass the others by without touching them.
     std::vector<uint8_t> callbacks_;
+    // Which behaviours (indices into behaviours_, rising) have an Update, a LateUpdate and a
+    // FixedUpdate: what each frame loop walks. Made again when the list is compacted.
+    std::vector<uint32_t> callers_[3];
+    template <class Call>
+    void ForEachCaller(int list, Call&& call);
     // Awakened components not yet started, in creation order; null = gone. Started ones are
     // dropped, so the per-frame start pass looks only at these, not at every behaviour.
     std::vector<Component*> unstarted_;

@@ -138,6 +138,46 @@ TEST_F(LifecycleTest, EachBehaviourGetsTheCallbacksItsClassOrABaseOverrides) {
     }
 }
 
+TEST_F(LifecycleTest, AfterMostBehavioursAreGoneTheRestKeepTheirCallsInCreationOrder) {
+    // Enough objects destroyed that the engine compacts its behaviour list.
+    auto& scene = engine.CreateEmptyScene("S");
+    std::vector<SceneObject*> doomed;
+    for (int i = 0; i < 200; ++i) {
+        SceneObject& o = scene.CreateObject("O");
+        if (i % 50 == 0) {
+            o.AddComponent<Recorder>("keep" + std::to_string(i / 50));
+        } else {
+            o.AddComponent<UpdatesOnly>();
+            doomed.push_back(&o);
+        }
+    }
+    engine.Tick(1.0f / 60);
+    for (SceneObject* o : doomed) engine.Destroy(o);
+    engine.Tick(1.0f / 60);
+    EXPECT_EQ(engine.liveBehaviourCount(), 4u);
+    // One more after the compaction, with a newcomer that arrives last.
+    scene.CreateObject("New").AddComponent<Recorder>("new");
+    events.clear();
+    engine.Tick(1.0f / 60);
+    std::vector<std::string> updates, lates;
+    for (const std::string& e : events) {
+        if (e.ends_with(".Update")) updates.push_back(e);
+        if (e.ends_with(".LateUpdate")) lates.push_back(e);
+    }
+    const std::vector<std::string> order = {"keep0", "keep1", "keep2", "keep3", "new"};
+    ASSERT_EQ(updates.size(), order.size());
+    ASSERT_EQ(lates.size(), order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(updates[i], order[i] + ".Update");
+        EXPECT_EQ(lates[i], order[i] + ".LateUpdate");
+    }
+    EXPECT_EQ(CountOf("updates.Update"), 0u) << "a destroyed behaviour is not called";
+    events.clear();
+    for (int i = 0; i < 6; ++i) engine.Tick(1.0f / 60);
+    EXPECT_EQ(CountOf("keep3.FixedUpdate"), 5u);
+    EXPECT_EQ(CountOf("new.FixedUpdate"), 5u);
+}
+
 TEST_F(LifecycleTest, ObjectMadeMidFrameIsAwakenedAtOnceAndStartedBeforeItsFirstUpdate) {
     auto& scene = engine.CreateEmptyScene("S");
     scene.CreateObject("Spawner").AddComponent<Spawner>();
