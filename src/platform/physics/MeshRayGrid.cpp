@@ -51,6 +51,9 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::Build(const std::vector<btScalar>& ver
     grid->cell_ = cell;
     grid->nx_ = int(width / cell) + 1;
     grid->nz_ = int(depth / cell) + 1;
+    grid->maxX_ = all.x0 + float(grid->nx_) * cell;
+    grid->maxZ_ = all.z0 + float(grid->nz_) * cell;
+    grid->perCell_ = 1.0f / cell;
     const float pad = cell * 1e-3f;  // a point on a cell's edge finds the triangle either side
     auto range = [&](const Extent& e, int& ix0, int& iz0, int& ix1, int& iz1) {
         ix0 = std::clamp(int(std::floor((e.x0 - pad - all.x0) / cell)), 0, grid->nx_ - 1);
@@ -172,29 +175,33 @@ bool MeshRayGrid::Nearest(const btVector3& from, const btVector3& to, btScalar l
                           Crossing& out) const {
     const float fx = float(from.x()), fz = float(from.z());
     const float dx = float(to.x() - from.x()), dz = float(to.z() - from.z());
-    const float maxX = minX_ + float(nx_) * cell_, maxZ = minZ_ + float(nz_) * cell_;
     // The part of the segment over the grid, as parameters 0..1 along it.
     float t0 = 0.0f, t1 = 1.0f;
     const bool movesX = std::fabs(dx) >= 1e-12f, movesZ = std::fabs(dz) >= 1e-12f;
     const float invX = movesX ? 1.0f / dx : 0.0f, invZ = movesZ ? 1.0f / dz : 0.0f;
-    auto clip = [&](float f, bool moves, float inv, float lo, float hi) {
-        if (!moves) return f >= lo && f <= hi;
-        float a = (lo - f) * inv, b = (hi - f) * inv;
-        if (a > b) std::swap(a, b);
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, b);
-        return t0 <= t1;
+    auto over = [&](float x, float z) {
+        return x >= minX_ && x <= maxX_ && z >= minZ_ && z <= maxZ_;
     };
-    if (!clip(fx, movesX, invX, minX_, maxX) || !clip(fz, movesZ, invZ, minZ_, maxZ))
-        return false;
+    // A segment with both ends over the grid (any ray along the track) is over it all along.
+    if (!over(fx, fz) || !over(float(to.x()), float(to.z()))) {
+        auto clip = [&](float f, bool moves, float inv, float lo, float hi) {
+            if (!moves) return f >= lo && f <= hi;
+            float a = (lo - f) * inv, b = (hi - f) * inv;
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+            return t0 <= t1;
+        };
+        if (!clip(fx, movesX, invX, minX_, maxX_) || !clip(fz, movesZ, invZ, minZ_, maxZ_))
+            return false;
+    }
 
     const float ray[6] = {float(std::min(from.x(), to.x())), float(std::min(from.y(), to.y())),
                           float(std::min(from.z(), to.z())), float(std::max(from.x(), to.x())),
                           float(std::max(from.y(), to.y())), float(std::max(from.z(), to.z()))};
     const float sx = fx + dx * t0, sz = fz + dz * t0;
-    const float perCell = 1.0f / cell_;
-    int ix = std::clamp(int(std::floor((sx - minX_) * perCell)), 0, nx_ - 1);
-    int iz = std::clamp(int(std::floor((sz - minZ_) * perCell)), 0, nz_ - 1);
+    int ix = std::clamp(int(std::floor((sx - minX_) * perCell_)), 0, nx_ - 1);
+    int iz = std::clamp(int(std::floor((sz - minZ_) * perCell_)), 0, nz_ - 1);
     const int stepX = dx > 0.0f ? 1 : -1, stepZ = dz > 0.0f ? 1 : -1;
     // Parameter at which the segment crosses into the next column and the next row.
     auto next = [&](float f, bool moves, float inv, float lo, int i, int step) {
