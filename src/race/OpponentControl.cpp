@@ -30,7 +30,8 @@ constexpr float kReverseAfter = 3.0f;  // seconds stuck before backing off
 constexpr float kReverseFor = 3.0f;    // seconds of backing off
 constexpr float kNitroFor = 5.0f;      // seconds of nitrous at a nitro trigger
 // The sensors look for what is around the racer, not for the road under it.
-constexpr uint32_t kSensorMask = engine::LayerMask::kEverything & ~(1u << engine::LayerMask::kTrack);
+constexpr uint32_t kSensorMask =
+    engine::LayerMask::kEverything & ~(1u << engine::LayerMask::kTrack);
 
 SceneObject& Root(SceneObject& obj) {
     SceneObject* o = &obj;
@@ -169,12 +170,9 @@ void OpponentControl::Update() {
 }
 
 bool OpponentControl::Ray(Vec3 origin, Vec3 direction, float length, SceneObject** racer) const {
-    engine::PhysicsWorld* world = sensingWorld_;
     engine::RaycastHit hit;
-    // The rays start inside the racer's own body, which they leave out.
-    if (!world || !world->Raycast(origin, direction, hit, length, kSensorMask,
-                                  engine::QueryTriggers::Ignore, body_.get()))
-        return false;
+    // The rays start inside the racer's own body, which they leave out (see Look).
+    if (!sensing_ || !sensing_->Raycast(origin, direction, hit, length)) return false;
     if (racer) {
         *racer = nullptr;
         engine::Collider* c = hit.collider.get();
@@ -197,16 +195,38 @@ void OpponentControl::Sense() {
     avoidanceSteer = 0.0f;
     somethingFront = somethingLeft = somethingRight = false;
     // Only the racer's own scene can hold what it drives into.
-    sensingWorld_ = engine::PhysicsWorld::Of(gameObject());
-    Look();
-    sensingWorld_ = nullptr;
+    if (engine::PhysicsWorld* world = engine::PhysicsWorld::Of(gameObject())) Look(*world);
 }
 
-void OpponentControl::Look() {
+void OpponentControl::Look(engine::PhysicsWorld& world) {
     const engine::Transform& self = transform();
     const Vec3 origin = self.position() + self.up() * sensorHeight;
     const Vec3 forward = self.forward();
     const Vec3 right = self.right();
+    // The 30-degree turns about the racer's up axis, as math::AngleAxis builds them, with the
+    // half-angle's sine and cosine worked out once instead of twice a frame for every racer.
+    static const float halfAngle = glm::radians(30.0f) * 0.5f;
+    static const float c = std::cos(halfAngle), s = std::sin(halfAngle);
+    const Vec3 up = glm::normalize(self.up());
+    const Vec3 angledRight = engine::Quat(c, up * s) * forward;
+    const Vec3 angledLeft = engine::Quat(c, up * -s) * forward;
+
+    // The seven rays reach no further than this box round the racer: the world rules out once
+    // what lies outside it (the other racers, mostly) instead of for every ray.
+    const Vec3 aside = right * forwardLateralDistance;
+    Vec3 lo = origin, hi = origin;
+    for (const Vec3 p :
+         {origin + aside, origin - aside, origin + forward * forwardDistance,
+          origin + aside + forward * forwardDistance, origin - aside + forward * forwardDistance,
+          origin + angledRight * angleDistance, origin + angledLeft * angleDistance,
+          origin + right * sidewayDistance, origin - right * sidewayDistance}) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const Vec3 margin(0.05f);
+    engine::RayGroup group(world, lo - margin, hi + margin, kSensorMask,
+                           engine::QueryTriggers::Ignore, body_.get());
+    sensing_ = &group;
 
     SceneObject* ahead = nullptr;
     if (Ray(origin, forward, forwardDistance, &ahead)) {
@@ -217,22 +237,16 @@ void OpponentControl::Look() {
         }
     }
     // The outer forward rays only set the flag: once it is set they could not change anything.
-    if (!somethingFront &&
-        Ray(origin + right * forwardLateralDistance, forward, forwardDistance, nullptr))
+    if (!somethingFront && Ray(origin + aside, forward, forwardDistance, nullptr))
         somethingFront = true;
-    if (!somethingFront &&
-        Ray(origin - right * forwardLateralDistance, forward, forwardDistance, nullptr))
+    if (!somethingFront && Ray(origin - aside, forward, forwardDistance, nullptr))
         somethingFront = true;
 
-    // The 30-degree turns about the racer's up axis, as math::AngleAxis builds them, with the
-    // half-angle's sine and cosine worked out once instead of twice a frame for every racer.
-    static const float halfAngle = glm::radians(30.0f) * 0.5f;
-    static const float c = std::cos(halfAngle), s = std::sin(halfAngle);
-    const Vec3 up = glm::normalize(self.up());
-    SideRay(origin, engine::Quat(c, up * s) * forward, angleDistance, somethingRight, -0.5f);
-    SideRay(origin, engine::Quat(c, up * -s) * forward, angleDistance, somethingLeft, 0.5f);
+    SideRay(origin, angledRight, angleDistance, somethingRight, -0.5f);
+    SideRay(origin, angledLeft, angleDistance, somethingLeft, 0.5f);
     SideRay(origin, right, sidewayDistance, somethingRight, -0.5f);
     SideRay(origin, -right, sidewayDistance, somethingLeft, 0.5f);
+    sensing_ = nullptr;
 }
 
 void OpponentControl::HandleStuck() {

@@ -10,6 +10,7 @@ class SceneObject;
 class RigidBody;
 class Collider;
 class PhysicsWorld;
+class RayGroup;
 }  // namespace engine
 
 namespace Kestrix {
@@ -93,7 +94,7 @@ private:
     VehicleController* Controller() const;
     void Navigate();
     void Sense();
-    void Look();
+    void Look(engine::PhysicsWorld& world);
     void HandleStuck();
     // A sensor ray; true on any hit. `racer` is the racer hit, unless it rides in
     // "IgnoreCollision".
@@ -108,8 +109,9 @@ private:
     engine::Sequence NitroSequence();
 
     engine::Ref<engine::RigidBody> body_;
-    float offRoadTimer_ = 0.0f;                      // seconds in a row on a penalty surface
-    engine::PhysicsWorld* sensingWorld_ = nullptr;  // while the sensors look around
+    float offRoadTimer_ = 0.0f;  // seconds in a row on a penalty surface
+    // While the sensors look around: the rays of this look, cast together.
+    engine::RayGroup* sensing_ = nullptr;
 };
 
 }  // namespace Kestrix

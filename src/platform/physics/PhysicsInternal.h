@@ -207,6 +207,7 @@ struct PhysicsWorld::Impl {
         std::vector<QueryEntry> solids;    // bodies and static colliders
         std::vector<QueryEntry> triggers;  // trigger volumes: most queries leave them out
         bool valid = false;
+        uint64_t builds = 0;        // counts rebuilds
         uint64_t layerChanges = 0;  // SceneObject::layerChanges() when built
         uint64_t bodyMoves = 0;     // Impl::bodyMoves when the bodies' boxes were copied
     };

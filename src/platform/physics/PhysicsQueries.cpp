@@ -213,8 +213,8 @@ void BulletRayTest(const btCollisionObject* object, const btCollisionShape* shap
 // balls and capsules (what racers are made of) met by the closed-form tests above instead of
 // Bullet's iterative convex cast, which cost some six thousand instructions a part.
 void RayAgainstPart(const btCollisionObject* object, const btCollisionShape* part,
-                    const btTransform& place, int index, const btVector3& from,
-                    const btVector3& to, RayCallback& cb) {
+                    const btTransform& place, int index, const btVector3& from, const btVector3& to,
+                    RayCallback& cb) {
     const btVector3 d = to - from;
     btScalar t = 0;
     btVector3 normal;
@@ -278,8 +278,10 @@ void RayAgainstBody(const btCollisionObject* object, const btVector3& from, cons
 // the layer and trigger tests on bits kept there, and skips objects beyond the closest hit found
 // so far. Static meshes go through their ray grid and bodies' balls and capsules through the
 // closed-form tests above; the rest through Bullet's own narrow phase.
-void CastRay(PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& to,
-             const QueryFilter& filter, const RigidBody* ignore, RayCallback& cb) {
+// `near`: the solids to test, by their place in the list (null: all of them).
+void CastRay(const PhysicsWorld::Impl::QueryIndex& index, const uint16_t* near, size_t nearCount,
+             const btVector3& from, const btVector3& to, const QueryFilter& filter,
+             const RigidBody* ignore, RayCallback& cb) {
     btVector3 rayMin = from, rayMax = from;
     rayMin.setMin(to);
     rayMax.setMax(to);
@@ -287,39 +289,45 @@ void CastRay(PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& t
     btVector3 inv(0, 0, 0);
     unsigned sign[3] = {0, 0, 0};
     bool slabs = false;
-    auto test = [&](const std::vector<PhysicsWorld::Impl::QueryEntry>& entries, bool live) {
-        for (const PhysicsWorld::Impl::QueryEntry& e : entries) {
-            if ((e.layers & filter.mask) == 0 || (ignore && e.body == ignore)) continue;
-            const btBroadphaseProxy* proxy = live ? e.object->getBroadphaseHandle() : nullptr;
-            const btVector3& lo = proxy ? proxy->m_aabbMin : e.lo;
-            const btVector3& hi = proxy ? proxy->m_aabbMax : e.hi;
-            // Most objects lie nowhere near a short ray: a box test rules them out first.
-            if (!TestAabbAgainstAabb2(rayMin, rayMax, lo, hi)) continue;
-            if (!slabs) {
-                const btVector3 d = to - from;
-                inv.setValue(d.x() != 0 ? 1 / d.x() : BT_LARGE_FLOAT,
-                             d.y() != 0 ? 1 / d.y() : BT_LARGE_FLOAT,
-                             d.z() != 0 ? 1 / d.z() : BT_LARGE_FLOAT);
-                sign[0] = inv.x() < 0;
-                sign[1] = inv.y() < 0;
-                sign[2] = inv.z() < 0;
-                slabs = true;
-            }
-            const btVector3 bounds[2] = {lo, hi};
-            btScalar enter = 0;
-            if (!btRayAabb2(from, inv, sign, bounds, enter, 0, cb.m_closestHitFraction)) continue;
-            if (e.grid)
-                RayThroughGrid(e, from, to, cb);
-            else if (e.bounds)
-                RayAgainstBody(e.object, from, to, cb);
-            else
-                BulletRayTest(e.object, e.object->getCollisionShape(),
-                              e.object->getWorldTransform(), from, to, cb);
+    auto test = [&](const PhysicsWorld::Impl::QueryEntry& e, bool live) {
+        if ((e.layers & filter.mask) == 0 || (ignore && e.body == ignore)) return;
+        const btBroadphaseProxy* proxy = live ? e.object->getBroadphaseHandle() : nullptr;
+        const btVector3& lo = proxy ? proxy->m_aabbMin : e.lo;
+        const btVector3& hi = proxy ? proxy->m_aabbMax : e.hi;
+        // Most objects lie nowhere near a short ray: a box test rules them out first.
+        if (!TestAabbAgainstAabb2(rayMin, rayMax, lo, hi)) return;
+        // A mesh's grid clips the ray to its cells and stops at the closest hit so far; any
+        // crossing it finds lies in the mesh's box, so the slab test could rule nothing more out.
+        if (e.grid) {
+            RayThroughGrid(e, from, to, cb);
+            return;
         }
+        if (!slabs) {
+            const btVector3 d = to - from;
+            inv.setValue(d.x() != 0 ? 1 / d.x() : BT_LARGE_FLOAT,
+                         d.y() != 0 ? 1 / d.y() : BT_LARGE_FLOAT,
+                         d.z() != 0 ? 1 / d.z() : BT_LARGE_FLOAT);
+            sign[0] = inv.x() < 0;
+            sign[1] = inv.y() < 0;
+            sign[2] = inv.z() < 0;
+            slabs = true;
+        }
+        const btVector3 bounds[2] = {lo, hi};
+        btScalar enter = 0;
+        if (!btRayAabb2(from, inv, sign, bounds, enter, 0, cb.m_closestHitFraction)) return;
+        if (e.bounds)
+            RayAgainstBody(e.object, from, to, cb);
+        else
+            BulletRayTest(e.object, e.object->getCollisionShape(), e.object->getWorldTransform(),
+                          from, to, cb);
     };
-    const PhysicsWorld::Impl::QueryIndex& index = impl.Queries();
-    test(index.solids, false);
-    if (filter.triggers) test(index.triggers, true);  // volumes riding on bodies move each step
+    if (near) {
+        for (size_t k = 0; k < nearCount; ++k) test(index.solids[near[k]], false);
+    } else {
+        for (const PhysicsWorld::Impl::QueryEntry& e : index.solids) test(e, false);
+    }
+    if (filter.triggers)  // volumes riding on bodies move each step: boxes from the broadphase
+        for (const PhysicsWorld::Impl::QueryEntry& e : index.triggers) test(e, true);
 }
 
 RaycastHit ToHit(const Found& f, Vec3 origin, Vec3 direction, float maxDistance,
@@ -345,9 +353,58 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     Flush();
     const QueryFilter filter{layerMask, triggers == QueryTriggers::Collide};
     RayCallback cb(filter, false);
-    CastRay(*impl_, ToBt(origin), ToBt(origin + direction * maxDistance), filter, ignore, cb);
+    CastRay(impl_->Queries(), nullptr, 0, ToBt(origin), ToBt(origin + direction * maxDistance),
+            filter, ignore, cb);
     if (!cb.closest.collider) return false;
     hit = ToHit(cb.closest, origin, direction, maxDistance, true);
+    return true;
+}
+
+RayGroup::RayGroup(PhysicsWorld& world, Vec3 boxMin, Vec3 boxMax, uint32_t layerMask,
+                   QueryTriggers triggers, const RigidBody* ignore)
+    : world_(world),
+      boxMin_(boxMin),
+      boxMax_(boxMax),
+      mask_(layerMask),
+      triggers_(triggers),
+      ignore_(ignore) {
+    world.Flush();
+    const PhysicsWorld::Impl::QueryIndex& index = world.impl_->Queries();
+    stamp_[0] = index.builds;
+    stamp_[1] = index.bodyMoves;
+    stamp_[2] = index.layerChanges;
+    const btVector3 lo = ToBt(boxMin), hi = ToBt(boxMax);
+    for (size_t i = 0; i < index.solids.size(); ++i) {
+        const PhysicsWorld::Impl::QueryEntry& e = index.solids[i];
+        if ((e.layers & layerMask) == 0 || (ignore && e.body == ignore)) continue;
+        if (!TestAabbAgainstAabb2(lo, hi, e.lo, e.hi)) continue;
+        if (count_ == kMaxNear || i > UINT16_MAX) {
+            all_ = true;
+            return;
+        }
+        near_[count_++] = uint16_t(i);
+    }
+}
+
+bool RayGroup::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance) {
+    PhysicsWorld::Impl& impl = *world_.impl_;
+    const PhysicsWorld::Impl::QueryIndex& index = impl.queries;
+    const bool fresh = !impl.dirty && index.valid && index.builds == stamp_[0] &&
+                       index.bodyMoves == impl.bodyMoves && index.bodyMoves == stamp_[1] &&
+                       index.layerChanges == stamp_[2] && stamp_[2] == SceneObject::layerChanges();
+    Vec3 dir = direction;
+    float length = maxDistance;
+    if (!PrepareRay(origin, dir, length)) return false;
+    const Vec3 end = origin + dir * length;
+    const bool inside = glm::all(glm::lessThanEqual(boxMin_, glm::min(origin, end))) &&
+                        glm::all(glm::lessThanEqual(glm::max(origin, end), boxMax_));
+    if (!fresh || all_ || !inside)
+        return world_.Raycast(origin, direction, hit, maxDistance, mask_, triggers_, ignore_);
+    const QueryFilter filter{mask_, triggers_ == QueryTriggers::Collide};
+    RayCallback cb(filter, false);
+    CastRay(index, near_, count_, ToBt(origin), ToBt(end), filter, ignore_, cb);
+    if (!cb.closest.collider) return false;
+    hit = ToHit(cb.closest, origin, dir, length, true);
     return true;
 }
 
@@ -357,7 +414,8 @@ void PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, ui
     Flush();
     const QueryFilter filter{layerMask, triggers == QueryTriggers::Collide};
     RayCallback cb(filter, true);
-    CastRay(*impl_, ToBt(origin), ToBt(origin + direction * maxDistance), filter, nullptr, cb);
+    CastRay(impl_->Queries(), nullptr, 0, ToBt(origin), ToBt(origin + direction * maxDistance),
+            filter, nullptr, cb);
     std::sort(cb.hits.begin(), cb.hits.end(), [](const Found& a, const Found& b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction
                                         : a.collider->serial < b.collider->serial;

@@ -313,6 +313,7 @@ const PhysicsWorld::Impl::QueryIndex& PhysicsWorld::Impl::Queries() {
     std::stable_partition(q.solids.begin(), q.solids.end(),
                           [](const QueryEntry& e) { return e.bounds != nullptr; });
     q.valid = true;
+    ++q.builds;
     q.layerChanges = SceneObject::layerChanges();
     q.bodyMoves = bodyMoves;
     return q;

@@ -58,8 +58,32 @@ public:
     struct Impl;
 
 private:
+    friend class RayGroup;
     Scene& scene_;
     std::unique_ptr<Impl> impl_;
+};
+
+// Rays cast from one neighbourhood with one filter (a racer's sensors). The objects that the
+// filter leaves out or whose box does not meet the group's box are ruled out once, for all of
+// the group's rays; each ray then finds exactly what Raycast would. A ray reaching outside
+// the box, or cast after the world changed, is cast against everything.
+class RayGroup {
+public:
+    RayGroup(PhysicsWorld& world, Vec3 boxMin, Vec3 boxMax, uint32_t layerMask,
+             QueryTriggers triggers, const RigidBody* ignore);
+    bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance);
+
+private:
+    static constexpr size_t kMaxNear = 16;
+    PhysicsWorld& world_;
+    Vec3 boxMin_, boxMax_;
+    uint32_t mask_;
+    QueryTriggers triggers_;
+    const RigidBody* ignore_;
+    uint64_t stamp_[3];  // the query list's build, body boxes and layer changes when gathered
+    bool all_ = false;   // more near objects than kept here: every ray tests the whole list
+    size_t count_ = 0;
+    uint16_t near_[kMaxNear];  // solids near the box, by their place in the query list
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // Ray casts and sphere casts: layer masks, triggers, compound parts, meshes, bad input.
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
 
 #include "PhysicsFixture.h"
 
@@ -231,13 +233,72 @@ TEST_F(QueryTest, RaysSeeObjectsAddedRemovedAndMovedSinceTheLastQuery) {
     ASSERT_GT(z, 0.9f);
     const auto across = [&](Vec3 from) {
         return Physics::Raycast(from, Vec3(1, 0, 0), hit, 10.0f) ? hit.collider->gameObject().name()
-                                                                : std::string("-");
+                                                                 : std::string("-");
     };
     EXPECT_EQ(across(Vec3(15, 0.4f, z)), "Ball");
     EXPECT_EQ(across(Vec3(15, 0.4f, 0)), "-") << "not where it started";
     ball.Teleport(Vec3(20, 0.4f, 8), Quat(1, 0, 0, 0));
     EXPECT_EQ(across(Vec3(15, 0.4f, 8)), "Ball");
     EXPECT_EQ(across(Vec3(15, 0.4f, z)), "-");
+}
+
+// Rays cast as a group find what each would find alone, whatever the group's box: inside it,
+// reaching out of it, and after the world changed under the group.
+TEST_F(QueryTest, RaysOfAGroupFindWhatTheyWouldFindAlone) {
+    MeshCollider& track = FlatTrack(-1.0f, 8, 2.0f);  // a floor with a ray grid, -8..8
+    RigidBody& self = BodyBox("Self", Vec3(0, 0, -3), Vec3(1, 1, 2));
+    self.isKinematic = true;
+    for (int i = 0; i < 6; ++i) {  // a ring of bodies round the rays' start
+        const float a = float(i) * 1.047f;
+        RigidBody& other =
+            BodySphere("Other" + std::to_string(i),
+                       Vec3(3.0f * std::cos(a), 0.3f, -3.0f + 3.0f * std::sin(a)), 0.8f);
+        other.isKinematic = true;
+    }
+    Step();
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f), length(0.5f, 9.0f);
+    const Vec3 from(0, 0.2f, -3);
+    RaycastHit alone, grouped;
+    int hits = 0, bodies = 0, floor = 0;
+    auto same = [&](RayGroup& group, Vec3 origin, Vec3 dir, float len, const std::string& what) {
+        const bool a = world().Raycast(origin, dir, alone, len, Physics::kAllLayers,
+                                       QueryTriggers::Ignore, &self);
+        const bool g = group.Raycast(origin, dir, grouped, len);
+        ASSERT_EQ(a, g) << what;
+        if (!a) return;
+        ++hits;
+        if (alone.rigidbody()) ++bodies;
+        if (alone.collider.get() == &track) ++floor;
+        EXPECT_EQ(alone.collider.get(), grouped.collider.get()) << what;
+        EXPECT_EQ(alone.distance, grouped.distance) << what;
+        EXPECT_EQ(alone.point, grouped.point) << what;
+        EXPECT_EQ(alone.normal, grouped.normal) << what;
+        EXPECT_EQ(alone.triangleIndex, grouped.triangleIndex) << what;
+    };
+    // The group's box holds the first 150 rays; the rest reach out of it.
+    RayGroup group(world(), from - Vec3(10), from + Vec3(10), Physics::kAllLayers,
+                   QueryTriggers::Ignore, &self);
+    for (int i = 0; i < 300; ++i) {
+        const Vec3 dir(unit(rng), 0.3f * unit(rng), unit(rng));
+        const float len = i < 150 ? length(rng) : 25.0f;
+        same(group, from, dir, len, "ray " + std::to_string(i));
+    }
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(bodies, 40) << "the rays should meet the other bodies often enough";
+    EXPECT_GT(floor, 20) << "and the floor's grid";
+    // A box too small for any of them: they are cast against everything.
+    RayGroup tiny(world(), from - Vec3(0.1f), from + Vec3(0.1f), Physics::kAllLayers,
+                  QueryTriggers::Ignore, &self);
+    same(tiny, from, Vec3(0, 0, 1), 9.0f, "out of a tiny box");
+    // Something added and something moved after the group gathered its near objects.
+    SceneObject& added = StaticBox("Added", Vec3(0, 0, 0), Vec3(3, 3, 0.5f));
+    same(group, from, Vec3(0, 0, 1), 9.0f, "after an object was added");
+    EXPECT_EQ(grouped.collider->gameObject().name(), "Added");
+    engine.DestroyImmediate(&added);
+    scene->Find("Other0")->GetComponent<RigidBody>()->Teleport(Vec3(0, 0.3f, 0), Quat(1, 0, 0, 0));
+    same(group, from, Vec3(0, 0, 1), 9.0f, "after a body was put in the way");
+    EXPECT_EQ(grouped.collider->gameObject().name(), "Other0");
 }
 
 // A racer's shape: a capsule lying along z (ends rounded, radius 0.45, 2 m long) and a ball on
@@ -277,7 +338,10 @@ TEST_F(BodyShapeRayTest, CapsuleAndBallPartsAreMetWhereTheirSurfacesAre) {
     const Case cases[] = {
         {"side, square on", {30.3f, 0, -5}, {30.3f, 0, 5}, "Shell", 5.0f - 0.45f},
         {"rounded end, along the axis", {20, 0, 0}, {40, 0, 0}, "Shell", 10.0f - 1.0f},
-        {"rounded end, off the axis", {20, 0.3f, 0}, {40, 0.3f, 0}, "Shell",
+        {"rounded end, off the axis",
+         {20, 0.3f, 0},
+         {40, 0.3f, 0},
+         "Shell",
          10.0f - 0.55f - std::sqrt(0.45f * 0.45f - 0.09f)},
         {"passing 5 cm outside the side", {30, 0.5f, -5}, {30, 0.5f, 5}, "-", 0},
         {"passing beyond the end", {31.5f, 0, -5}, {31.5f, 0, 5}, "-", 0},
