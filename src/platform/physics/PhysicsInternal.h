@@ -63,7 +63,16 @@ struct MeshStorage {
     // Static meshes: which triangles a ray may cross (see MeshRayGrid.h). Declared last: it
     // reads the arrays above.
     std::unique_ptr<MeshRayGrid> rayGrid;
+    // A mesh with a grid answers rays and contact tests from it; only Bullet's sweeps (sphere
+    // casts, swept fast bodies) walk its triangle tree, which is built before the first.
+    btBvhTriangleMeshShape* treeless = nullptr;
 };
+
+inline void BuildTreeIfMissing(MeshStorage& m) {
+    if (!m.treeless) return;
+    m.treeless->buildOptimizedBvh();
+    m.treeless = nullptr;
+}
 
 struct BuiltShape {
     std::unique_ptr<MeshStorage> mesh;  // declared first: the shape points into it
@@ -213,6 +222,10 @@ struct PhysicsWorld::Impl {
     };
     const QueryIndex& Queries();
     void QueryEntriesChanged() { queries.valid = false; }
+    // Before anything sweeps a shape through the world: every mesh gets its triangle tree, and
+    // meshes made from now on get theirs at once.
+    void BuildTrees();
+    bool treesBuilt = false;
     // After Bullet's transform of a body changed: its box for ray casts follows.
     void RefreshBounds(BodyBinding& b) {
         if (b.body)

@@ -434,6 +434,7 @@ bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, Raycast
     if (!(radius > 0.0f) || !std::isfinite(radius) || !PrepareRay(origin, direction, maxDistance))
         return false;
     Flush();
+    impl_->BuildTrees();
     btSphereShape sphere(radius);
     const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
     const btTransform to(btQuaternion::getIdentity(), ToBt(origin + direction * maxDistance));

@@ -204,6 +204,14 @@ void PhysicsWorld::Impl::EnsureShape(ColliderBinding& c, bool forBody) {
     c.builtForBody = forBody;
     c.builtTrigger = c.collider->isTrigger;
     c.shapeDirty = false;
+    if (treesBuilt && c.built.mesh) BuildTreeIfMissing(*c.built.mesh);
+}
+
+void PhysicsWorld::Impl::BuildTrees() {
+    if (treesBuilt) return;
+    treesBuilt = true;
+    for (auto& c : colliders)
+        if (c->built.mesh) BuildTreeIfMissing(*c->built.mesh);
 }
 
 void PhysicsWorld::Impl::CreateObject(ColliderBinding& c) {
@@ -376,6 +384,7 @@ void PhysicsWorld::Impl::PrepareBodies(float dt) {
         btRigidBody& body = *b.body;
         Transform& t = rb.transform();
         ApplySettings(b);
+        if (body.getCcdMotionThreshold() > 0) BuildTrees();  // Bullet may sweep it this step
 
         // Colliders moved inside the body (a child object animated, a centre changed).
         bool moved = false;

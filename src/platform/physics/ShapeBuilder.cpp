@@ -31,7 +31,7 @@ float Sane(float v, const Collider& c, const char* what) {
 class GridTriangleMeshShape final : public btBvhTriangleMeshShape {
 public:
     GridTriangleMeshShape(btStridingMeshInterface* mesh, const MeshRayGrid* grid)
-        : btBvhTriangleMeshShape(mesh, true, true), grid_(grid) {}
+        : btBvhTriangleMeshShape(mesh, true, grid == nullptr), grid_(grid) {}
     void processAllTriangles(btTriangleCallback* callback, const btVector3& lo,
                              const btVector3& hi) const override {
         if (grid_)
@@ -112,6 +112,7 @@ BuiltShape BuildMesh(const MeshCollider& m, Vec3 scale, bool forBody) {
         storage->vertices.data(), int(3 * sizeof(btScalar)));
     storage->rayGrid = MeshRayGrid::Build(storage->vertices, storage->indices);
     auto bvh = std::make_unique<GridTriangleMeshShape>(storage->array.get(), storage->rayGrid.get());
+    if (storage->rayGrid) storage->treeless = bvh.get();
     storage->edges = std::make_unique<btTriangleInfoMap>();
     btGenerateInternalEdgeInfo(bvh.get(), storage->edges.get());
     out.shape = std::move(bvh);
