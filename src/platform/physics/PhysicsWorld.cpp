@@ -89,6 +89,21 @@ public:
                 updateSingleAabb(o);
         }
     }
+
+protected:
+    // Predictive contacts are made for swept bodies only, but Bullet first predicts every
+    // body's next place to find out which are moving fast; with no body to sweep (a race) that
+    // is a third of its integration work for nothing.
+    void createPredictiveContacts(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+                return;
+            }
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            m_nonStaticRigidBodies[i]->setHitFraction(1.f);
+    }
 };
 
 bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
