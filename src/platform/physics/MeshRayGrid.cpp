@@ -24,8 +24,16 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::Build(const std::vector<btScalar>& ver
     if (triangles < kMinTriangles) return nullptr;
     std::vector<Extent> extents(triangles);
     Extent all{INFINITY, INFINITY, -INFINITY, -INFINITY};
-    double sumSize = 0.0;
+    double sumSize = 0.0, sumUp = 0.0, sumArea = 0.0;
     for (size_t t = 0; t < triangles; ++t) {
+        btVector3 c[3];
+        for (int k = 0; k < 3; ++k) {
+            const size_t v = size_t(indices[3 * t + size_t(k)]) * 3;
+            c[k].setValue(vertices[v], vertices[v + 1], vertices[v + 2]);
+        }
+        const btVector3 n = (c[1] - c[0]).cross(c[2] - c[0]);  // length: twice the area
+        sumUp += std::fabs(double(n.y()));
+        sumArea += double(n.length());
         Extent e{INFINITY, INFINITY, -INFINITY, -INFINITY};
         for (int k = 0; k < 3; ++k) {
             const size_t v = size_t(indices[3 * t + size_t(k)]) * 3;
@@ -40,8 +48,12 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::Build(const std::vector<btScalar>& ver
         sumSize += std::max(e.x1 - e.x0, e.z1 - e.z0);
     }
     // Cells somewhat longer than a triangle: a short ray crosses few, a box query reads few,
-    // and a cell holds only a handful of triangles (measured on the race tracks).
-    float cell = std::max(0.5f, float(1.5 * sumSize / double(triangles)));
+    // and a cell holds only a handful of triangles (measured on the race tracks). A floor (most
+    // of its area facing up or down: a road) is mostly asked about from straight above, by the
+    // ground probes, which meet a single cell whatever its size; smaller cells hand them fewer
+    // triangles.
+    const bool floor = sumArea > 0.0 && sumUp > 0.7 * sumArea;
+    float cell = std::max(0.5f, float((floor ? 0.3 : 1.5) * sumSize / double(triangles)));
     const float width = std::max(all.x1 - all.x0, 1e-3f), depth = std::max(all.z1 - all.z0, 1e-3f);
     while (int64_t(width / cell + 1) * int64_t(depth / cell + 1) > kMaxCells) cell *= 1.5f;
 

@@ -1,5 +1,7 @@
 // The ray grid of static meshes: a ray through the grid finds the same nearest triangle as a test
 // of every triangle, wherever it starts, however it points.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +10,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-#include <LinearMath/btAabbUtil2.h>
 
 #include "platform/physics/MeshRayGrid.h"
 
@@ -36,7 +35,8 @@ struct Ring {
     std::vector<btScalar> vertices;
     std::vector<int> indices;
 
-    explicit Ring(int sections, float radius = 120.0f, float halfWidth = 9.0f) {
+    // walls = false: the road alone, a floor (its grid gets smaller cells).
+    explicit Ring(int sections, float radius = 120.0f, float halfWidth = 9.0f, bool walls = true) {
         auto vertex = [&](float a, float r, float y) {
             vertices.insert(vertices.end(), {r * std::cos(a), y, r * std::sin(a)});
             return int(vertices.size() / 3 - 1);
@@ -47,12 +47,15 @@ struct Ring {
             // Gentle hills, so the road is not one plane.
             const float ya = 2.0f * std::sin(3.0f * a), yb = 2.0f * std::sin(3.0f * b);
             for (float r : {radius - halfWidth, radius + halfWidth}) {
+                if (!walls) break;
                 const int a0 = vertex(a, r, ya - 0.3f), a1 = vertex(a, r, ya + 3.0f);
                 const int b0 = vertex(b, r, yb - 0.3f), b1 = vertex(b, r, yb + 3.0f);
                 indices.insert(indices.end(), {a0, a1, b1, a0, b1, b0});
             }
-            const int r0 = vertex(a, radius - halfWidth, ya), r1 = vertex(a, radius + halfWidth, ya);
-            const int r2 = vertex(b, radius - halfWidth, yb), r3 = vertex(b, radius + halfWidth, yb);
+            const int r0 = vertex(a, radius - halfWidth, ya),
+                      r1 = vertex(a, radius + halfWidth, ya);
+            const int r2 = vertex(b, radius - halfWidth, yb),
+                      r3 = vertex(b, radius + halfWidth, yb);
             indices.insert(indices.end(), {r0, r2, r1, r1, r2, r3});
         }
     }
@@ -88,10 +91,15 @@ void ExpectSame(const MeshRayGrid::Crossing& cell, const Nearest& all, const std
     EXPECT_EQ(cell.normal, all.normal) << what;
 }
 
-TEST(MeshRayGridTest, RandomRaysFindTheNearestTriangleOfAll) {
-    const Ring ring(180);
+class MeshRayGridRandomTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MeshRayGridRandomTest, RandomRaysFindTheNearestTriangleOfAll) {
+    const bool walls = GetParam();
+    const Ring ring(180, 120.0f, 9.0f, walls);
     const auto grid = MeshRayGrid::Build(ring.vertices, ring.indices);
     ASSERT_TRUE(grid);
+    // A floor's cells are smaller than its triangles (the road's span its 18 m width).
+    if (!walls) EXPECT_LT(grid->cellSize(), 9.0f);
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> place(-140.0f, 140.0f), height(-4.0f, 6.0f);
     std::uniform_real_distribution<float> length(0.5f, 60.0f), unit(-1.0f, 1.0f);
@@ -106,8 +114,14 @@ TEST(MeshRayGridTest, RandomRaysFindTheNearestTriangleOfAll) {
         ExpectSame(ThroughGrid(*grid, from, to), all, "ray " + std::to_string(i));
         if (all.triangle >= 0) ++hits;
     }
-    EXPECT_GT(hits, 800) << "the rays should hit the ring often enough to mean something";
+    EXPECT_GT(hits, walls ? 800 : 300)
+        << "the rays should hit the ring often enough to mean something";
 }
+
+INSTANTIATE_TEST_SUITE_P(WallsAndRoad, MeshRayGridRandomTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "WallsAndRoad" : "RoadAlone");
+                         });
 
 TEST(MeshRayGridTest, RaysFromOutsideAlongEdgesAndStraightDown) {
     const Ring ring(64);
