@@ -94,6 +94,7 @@ void SendTrigger(const Ref<Collider>& self, const Ref<Collider>& other,
 
 void ContactTracker::Clear() {
     triggers_.clear();
+    overlaps_.clear();
     previousTriggers_.clear();
     touches_.clear();
     previousTouches_.clear();
@@ -104,8 +105,19 @@ void ContactTracker::Clear() {
     newTouches_.clear();
 }
 
+void ContactTracker::TriggerOverlap(const btCollisionObject* o0, const btCollisionObject* o1) {
+    ColliderBinding* c0 = ColliderAt(o0, -1);
+    ColliderBinding* c1 = ColliderAt(o1, -1);
+    if (!c0 || !c1 || c0 == c1) return;
+    const bool swap = c0->serial > c1->serial;
+    ColliderBinding* a = swap ? c1 : c0;
+    ColliderBinding* b = swap ? c0 : c1;
+    overlaps_.push_back({Key{a->serial, b->serial}, a->ref, b->ref});
+}
+
 void ContactTracker::Collect(btCollisionWorld& world) {
-    triggers_.clear();
+    triggers_.swap(overlaps_);
+    overlaps_.clear();
     touches_.clear();
     near_.clear();
     btDispatcher& dispatcher = *world.getDispatcher();

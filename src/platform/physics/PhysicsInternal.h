@@ -153,6 +153,9 @@ struct BodyBinding {
 // Turns a step's contact manifolds into trigger and collision callbacks.
 class ContactTracker {
 public:
+    // During a step: a trigger volume and a convex shape found overlapping without Bullet's
+    // contact points (see NearCallback in PhysicsWorld.cpp).
+    void TriggerOverlap(const btCollisionObject* a, const btCollisionObject* b);
     void Collect(btCollisionWorld& world);
     void Deliver();
     void Clear();
@@ -174,6 +177,7 @@ private:
     };
 
     std::vector<TriggerPair> triggers_, previousTriggers_;
+    std::vector<TriggerPair> overlaps_;  // TriggerOverlap's, until Collect takes them
     std::vector<Touch> touches_;
     std::vector<TriggerPair>
         previousTouches_;    // solid pairs in contact after the last step, by key
@@ -243,7 +247,13 @@ struct PhysicsWorld::Impl {
     // Declared in the order Bullet needs them built; destroyed in reverse.
     btEmptyShape emptyShape;  // shape of a body with no collider
     std::unique_ptr<btDefaultCollisionConfiguration> config;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    // Bullet's dispatcher, knowing where trigger overlaps found during a step go.
+    struct Dispatcher final : btCollisionDispatcher {
+        Dispatcher(btCollisionConfiguration* config, ContactTracker& t)
+            : btCollisionDispatcher(config), tracker(t) {}
+        ContactTracker& tracker;
+    };
+    std::unique_ptr<Dispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btOverlapFilterCallback> pairFilter;

@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include <algorithm>
 #include <string>
 
@@ -36,20 +38,57 @@ struct PairFilter final : btOverlapFilterCallback {
 // compared here are the shapes' own, widened by the contact distance. A pair left out has the
 // points of its last test cleared, as Bullet's compound shapes did with the children they left
 // out, so no old point is solved or reported.
+//
+// A trigger volume only needs to know whether a shape is in it. Bullet's narrow phase would
+// find the two shapes' closest points and, for a shape inside, its penetration depth (an EPA
+// expansion that cost some twenty thousand instructions a step for a racer in a checkpoint's
+// box); the distance between the shapes' cores against the sum of their margins, which is what
+// that test compares with zero, answers the question.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                   const btDispatcherInfo& info) {
     const btBroadphaseProxy* p0 = pair.m_pProxy0;
     const btBroadphaseProxy* p1 = pair.m_pProxy1;
     const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
     const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    if (o0->getCollisionShape()->isConvex() && o1->getCollisionShape()->isConvex() &&
-        !TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax)) {
-        if (pair.m_algorithm) {
-            static btManifoldArray manifolds;
-            manifolds.resize(0);
-            pair.m_algorithm->getAllContactManifolds(manifolds);
-            for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+    const btCollisionShape* s0 = o0->getCollisionShape();
+    const btCollisionShape* s1 = o1->getCollisionShape();
+    if (!s0->isConvex() || !s1->isConvex()) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    auto clearPoints = [&] {
+        if (!pair.m_algorithm) return;
+        static btManifoldArray manifolds;
+        manifolds.resize(0);
+        pair.m_algorithm->getAllContactManifolds(manifolds);
+        for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+    };
+    if (!TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax)) {
+        clearPoints();
+        return;
+    }
+    const bool trigger = ((o0->getCollisionFlags() | o1->getCollisionFlags()) &
+                          btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+    if (trigger && dispatcher.needsCollision(o0, o1)) {
+        const auto* c0 = static_cast<const btConvexShape*>(s0);
+        const auto* c1 = static_cast<const btConvexShape*>(s1);
+        btVector3 guess = o1->getWorldTransform().getOrigin() - o0->getWorldTransform().getOrigin();
+        if (guess.fuzzyZero()) guess.setValue(1, 0, 0);
+        btGjkEpaSolver2::sResults r;
+        bool in = false;
+        if (btGjkEpaSolver2::Distance(c0, o0->getWorldTransform(), c1, o1->getWorldTransform(),
+                                      guess, r))
+            in = r.distance <= c0->getMargin() + c1->getMargin();
+        else if (r.status == btGjkEpaSolver2::sResults::Penetrating)
+            in = true;
+        else {
+            // The search failed (shapes just touching, or degenerate): Bullet's own test decides.
+            btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+            return;
         }
+        clearPoints();
+        if (in)
+            static_cast<PhysicsWorld::Impl::Dispatcher&>(dispatcher).tracker.TriggerOverlap(o0, o1);
         return;
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
@@ -157,7 +196,7 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 
 PhysicsWorld::Impl::Impl()
     : config(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
-      dispatcher(std::make_unique<btCollisionDispatcher>(config.get())),
+      dispatcher(std::make_unique<Dispatcher>(config.get(), contacts)),
       broadphase(std::make_unique<btDbvtBroadphase>()),
       solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       pairFilter(std::make_unique<PairFilter>()),

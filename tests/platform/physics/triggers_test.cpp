@@ -70,6 +70,61 @@ TEST_F(TriggerTest, ColliderOnAChildReportsToItsObjectAndToTheBodysObject) {
     EXPECT_EQ(Count("shell.enter:Gate"), 1u);
 }
 
+// A body of one collider meets triggers by the shapes' distance alone, a body of two by Bullet's
+// contact points: both tell enter, stay and exit at the same places.
+TEST_F(TriggerTest, BodiesOfOneAndOfTwoCollidersEnterAndLeaveAlike) {
+    StaticBox("Gate", Vec3(0), Vec3(2.0f, 2.0f, 6.0f), 0, true);
+    struct Rider {
+        SceneObject* root;
+        float enterX = 0.0f, exitX = 0.0f;
+        int enters = 0, exits = 0;
+    };
+    auto make = [&](const char* name, float z, bool twoParts) {
+        SceneObject& racer = scene->CreateObject(name);
+        racer.transform().setPosition(Vec3(-3, 0, z));
+        auto& rb = racer.AddComponent<RigidBody>();
+        rb.useGravity = false;
+        SceneObject& shell = racer.CreateChild("Shell");
+        auto& capsule = shell.AddComponent<CapsuleCollider>();
+        capsule.radius = 0.25f;
+        capsule.height = 1.0f;
+        capsule.direction = 0;  // along the way it goes
+        if (twoParts) {
+            // A second part well inside the first, so the body's outline stays the capsule's.
+            racer.CreateChild("Core").AddComponent<SphereCollider>().radius = 0.1f;
+        }
+        shell.AddComponent<EventLog>(&events, name);  // the capsule's own events
+        rb.setVelocity(Vec3(5, 0, 0));
+        return Rider{&racer};
+    };
+    Rider riders[] = {make("One", -1.5f, false), make("Two", 1.5f, true)};
+    for (int step = 0; step < 60; ++step) {
+        const size_t before = events.size();
+        Step();
+        for (size_t i = before; i < events.size(); ++i)
+            for (Rider& r : riders) {
+                const std::string& name = r.root->name();
+                const float x = r.root->transform().position().x;
+                if (events[i] == name + ".enter:Gate" && r.enters++ == 0) r.enterX = x;
+                if (events[i] == name + ".exit:Gate" && r.exits++ == 0) r.exitX = x;
+            }
+    }
+    for (const Rider& r : riders) {
+        SCOPED_TRACE(r.root->name());
+        EXPECT_EQ(r.enters, 1);
+        EXPECT_EQ(r.exits, 1);
+        // In once the capsule's front end passes x = -1 (its centre at -1.5), out once its back
+        // end passes x = +1; the callbacks come in the step that sees it, within two steps of
+        // travel.
+        EXPECT_GT(r.enterX, -1.5f);
+        EXPECT_LT(r.enterX, -1.5f + 0.21f);
+        EXPECT_GT(r.exitX, 1.5f);
+        EXPECT_LT(r.exitX, 1.5f + 0.21f);
+    }
+    EXPECT_EQ(riders[0].enterX, riders[1].enterX);
+    EXPECT_EQ(riders[0].exitX, riders[1].exitX);
+}
+
 TEST_F(TriggerTest, DisablingTheTriggerGivesThePartnerAnExitAndReenablingAnEnter) {
     StaticBox("Zone", Vec3(0), Vec3(4.0f), 0, true);
     auto& ball = BodySphere("Ball", Vec3(0), 0.25f);
