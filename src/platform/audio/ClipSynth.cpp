@@ -165,15 +165,20 @@ Buffer Refused(float length) {
 Buffer EngineLoopSamples() {
     Buffer b = Silence(1.0f);
     const struct {
-        float hz, amp;
+        size_t hz;
+        float amp;
     } partials[] = {{50, 1.0f}, {100, 0.6f}, {150, 0.45f}, {200, 0.3f}, {300, 0.18f}, {101, 0.25f},
                     {25, 0.35f}};
+    // Whole cycles in one second: each partial's phase at sample i is a whole number of samples
+    // into one cycle of a one-second sine, so one table of it serves every partial (the clip is
+    // made while the first race is set up; a sine per partial and sample was 3 ms of that).
+    Buffer sine(b.size());
+    for (size_t k = 0; k < sine.size(); ++k) sine[k] = std::sin(kTwoPi * float(k) / kRate);
     for (size_t i = 0; i < b.size(); ++i) {
-        const float t = float(i) / kRate;
         float v = 0.0f;
-        for (const auto& p : partials) v += p.amp * std::sin(kTwoPi * p.hz * t);
+        for (const auto& p : partials) v += p.amp * sine[(p.hz * i) % sine.size()];
         // Firing pulses: a 25 Hz swell on top of the tone.
-        const float pulse = 0.75f + 0.25f * std::sin(kTwoPi * 25.0f * t);
+        const float pulse = 0.75f + 0.25f * sine[(25 * i) % sine.size()];
         b[i] = v * pulse;
     }
     Normalize(b, 0.6f);
