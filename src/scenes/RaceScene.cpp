@@ -98,7 +98,11 @@ void BuildTrackSurface(engine::Scene& scene, const TrackData& t,
     SceneObject& track = scene.CreateObject("Track");
     Solid(track, "Road", std::move(g.road), 1.0f, engine::LayerMask::kTrack);
     // Walls have no friction: a racer that touches one slides along it instead of spinning.
-    Solid(track, "Walls", std::move(g.walls), 0.0f, engine::LayerMask::kDefault);
+    SceneObject& walls =
+        Solid(track, "Walls", std::move(g.walls), 0.0f, engine::LayerMask::kDefault);
+    // Their faces look at the road: a racer pressed deep into one in a pack is pushed back, not
+    // out through it.
+    walls.GetComponent<engine::MeshCollider>()->oneSided = true;
     // Two triangles, not a box: ray tests against a box kilometres wide lose centimetres of
     // precision, enough to make the suspension see the ground above the road.
     const float y = -kGroundDrop;

@@ -147,6 +147,7 @@ ShapeDesc MeshCollider::shape() const {
     ShapeDesc d;
     d.kind = ShapeKind::Mesh;
     d.convex = convex;
+    d.oneSided = oneSided;
     d.meshVersion = version_;
     return d;
 }

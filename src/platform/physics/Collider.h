@@ -35,12 +35,13 @@ enum class ShapeKind { Box, Sphere, Capsule, Mesh };
 // What a collider asks the world to build, in the collider's own (unscaled) units.
 struct ShapeDesc {
     ShapeKind kind = ShapeKind::Box;
-    Vec3 center{0.0f};    // offset from the object's origin, in its local space
-    Vec3 size{1.0f};      // box
-    float radius = 0.5f;  // sphere, capsule
-    float height = 2.0f;  // capsule, end to end
-    int direction = 1;    // capsule axis: 0 = x, 1 = y, 2 = z
-    bool convex = false;  // mesh: use the convex hull (needed under a dynamic body)
+    Vec3 center{0.0f};      // offset from the object's origin, in its local space
+    Vec3 size{1.0f};        // box
+    float radius = 0.5f;    // sphere, capsule
+    float height = 2.0f;    // capsule, end to end
+    int direction = 1;      // capsule axis: 0 = x, 1 = y, 2 = z
+    bool convex = false;    // mesh: use the convex hull (needed under a dynamic body)
+    bool oneSided = false;  // mesh: each triangle pushes only towards its front
     uint64_t meshVersion = 0;
 };
 
@@ -105,6 +106,10 @@ public:
 class MeshCollider final : public Collider {
 public:
     bool convex = false;
+    // Each triangle pushes only towards its front (the side from which its corners turn
+    // anticlockwise): a shape pressed so far into it that it is mostly behind is pushed back,
+    // not on through. For walls whose triangles all face the way bodies come from.
+    bool oneSided = false;
 
     // Replaces the mesh: three indices per triangle into vertices (object-local positions).
     void SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices);

@@ -63,6 +63,7 @@ struct MeshStorage {
     // Static meshes: which triangles a ray may cross (see MeshRayGrid.h). Declared last: it
     // reads the arrays above.
     std::unique_ptr<MeshRayGrid> rayGrid;
+    bool oneSided = false;  // MeshCollider::oneSided when built
     // A mesh with a grid answers rays and contact tests from it; only Bullet's sweeps (sphere
     // casts, swept fast bodies) walk its triangle tree, which is built before the first.
     btBvhTriangleMeshShape* treeless = nullptr;

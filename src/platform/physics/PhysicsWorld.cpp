@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
@@ -94,16 +95,45 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
+// A triangle of a one-sided mesh (MeshCollider::oneSided: the track's walls) pushes only towards
+// its front. A shape pressed so far into a wall that its centre is past the wall's plane would
+// otherwise be pushed on out through it, the way it was going; it is pushed back by as much as it
+// lies behind the plane.
+void PushTowardsTheFront(btManifoldPoint& cp, const btCollisionObjectWrapper* body,
+                         const btCollisionObjectWrapper* mesh) {
+    const auto* tri = static_cast<const btTriangleShape*>(mesh->getCollisionShape());
+    btVector3 front;
+    tri->calcNormal(front);
+    front = mesh->getWorldTransform().getBasis() * front;
+    if (!(cp.m_normalWorldOnB.dot(front) < 0)) return;
+    if (!body->getCollisionShape()->isConvex()) return;
+    const auto* shape = static_cast<const btConvexShape*>(body->getCollisionShape());
+    const btTransform& place = body->getWorldTransform();
+    // The body's point furthest behind the plane, and how far behind it lies.
+    const btVector3 deepest =
+        place * shape->localGetSupportingVertex(place.getBasis().transpose() * -front);
+    const btVector3 corner = mesh->getWorldTransform() * tri->m_vertices1[0];
+    const btScalar depth = (deepest - corner).dot(front);
+    cp.m_normalWorldOnB = front;
+    cp.m_distance1 = depth;
+    cp.m_positionWorldOnA = deepest;
+    cp.m_positionWorldOnB = deepest - front * depth;
+    cp.m_localPointA = place.invXform(cp.m_positionWorldOnA);
+    cp.m_localPointB = mesh->getWorldTransform().invXform(cp.m_positionWorldOnB);
+}
+
 // Each new contact point: friction and bounce from the two colliders' materials (Bullet would
 // otherwise multiply one value per body, with no say for each collider of a compound), and on a
 // triangle mesh the normal of the face instead of the edge it hit. A mesh is always the second
 // object of its contacts.
 bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                     const btCollisionObjectWrapper* w1, int partId1, int index1) {
-    if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
-        btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
     const ColliderBinding* c0 = ColliderAt(w0->getCollisionObject(), index0);
     const ColliderBinding* c1 = ColliderAt(w1->getCollisionObject(), index1);
+    if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+        btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+        if (c1 && c1->built.mesh && c1->built.mesh->oneSided) PushTowardsTheFront(cp, w0, w1);
+    }
     if (!c0 || !c1) return false;
     const PhysicsMaterial& m0 = c0->collider->material;
     const PhysicsMaterial& m1 = c1->collider->material;
@@ -156,7 +186,8 @@ bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
             return Same(a.radius, b.radius) && Same(a.height, b.height) &&
                    a.direction == b.direction;
         case ShapeKind::Mesh:
-            return a.meshVersion == b.meshVersion && a.convex == b.convex;
+            return a.meshVersion == b.meshVersion && a.convex == b.convex &&
+                   a.oneSided == b.oneSided;
     }
     return false;
 }

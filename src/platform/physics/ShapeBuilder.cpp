@@ -57,6 +57,7 @@ BuiltShape BuildMesh(const MeshCollider& m, Vec3 scale, bool forBody) {
                      std::to_string(idx.size()) + " indices, not a multiple of 3; the last " +
                      std::to_string(idx.size() % 3) + " are ignored");
     auto storage = std::make_unique<MeshStorage>();
+    storage->oneSided = m.oneSided;
     storage->vertices.reserve(verts.size() * 3);
     std::vector<bool> finite(verts.size());
     for (size_t i = 0; i < verts.size(); ++i) {
@@ -111,7 +112,8 @@ BuiltShape BuildMesh(const MeshCollider& m, Vec3 scale, bool forBody) {
         triangles, storage->indices.data(), int(3 * sizeof(int)), int(verts.size()),
         storage->vertices.data(), int(3 * sizeof(btScalar)));
     storage->rayGrid = MeshRayGrid::Build(storage->vertices, storage->indices);
-    auto bvh = std::make_unique<GridTriangleMeshShape>(storage->array.get(), storage->rayGrid.get());
+    auto bvh =
+        std::make_unique<GridTriangleMeshShape>(storage->array.get(), storage->rayGrid.get());
     if (storage->rayGrid) storage->treeless = bvh.get();
     storage->edges = std::make_unique<btTriangleInfoMap>();
     btGenerateInternalEdgeInfo(bvh.get(), storage->edges.get());

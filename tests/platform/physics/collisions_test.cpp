@@ -129,6 +129,28 @@ TEST_F(CollisionTest, BodySlidingOverTheTrackMeshDoesNotCatchOnTriangleJoints) {
     EXPECT_EQ(Count("sled.hit:Track"), 1u) << "one landing, no bounces";
 }
 
+// A ball pressed so far into a wall that its centre is past the wall's plane: a one-sided wall
+// pushes it back to the front, a two-sided one on out through the back.
+TEST_F(CollisionTest, AOneSidedWallPushesAShapeBackToItsFront) {
+    for (bool oneSided : {true, false}) {
+        SCOPED_TRACE(oneSided ? "one-sided" : "two-sided");
+        SceneObject& wall = scene->CreateObject("Wall");
+        auto& mesh = wall.AddComponent<MeshCollider>();
+        // The plane z = 0, its front towards -z (corners anticlockwise seen from there).
+        mesh.SetMesh({{-5, -5, 0}, {-5, 5, 0}, {5, 5, 0}, {5, -5, 0}}, {0, 1, 2, 0, 2, 3});
+        mesh.oneSided = oneSided;
+        RigidBody& ball = BodySphere("Ball", Vec3(0, 0, 0.1f), 0.5f);
+        ball.useGravity = false;
+        Step(30);
+        if (oneSided)
+            EXPECT_LT(ball.position().z, -0.45f) << "back in front of the wall";
+        else
+            EXPECT_GT(ball.position().z, 0.45f) << "out through the back";
+        engine.DestroyImmediate(&ball.gameObject());
+        engine.DestroyImmediate(&wall);
+    }
+}
+
 TEST_F(CollisionTest, MaterialsDecideGripAndBounce) {
     // Same push on two boxes: one on grippy ground, one on ice (Minimum combine wins).
     auto& grippy =
