@@ -87,6 +87,21 @@ def place(nodes, k, side=0.0, up=0.0):
     return [round(a[0] + rx * side, 2), round(up, 2), round(a[1] + rz * side, 2)], round(h, 2)
 
 
+def behind(nodes, back):
+    """The point `back` metres behind node 0 along the closed curve through the nodes (the one the
+    race follows), and the heading there, looking along the lap."""
+    curve = smooth(nodes, 20)
+    m, acc, i = len(curve), 0.0, 0
+    while True:
+        a, b = curve[(-i) % m], curve[(-i - 1) % m]
+        seg = math.dist(a, b)
+        if seg > 0 and acc + seg >= back:
+            f = (back - acc) / seg
+            return (a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f), heading(b, a)
+        acc += seg
+        i += 1
+
+
 def build(name, layout):
     nodes, length = resample(smooth(layout["points"]), 25.0)
     n = len(nodes)
@@ -97,19 +112,18 @@ def build(name, layout):
         "lapLength": round(length, 1),
         "nodes": [[round(x, 2), 0.0, round(z, 2)] for x, z in nodes],
     }
-    # Grid: two columns behind the line, 8 m between rows, looking along the first segment.
-    h = heading(nodes[0], nodes[1])
-    fx, fz = math.sin(math.radians(h)), math.cos(math.radians(h))
-    rx, rz = fz, -fx
+    # Grid: two columns behind the line, 8 m between rows, following the road back from the line
+    # (on a track that bends just before the line, a straight line back would leave the road).
     grid = []
     for k in range(10):
-        back = 6.0 + 8.0 * (k // 2)
+        (px, pz), h = behind(nodes, 6.0 + 8.0 * (k // 2))
         side = -3.0 if k % 2 == 0 else 3.0
-        grid.append({"position": [round(nodes[0][0] - fx * back + rx * side, 2), 0.3,
-                                  round(nodes[0][1] - fz * back + rz * side, 2)], "yaw": round(h, 2)})
+        rx, rz = math.cos(math.radians(h)), -math.sin(math.radians(h))
+        grid.append({"position": [round(px + rx * side, 2), 0.3, round(pz + rz * side, 2)],
+                     "yaw": round(h, 2)})
     track["grid"] = grid
-    start_pos, start_yaw = [round(nodes[0][0] - fx * 40, 2), 0.3, round(nodes[0][1] - fz * 40, 2)], h
-    track["timeTrialStart"] = {"position": start_pos, "yaw": round(start_yaw, 2)}
+    (px, pz), h = behind(nodes, 40.0)
+    track["timeTrialStart"] = {"position": [round(px, 2), 0.3, round(pz, 2)], "yaw": round(h, 2)}
     pos, yaw = place(nodes, 0)
     track["finish"] = {"position": [pos[0], 2.0, pos[2]], "yaw": yaw, "size": [width + 4, 4.0, 2.0]}
     checkpoints = []

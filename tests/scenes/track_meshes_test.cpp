@@ -177,4 +177,29 @@ TEST(TrackFiles, EveryShippedTrackGivesAClosedRibbon) {
     }
 }
 
+// The grid and the time-trial start lie on the road of every shipped track (the race would
+// otherwise move them there, with a warning), a racer's width inside its edges.
+TEST(TrackFiles, EveryStartingPlaceLiesOnTheRoad) {
+    for (const char* name : {"GamePlay", "GamePlay2", "GamePlay3"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        auto track =
+            LoadTrack(engine::Paths::AssetPath(std::string("tracks/") + name + ".json"), error);
+        ASSERT_TRUE(track) << error;
+        const CentreLine line = SampleCentreLine(track->nodes);
+        ASSERT_GT(line.size(), 100u);
+        std::vector<TrackPlacement> places = track->grid;
+        places.push_back(track->timeTrialStart);
+        ASSERT_GE(places.size(), 9u);
+        for (size_t k = 0; k < places.size(); ++k) {
+            const engine::Vec3 p = places[k].position;
+            float nearest = 1e30f;
+            for (const engine::Vec3& c : line.position)
+                nearest =
+                    std::min(nearest, glm::distance(glm::vec2(p.x, p.z), glm::vec2(c.x, c.z)));
+            EXPECT_LT(nearest, 0.5f * track->roadWidth - 1.0f) << "place " << k;
+        }
+    }
+}
+
 }  // namespace
