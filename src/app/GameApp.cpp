@@ -19,6 +19,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
 #include "platform/store/PreferenceStore.h"
+#include "race/RaceManager.h"
 #include "race/Statistics.h"
 #include "scenes/SceneCatalog.h"
 
@@ -121,11 +122,25 @@ bool GameApp::FrameDone() {
 
 int GameApp::RunHeadless() {
     constexpr float kFrameTime = 1.0f / 60.0f;  // fixed, so every headless run repeats exactly
+    // A race waited for without --frames stops after an hour of game time: the longest career
+    // race takes under ten minutes, and a scene that cannot race (its track would not load) or a
+    // race that cannot end must not run for ever.
+    constexpr long kRaceFrameLimit = long(3600.0f / kFrameTime);
     long frame = 0;
     while (!options_.frames || frame < *options_.frames) {
         engine_->Tick(kFrameTime);
         ++frame;
         if (FrameDone()) break;
+        if (!options_.untilRaceEnd || options_.frames) continue;
+        if (!Kestrix::RaceManager::instance) {
+            std::fputs("redline: the scene has no race to wait for (see the errors above)\n",
+                       stderr);
+            return 3;
+        }
+        if (frame >= kRaceFrameLimit) {
+            std::fputs("redline: the race did not end within an hour of game time\n", stderr);
+            return 3;
+        }
     }
     if (options_.untilRaceEnd && !RaceIsOver()) {
         std::fputs("redline: the race did not end within the frames given\n", stderr);

@@ -33,13 +33,15 @@ protected:
         fs::remove_all(data, ec);
     }
 
-    // One run in a fresh data folder of its own; standard output only.
-    RaceRun Race(int level, unsigned seed, int tag) {
+    // One run in a fresh data folder of its own; standard output only (with `errors`, standard
+    // error instead). `frames`: "" lets the game decide when to give up.
+    RaceRun Race(int level, unsigned seed, int tag, const std::string& env = "",
+                 const std::string& frames = " --frames 60000", bool errors = false) {
         const fs::path folder = data / std::to_string(tag);
-        const std::string cmd = "'" + binary.string() + "' --headless --level " +
+        const std::string cmd = env + " '" + binary.string() + "' --headless --level " +
                                 std::to_string(level) + " --autoplay --until-race-end --seed " +
-                                std::to_string(seed) + " --frames 60000 --data-dir '" +
-                                folder.string() + "' 2>/dev/null";
+                                std::to_string(seed) + frames + " --data-dir '" + folder.string() +
+                                (errors ? "' 2>&1 >/dev/null" : "' 2>/dev/null");
         RaceRun r;
         FILE* pipe = ::popen(cmd.c_str(), "r");
         if (!pipe) return r;
@@ -75,6 +77,17 @@ TEST_F(HeadlessRaceTest, TheSameSeedPrintsTheSameResultsByteForByte) {
     EXPECT_NE(first.out.find("Coins paid: "), std::string::npos);
     EXPECT_EQ(first.out.find("Coins paid: 0 "), std::string::npos)
         << "level 0 is open: a place pays";
+}
+
+// A level whose track cannot be read says so and stops, instead of waiting for ever for a race
+// that cannot start.
+TEST_F(HeadlessRaceTest, ARaceWithoutItsTrackStopsWithAnError) {
+    const fs::path empty = data / "no-assets";
+    fs::create_directories(empty);
+    const RaceRun r = Race(0, 1, 5, "REDLINE_ASSETS='" + empty.string() + "'", "", true);
+    EXPECT_EQ(r.exitCode, 3) << r.out;
+    EXPECT_NE(r.out.find("cannot read"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("redline: the scene has no race to wait for"), std::string::npos) << r.out;
 }
 
 TEST_F(HeadlessRaceTest, AnotherSeedRunsAnotherRace) {
