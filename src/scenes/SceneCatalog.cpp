@@ -20,6 +20,7 @@ void RegisterAllScenes(engine::Engine& engine) {
     engine.RegisterScene("GamePlay", 2, [](engine::Scene& s) { BuildRaceScene(s, "GamePlay"); });
     engine.RegisterScene("GamePlay2", 3, [](engine::Scene& s) { BuildRaceScene(s, "GamePlay2"); });
     engine.RegisterScene("GamePlay3", 4, [](engine::Scene& s) { BuildRaceScene(s, "GamePlay3"); });
+    engine.RegisterScene(kFreeRideMenuScene, kFreeRideMenuIndex, BuildFreeRideMenuScene);
     engine.RegisterScene(kFreeRideScene, kFreeRideIndex, BuildFreeRideScene);
 }
 
