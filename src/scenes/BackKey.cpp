@@ -2,6 +2,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/runtime/SceneObject.h"
+#include "platform/ui/Image.h"
 
 namespace scenes {
 
@@ -17,6 +18,11 @@ bool BackKey::GoBack() {
         return true;
     }
     return false;
+}
+
+void LockPicture::LateUpdate() {
+    if (auto* image = gameObject().GetComponent<engine::ui::Image>())
+        image->setEnabled(gameObject().CompareTag("LOCK"));
 }
 
 }  // namespace scenes

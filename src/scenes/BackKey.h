@@ -39,4 +39,11 @@ public:
     }
 };
 
+// A lock picture whose tag ("LOCK" or "UNLOCK") holds the lock state: its padlock is drawn
+// only while the tag says locked.
+class LockPicture : public engine::Component {
+public:
+    void LateUpdate() override;
+};
+
 }  // namespace scenes

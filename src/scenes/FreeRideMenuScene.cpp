@@ -43,7 +43,7 @@ eui::Button& MenuButton(MenuParts& parts, SceneObject& parent, const std::string
 }
 
 void BackButton(MenuParts& parts, SceneObject& canvas, std::function<void()> back) {
-    MenuButton(parts, canvas, "BackButton", "BACK", Box{{0, 1}, {150, 56}, {95, -70}},
+    MenuButton(parts, canvas, "BackButton", "BACK", Box{{0, 1}, {150, 56}, {95, -110}},
                {std::move(back)});
 }
 

@@ -66,6 +66,7 @@ void BuildRiderPreview(MenuParts& parts) {
             ui::Element(button.gameObject(), "Lock", Box{{1, 1}, {28, 28}, {-16, -16}});
         lock.AddComponent<eui::Image>("lock").raycastTarget = false;
         lock.setTag(r && r->unlocked ? "UNLOCK" : "LOCK");
+        lock.AddComponent<LockPicture>();
         m.PlayerImages.emplace_back(&lock);
     }
     // Locked riders are bought in the career; the badge says so.

@@ -159,7 +159,7 @@ SceneObject& SubCanvas(engine::Scene& scene, const char* name, const char* title
                        std::function<void()> back) {
     SceneObject& canvas = ScreenCanvas(scene, name, order, false);
     Title(canvas, title);
-    Action(canvas, "BackButton", "BACK", Box{{0, 1}, {150, 56}, {95, -70}}, {std::move(back)});
+    Action(canvas, "BackButton", "BACK", Box{{0, 1}, {150, 56}, {95, -110}}, {std::move(back)});
     return canvas;
 }
 

@@ -115,6 +115,7 @@ void BuildGarage(MenuParts& parts, const std::vector<BikeStats>& bikes) {
                                         Box{{1, 1}, {28, 28}, {-16, -16}});
         lock.AddComponent<eui::Image>("lock").raycastTarget = false;
         lock.setTag(kUnlocked[k] ? "UNLOCK" : "LOCK");
+        lock.AddComponent<LockPicture>();
         m.BikesImages.emplace_back(&lock);
 
         m.BikesStats.emplace_back(&StatPanel(garage, "Bike" + std::to_string(k + 1) + "Stats",
@@ -135,10 +136,10 @@ void BuildGarage(MenuParts& parts, const std::vector<BikeStats>& bikes) {
     m.PurchaseButtonBike = Ref<SceneObject>(&price);
 
     m.BikeNameText = Ref<eui::Text>(&ui::Label(garage, "BikeName", "",
-                                               Box{{0, 0.5f}, {400, 60}, {230, 210}}, 44,
+                                               Box{{0, 0.5f}, {400, 60}, {230, 140}}, 44,
                                                eui::TextAnchor::MiddleLeft));
     m.BikeStatusText = Ref<eui::Text>(&ui::Label(garage, "BikeStatus", "",
-                                                 Box{{0, 0.5f}, {400, 40}, {230, 160}}, 28,
+                                                 Box{{0, 0.5f}, {400, 40}, {230, 95}}, 28,
                                                  eui::TextAnchor::MiddleLeft));
     // Why a purchase or an upgrade was refused, over the showroom and its upgrade canvas.
     SceneObject& messages = ui::Canvas(parts.scene, "ShowroomMessage", 40);
@@ -164,7 +165,7 @@ void BuildGarage(MenuParts& parts, const std::vector<BikeStats>& bikes) {
         &MenuButton(parts, garage, "SelectButton", "SELECT", Box{{1, 0}, {200, 64}, {-140, 170}},
                     {[&m] { m.BikeSelection(); }})
              .gameObject());
-    MenuButton(parts, garage, "PlayButton", "RIDE", Box{{1, 1}, {200, 64}, {-140, -70}},
+    MenuButton(parts, garage, "PlayButton", "RIDE", Box{{1, 1}, {200, 64}, {-140, -110}},
                {[&m] { m.LoadGameScene(); }});
 
     // The stat pages.
