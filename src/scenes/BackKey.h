@@ -1,7 +1,7 @@
 #pragma once
-// The back key (Escape, a device's back button) of a front-end scene, read in this one place:
-// the first screen in the list that is shown runs its way back, so the key always leaves the
-// screen on top, the way its BACK button does.
+// Small components of the front-end scenes' screens. BackKey: the back key (Escape, a device's
+// back button) of a scene, read in this one place: the first screen in the list that is shown
+// runs its way back, so the key always leaves the screen on top, the way its BACK button does.
 #include <functional>
 #include <string>
 #include <vector>
