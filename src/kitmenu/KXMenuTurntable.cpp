@@ -61,7 +61,7 @@ bool KXMenuManager::PointerOnDisplayedVehicle() const {
     const Vec3 from = Vec3(nearPoint) / nearPoint.w;
     const Vec3 to = Vec3(farPoint) / farPoint.w;
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(from, to - from, hit, 1.0f)) return false;
+    if (!engine::Physics::Raycast(from, to - from, hit, glm::length(to - from))) return false;
     return hit.collider && IsWithin(&hit.collider->gameObject(), v->vehicle.get());
 }
 
