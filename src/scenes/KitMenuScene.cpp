@@ -51,8 +51,6 @@ void FillContent(KXMenuManager& menu, const KitContent& content, SceneObject& st
         v.acceleration = r.acceleration;
         v.handling = r.handling;
         v.braking = r.braking;
-        if (!content.colours.empty()) v.vehicleBody->mainTexture = OfferTexture(content.colours[0], r, false);
-        if (!content.rims.empty()) v.VehicleRims->mainTexture = OfferTexture(content.rims[0], r, true);
         menu.menuVehicles.push_back(std::move(v));
     }
     for (const KitTrackRecord& r : content.tracks) {
@@ -80,6 +78,10 @@ void FillContent(KXMenuManager& menu, const KitContent& content, SceneObject& st
                 u.visualUpgrade.push_back({r.name, OfferTexture(o, r, rim)});
             list->push_back(std::move(u));
         }
+    }
+    for (size_t v = 0; v < menu.menuVehicles.size(); ++v) {
+        if (!menu.bodyColors.empty()) menu.menuVehicles[v].vehicleBody->mainTexture = menu.bodyColors[0].visualUpgrade[v].texture;
+        if (!menu.rims.empty()) menu.menuVehicles[v].VehicleRims->mainTexture = menu.rims[0].visualUpgrade[v].texture;
     }
 }
 
