@@ -37,11 +37,12 @@ void OfferColumn(SceneObject& parent, const char* name, const char* caption, flo
         const int id = offers[k].id;
         auto& b = ui::Button(column, prefix + std::to_string(id), "",
                              Box{{0.5f, 1}, {220, 64}, {0, -80.0f - 72.0f * float(k)}}, [select, id] { select(id); });
-        b.gameObject().Find("Text")->GetComponent<eui::Text>()->text = offers[k].name;
-        b.gameObject().Find("Text")->GetComponent<eui::Text>()->alignment = eui::TextAnchor::UpperCenter;
         const engine::Vec3 c = offers[k].colour;
-        ui::Picture(b.gameObject(), "Swatch", Box{{0, 0.5f}, {30, 30}, {22, 0}}, eui::Color{c.x, c.y, c.z, 1.0f});
-        auto& price = ui::Label(b.gameObject(), "Price", "", Box{{0.5f, 0}, {200, 26}, {0, 15}}, 18);
+        ui::Picture(b.gameObject(), "Swatch", Box{{0, 0.5f}, {34, 34}, {26, 0}}, eui::Color{c.x, c.y, c.z, 1.0f});
+        ui::Label(b.gameObject(), "Name", offers[k].name, Box{{0, 1}, {170, 32}, {132, -18}}, 20,
+                  eui::TextAnchor::MiddleLeft);
+        auto& price = ui::Label(b.gameObject(), "Price", "", Box{{0, 0}, {170, 26}, {132, 15}}, 18,
+                                eui::TextAnchor::MiddleLeft);
         price.color = ui::kGold;
         list[k].priceText = Ref<eui::Text>(&price);
     }
@@ -93,7 +94,6 @@ void BuildCustomizePanel(KitParts& parts, SceneObject& panel) {
 
 void BuildSettingsPanel(KitParts& parts, SceneObject& panel) {
     KXMenuManager& m = parts.menu;
-    ui::Label(panel, "Title", "SETTINGS", Box{{0.5f, 0.85f}, {600, 60}, {0, 0}}, 44);
     auto row = [&panel](const char* caption, float y) {
         ui::Label(panel, std::string(caption) + "Label", caption, Box{{0.5f, 0.5f}, {260, 50}, {-250, y}}, 24,
                   eui::TextAnchor::MiddleLeft);
