@@ -49,7 +49,8 @@ protected:
     RunResult Run(const std::string& script, const std::string& args) {
         const fs::path file = dir_ / "steps.txt";
         std::ofstream(file) << script;
-        const fs::path supp = fs::path(__FILE__).parent_path().parent_path() / "app" / "window" / "lsan-mesa.supp";
+        // The GL driver's own leaks are left alone in a sanitizer build of the game.
+        const fs::path supp = fs::path(REDLINE_ASSET_DIR).parent_path() / "tests" / "app" / "window" / "lsan-mesa.supp";
         const std::string command = "LSAN_OPTIONS=\"suppressions=" + supp.string() + "\" '" + binary_.string() +
                                     "' --data-dir '" + dir_.string() + "' --scene MainMenuQuor --window 1280x720 --script '" +
                                     file.string() + "' " + args + " 2>&1";
