@@ -4,6 +4,7 @@
 #include "scenes/CareerMenuScene.h"
 #include "scenes/FirstScene.h"
 #include "scenes/FreeRideScenes.h"
+#include "scenes/KitMenuScene.h"
 #include "scenes/RaceScene.h"
 #include "scenes/RacerTemplates.h"
 
@@ -22,6 +23,8 @@ void RegisterAllScenes(engine::Engine& engine) {
     engine.RegisterScene("GamePlay3", 4, [](engine::Scene& s) { BuildRaceScene(s, "GamePlay3"); });
     engine.RegisterScene(kFreeRideMenuScene, kFreeRideMenuIndex, BuildFreeRideMenuScene);
     engine.RegisterScene(kFreeRideScene, kFreeRideIndex, BuildFreeRideScene);
+    engine.RegisterScene(kKitMenuScene, kKitMenuBuildIndex,
+                         [](engine::Scene& s) { BuildKitMenuScene(s); });
 }
 
 }  // namespace scenes

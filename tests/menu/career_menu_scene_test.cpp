@@ -180,9 +180,9 @@ TEST_F(CareerMenuSceneTest, TheStoresRewardedAdPaysTwoHundred) {
 TEST_F(CareerMenuSceneTest, TheOtherFrontEndsAreOfferedOnlyOnceTheyExist) {
     store->SetString(Keys::FirstInstall, "NO");
     Open();
-    // The free ride is part of the game; the race kit's front end is offered once it is.
+    // Both front ends are part of the game now.
     ASSERT_TRUE(ui.Exists("MenuCanvas/Start/FreeRideButton"));
-    EXPECT_FALSE(ui.Exists("MenuCanvas/Start/RaceKitButton"));
+    EXPECT_TRUE(ui.Exists("MenuCanvas/Start/RaceKitButton"));
     Press("MenuCanvas/Start/FreeRideButton");
     Seconds(0.1);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "MainMenu");
