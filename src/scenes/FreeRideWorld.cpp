@@ -14,7 +14,6 @@
 #include "platform/packages/BikePhysicsController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
-#include "platform/physics/RigidBody.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
@@ -25,6 +24,7 @@
 #include "scenes/FreeRideParts.h"
 #include "scenes/RaceLooks.h"
 #include "scenes/RacerLooks.h"
+#include "scenes/RacerTemplates.h"
 #include "scenes/RiderOnBike.h"
 #include "scenes/TrackGeometry.h"
 #include "scenes/TrackMeshes.h"
@@ -44,13 +44,6 @@ constexpr float kGroundDrop = 0.05f;
 constexpr float kGroundMargin = 2000.0f;
 constexpr float kSkyRadius = 1400.0f;
 constexpr float kPieceSize = 80.0f;
-// The career bike's body (see RacerTemplates.cpp): mass, and a capsule along the bike above
-// the road at ride height.
-constexpr float kBikeMass = 220.0f;
-constexpr float kBodyRadius = 0.45f;
-constexpr float kBodyLength = 2.0f;
-constexpr Vec3 kBodyCenter{0.0f, 0.75f, 0.0f};
-
 SceneObject& Solid(SceneObject& parent, const char* name, TrackMesh mesh, float friction) {
     SceneObject& obj = parent.CreateChild(name);
     obj.setLayer(name == std::string("Walls") ? engine::LayerMask::kDefault
@@ -149,26 +142,13 @@ SceneObject& BuildBike(SceneObject& parent, int index, const BikeStats& stats) {
     const std::string name = "Bike" + std::to_string(index + 1);
     SceneObject& root = parent.CreateChild(name);
     root.setTag("Player");
-    auto& body = root.AddComponent<engine::RigidBody>();
-    body.mass = kBikeMass;
-    body.angularDrag = 0.0f;
-    body.continuousCollision = false;
-    body.constraints =
-        engine::kFreezeRotationX | engine::kFreezeRotationZ | engine::kFreezePositionY;
-    auto& shell = root.CreateChild("Collider").AddComponent<engine::CapsuleCollider>();
-    shell.radius = kBodyRadius;
-    shell.height = kBodyLength;
-    shell.direction = 2;
-    shell.center = kBodyCenter;
-    shell.material.friction = 0.1f;
-    shell.material.frictionCombine = engine::MaterialCombine::Minimum;
-    SceneObject& visual = root.CreateChild("Body");
-    visual.CreateChild("Rider");
+    SceneObject& visual = AddRacerBody(root);
     AddRacerLook(root, ColoursFor(stats.model));
     AddRiderToBike(root);
     root.AddComponent<Kestrix::EngineAudio>();
     auto& physics = root.AddComponent<engine::BikePhysicsController>();
     physics.leanBody = Ref<SceneObject>(&visual);
+    AddBikeSounds(root, physics);
     physics.maxSpeed = stats.speed > 0 ? float(stats.speed) : physics.maxSpeed;
     auto& controller = root.AddComponent<Kestrix::Motorbike_Controller>();
     controller.controllable = true;  // no countdown in a free ride
