@@ -96,7 +96,7 @@ void BuildMainMenu(MenuParts& parts) {
     };
     const Entry entries[] = {
         {"ShowroomButton", "SHOWROOM", [&m] { m.DisableMainMenu(); m.EnableGarage(); }},
-        {"RidersButton", "RIDERS", [&m] { m.EnableCharactere(); }},
+        {"RidersButton", "RIDERS", [&m] { m.DisableMainMenu(); m.EnableCharactere(); }},
         {"ProfileButton", "PROFILE", [&m] { m.EnableProfile(); }},
         {"GalleryButton", "LEVELS", [&m] { m.Enablegallary(); }},
         {"MissionsButton", "MISSIONS", [&m] { m.EnableMissionCompletepanel(); }},
@@ -278,7 +278,7 @@ void BuildBackKey(MenuParts& parts) {
     step(m.StoreCanvas, [&m] { m.DisableStore(); });
     step(m.Gallarycanvas, [&m] { m.Disablegallary(); });
     step(m.MissioncompleteCanvas, [&m] { m.DisableMissionCompletepanel(); });
-    step(m.CharacterCanvas, [&m] { m.DisableCharacter(); });
+    step(m.CharacterCanvas, [&m] { m.DisableCharacter(); m.EnableMainMenu(); });
     step(m.GarageCanvas, [&m] { m.DisableGarage(); m.EnableMainMenu(); });
     step(m.ControlCanvas, [&m] { m.DisableControlPanel(); m.EnableCareerModepanel(); });
     step(m.CarrerModeCanvas, [&m] { m.DisableCareerModepanel(); m.EnableEnvironmentpanel(); });
