@@ -135,6 +135,13 @@ void BuildPickups(SceneObject& level, const FreeRideLevel& data) {
         volume.isTrigger = true;
         volume.radius = 1.5f;
         pickup.AddComponent<NOSPickUp>().NOSAmount = data.track.nitrousPickups[k].amount;
+        // A blue bottle-sized ball the rider can see coming; it goes and comes back with the pickup.
+        SceneObject& look = pickup.CreateChild("Look");
+        look.transform().setLocalScale(Vec3(0.8f));
+        look.AddComponent<engine::MeshFilter>().mesh = engine::MeshSlot{"Sphere", engine::MeshKind::Sphere, nullptr};
+        auto glow = Material("Nitrous", "Unlit/Color");
+        glow->color = engine::Vec4(0.2f, 0.6f, 1.0f, 1.0f);
+        look.AddComponent<engine::Renderer>().setSharedMaterials({glow});
     }
 }
 
