@@ -9,6 +9,8 @@
 #include "career/FreeRideOdometer.h"
 #include "core/Keys.h"
 #include "menu/FreeRideTestScene.h"
+#include "kit/MobileControlManager.h"
+#include "platform/input/TouchControls.h"
 #include "platform/packages/BikePhysicsController.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Math.h"
@@ -180,14 +182,21 @@ TEST_F(FreeRide, ThePauseMenuReachesEveryCanvasAndTheBackKeyLeavesEach) {
 }
 
 TEST_F(FreeRide, TheSteeringChoiceShowsOrHidesTheSteeringButtons) {
+    TouchControls::ResetForTests();
     store->SetInt(Keys::Control, 2);
     Load("Completeplayer");
+    Seconds(0.1);
     EXPECT_FALSE(Shown("GamePlayCanvas/ControlButtons")) << "tilt chosen in the menu";
+    EXPECT_FALSE(TouchControls::requested()) << "the scene's own buttons stand in for them";
+    ASSERT_TRUE(Kestrix::MobileControlManager::instance);
+    EXPECT_EQ(Kestrix::MobileControlManager::instance->mode, Kestrix::MobileControlManager::Mode::Tilt);
     Controller().EnablePausepanel();
     Press("PauseCanvas/SteeringButton");
     Press("ControlCanvas/ButtonsButton");
     EXPECT_TRUE(Shown("GamePlayCanvas/ControlButtons"));
     EXPECT_FALSE(Shown("ControlCanvas"));
+    Seconds(0.05);
+    EXPECT_EQ(Kestrix::MobileControlManager::instance->mode, Kestrix::MobileControlManager::Mode::Touch);
     Controller().DeviceControl();
     EXPECT_FALSE(Shown("GamePlayCanvas/ControlButtons"));
 }
