@@ -10,6 +10,7 @@
 #include "core/Keys.h"
 #include "menu/FreeRideTestScene.h"
 #include "kit/MobileControlManager.h"
+#include "kit/VehicleController.h"
 #include "platform/input/TouchControls.h"
 #include "platform/packages/BikePhysicsController.h"
 #include "platform/runtime/Log.h"
@@ -199,6 +200,38 @@ TEST_F(FreeRide, TheSteeringChoiceShowsOrHidesTheSteeringButtons) {
     EXPECT_EQ(Kestrix::MobileControlManager::instance->mode, Kestrix::MobileControlManager::Mode::Touch);
     Controller().DeviceControl();
     EXPECT_FALSE(Shown("GamePlayCanvas/ControlButtons"));
+}
+
+// Held on-screen buttons ride the bike: gas pulls away, right steers right, brake stops it and,
+// held on, backs it up.
+TEST_F(FreeRide, TheSteeringButtonsRideTheBike) {
+    store->SetInt(Keys::Control, 1);
+    Load("Completeplayer");
+    auto hold = [&](const char* name, bool down) {
+        auto* b = eng->Find(std::string("GamePlayCanvas/ControlButtons/") + name)
+                      ->GetComponent<HoldButton>();
+        ui::PointerEvent e;
+        if (down)
+            b->OnPointerDown(e);
+        else
+            b->OnPointerUp(e);
+    };
+    auto* bike = Controller().RiddenBike()->GetComponent<Kestrix::Motorbike_Controller>();
+    hold("Gas", true);
+    Seconds(3.0);
+    EXPECT_GT(bike->currentSpeed, 20.0f);
+    EXPECT_NEAR(bike->steerInput, 0.0f, 1e-3f);
+    hold("Right", true);
+    Seconds(0.2);
+    EXPECT_GT(bike->steerInput, 0.5f);
+    hold("Right", false);
+    hold("Gas", false);
+    const float moving = bike->currentSpeed;
+    hold("Brake", true);
+    Seconds(1.0);
+    EXPECT_LT(bike->currentSpeed, moving - 30.0f);
+    Seconds(3.0);
+    EXPECT_LT(bike->currentSpeed, 0.0f);
 }
 
 TEST_F(FreeRide, TheHudShowsTheSpeedAndTheNitrousReserve) {
