@@ -162,12 +162,15 @@ void BuildLevels(MenuParts& parts) {
     for (int k = 0; k < kFreeRideLevelCount; ++k) {
         const auto pick = kLevel[k];
         const std::string title = LevelTitle(k);
+        const float x = (float(k) - 2.0f) * 235.0f;
         auto& b = MenuButton(parts, canvas, "Level" + std::to_string(k + 1),
-                             std::to_string(k + 1) + "  " + title,
-                             Box{{0.5f, 0.58f}, {220, 160}, {(float(k) - 2.0f) * 235.0f, 0}},
+                             "LEVEL " + std::to_string(k + 1),
+                             Box{{0.5f, 0.6f}, {220, 160}, {x, 0}},
                              {[&m, pick] { (m.*pick)(); },
                               [chosenText, title] { chosenText->text = "CHOSEN: " + title; }});
         b.gameObject().GetComponent<eui::Image>()->sprite = "level-" + std::to_string(k + 1);
+        ui::Label(canvas, "Level" + std::to_string(k + 1) + "Title", title,
+                  Box{{0.5f, 0.6f}, {220, 40}, {x, -110}}, 24);
     }
     canvas.AddComponent<WhenShown>().onShown = [&m, chosenText] {
         chosenText->text = "CHOSEN: " + LevelTitle(m.LevelSelect());
@@ -240,7 +243,7 @@ void BuildOverlays(MenuParts& parts) {
         const FreeRideLevel* l =
             size_t(k) < levels.size() && levels[size_t(k)] ? &*levels[size_t(k)] : nullptr;
         SceneObject& tile = ui::Element(gallery, "Level" + std::to_string(k + 1),
-                                        Box{{0.5f, 0.5f}, {1100, 90}, {0, 190.0f - 100.0f * k}});
+                                        Box{{0.5f, 0.5f}, {1100, 90}, {0, 150.0f - 100.0f * k}});
         ui::Picture(tile, "Picture", Box{{0, 0.5f}, {110, 80}, {60, 0}}, eui::colors::White,
                     "level-" + std::to_string(k + 1));
         ui::Label(tile, "Title", l ? l->title : LevelTitle(k), Box{{0, 0.5f}, {360, 40}, {320, 18}},
@@ -252,7 +255,7 @@ void BuildOverlays(MenuParts& parts) {
         ui::Label(missions, "Mission" + std::to_string(k + 1),
                   std::to_string(k + 1) + ". " + LevelTitle(k) + ": ride a full loop of " +
                       std::to_string(loop) + " m without stopping.",
-                  Box{{0.5f, 0.5f}, {1000, 50}, {0, 170.0f - 70.0f * k}}, 26);
+                  Box{{0.5f, 0.5f}, {1000, 50}, {0, 140.0f - 70.0f * k}}, 26);
     }
 
     SceneObject& loading = ScreenCanvas(parts.scene, "LoadingImage", 60, false,
