@@ -68,11 +68,11 @@ void BuildTopBar(MenuParts& parts) {
     SceneObject& strip = ui::Element(bar, "Strip", Box{{0.5f, 1.0f}, {1280, 64}, {0, -32}});
     strip.AddComponent<eui::Image>().color = eui::Color{0, 0, 0, 0.45f};
     strip.GetComponent<eui::Image>()->raycastTarget = false;
-    auto& avatar = ui::Picture(strip, "Avatar", Box{{0, 0.5f}, {52, 52}, {300, 0}},
+    auto& avatar = ui::Picture(strip, "Avatar", Box{{0, 0.5f}, {52, 52}, {40, 0}},
                                eui::colors::White, "avatar-1");
     m.playerProfileMain = Ref<eui::Image>(&avatar);
     m.PlayerName = Ref<eui::Text>(&ui::Label(strip, "PlayerName", "RIDER",
-                                             Box{{0, 0.5f}, {300, 50}, {490, 0}}, 26,
+                                             Box{{0, 0.5f}, {360, 50}, {260, 0}}, 26,
                                              eui::TextAnchor::MiddleLeft));
     ui::Picture(strip, "CoinIcon", Box{{1, 0.5f}, {40, 40}, {-230, 0}}, ui::kGold, "coin");
     auto& coins = ui::Label(strip, "Coins", kVisitCoins, Box{{1, 0.5f}, {180, 50}, {-110, 0}}, 28,
