@@ -9,7 +9,8 @@ packages=(
   nlohmann-json3-dev libstb-dev fonts-dejavu-core libcli11-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
-  python3-matplotlib
+  python3  # the include-layering check (scripts/check_layering.py)
+  python3-matplotlib  # the balance report's plots (tools/balance_report.py)
 )
 
 missing=()
