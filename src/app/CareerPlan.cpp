@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "career/EnemySpeedHandler.h"
 #include "menu/GarageManager.h"
 #include "race/DataLoader.h"
 
@@ -27,6 +28,12 @@ int NextBike(const std::vector<scenes::BikeRecord>& bikes, const std::vector<Own
 }
 
 }  // namespace
+
+int FastestOpponent(int level) {
+    const auto range = EnemySpeedHandler::RangeForLevel(level);
+    if (!range) return kSceneFastestOpponent;
+    return range->integer ? int(range->upper) - 1 : int(range->upper);
+}
 
 bool ParsePlanStrategy(const std::string& text, PlanStrategy& out) {
     if (text == "upgraded") out = PlanStrategy::Upgraded;
@@ -81,6 +88,7 @@ std::vector<PlanStep> PlanCareer(const std::vector<scenes::BikeRecord>& bikes, P
         step.reward = table[size_t(level)].reward * (level < doubledLevels ? 2 : 1);
         coins += step.reward;
         step.coinsAfter = coins;
+        step.fastestOpponent = FastestOpponent(level);
         plan.push_back(step);
     }
     return plan;
@@ -88,10 +96,11 @@ std::vector<PlanStep> PlanCareer(const std::vector<scenes::BikeRecord>& bikes, P
 
 std::string PlanCsv(const std::vector<PlanStep>& plan, PlanStrategy strategy) {
     std::ostringstream out;
-    out << "state,level,bike,speed,coins_before,spent,reward,coins_after\n";
+    out << "state,level,bike,speed,coins_before,spent,reward,coins_after,fastest_opponent\n";
     for (const PlanStep& s : plan)
         out << PlanStrategyName(strategy) << ',' << s.level << ',' << s.bike << ',' << s.speed << ','
-            << s.coinsBefore << ',' << s.spent << ',' << s.reward << ',' << s.coinsAfter << '\n';
+            << s.coinsBefore << ',' << s.spent << ',' << s.reward << ',' << s.coinsAfter << ','
+            << s.fastestOpponent << '\n';
     return out.str();
 }
 

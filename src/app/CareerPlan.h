@@ -25,7 +25,14 @@ struct PlanStep {
     long spent = 0;  // on bikes and upgrades before the race
     long reward = 0; // first-place coins of the level (doubled where a rewarded ad is watched)
     long coinsAfter = 0;
+    int fastestOpponent = 0;  // km/h the level's fastest opponent can reach (its speed row)
 };
+
+// The top speed the fastest opponent of a level can draw: the top of its speed row (an integer
+// draw excludes its upper bound). Level 19 has no row and keeps the scene's racers' own top
+// speeds, the fastest of which is kSceneFastestOpponent.
+inline constexpr int kSceneFastestOpponent = 195;
+int FastestOpponent(int level);
 
 // The sign-up reward is the first coins a new profile has.
 inline constexpr long kSignUpCoins = 2000;

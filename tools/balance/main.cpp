@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "BalanceRace.h"
+#include "app/BalanceRace.h"
 #include "app/CareerPlan.h"
 #include "platform/runtime/Paths.h"
 
@@ -34,21 +34,21 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command != "races" || argc != 2) return Usage();
-    std::fputs(balance::RowCsvHeader().c_str(), stdout);
+    std::fputs(app::RowCsvHeader().c_str(), stdout);
     std::string line;
     int lineNo = 0;
     while (std::getline(std::cin, line)) {
         ++lineNo;
         if (line.empty()) continue;
         std::istringstream in(line);
-        balance::RaceJob job;
+        app::RaceJob job;
         if (!(in >> job.level >> job.seed >> job.state >> job.bike >> job.speed) || job.level < 0 ||
             job.level > 29 || job.bike < 0 || job.bike > 4 || job.speed < 0) {
             std::fprintf(stderr, "redline-balance: line %d: expected 'level seed state bike speed'\n",
                          lineNo);
             return 2;
         }
-        std::fputs(balance::RowCsv(balance::RunRace(job)).c_str(), stdout);
+        std::fputs(app::RowCsv(app::RunRace(job)).c_str(), stdout);
         std::fflush(stdout);
     }
     return 0;

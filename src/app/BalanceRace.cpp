@@ -1,4 +1,4 @@
-#include "BalanceRace.h"
+#include "app/BalanceRace.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,14 +6,14 @@
 
 #include "app/HeadlessRace.h"
 
-namespace balance {
+namespace app {
 
 RaceRow RunRace(const RaceJob& job) {
-    app::HeadlessRace race(job.level, job.seed, job.bike, job.speed);
+    HeadlessRace race(job.level, job.seed, job.bike, job.speed);
     RaceRow row;
     row.job = job;
     if (!race.loaded()) return row;
-    const app::HeadlessRaceOutcome out = race.Run(3600.0f);
+    const HeadlessRaceOutcome out = race.Run(3600.0f);
     row.finished = out.allIn;
     row.racers = int(out.racers.size());
     row.laps = out.laps;
@@ -47,4 +47,4 @@ std::string RowCsv(const RaceRow& r) {
     return line;
 }
 
-}  // namespace balance
+}  // namespace app

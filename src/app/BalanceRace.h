@@ -4,7 +4,7 @@
 // `redline --headless --autoplay` rides it.
 #include <string>
 
-namespace balance {
+namespace app {
 
 struct RaceJob {
     int level = 0;
@@ -33,4 +33,4 @@ RaceRow RunRace(const RaceJob& job);
 std::string RowCsvHeader();
 std::string RowCsv(const RaceRow& row);
 
-}  // namespace balance
+}  // namespace app
