@@ -13,11 +13,14 @@
 
 namespace {
 
-// A sanitizer build runs a few times slower: it races fewer seeds.
+// A sanitizer build runs many times slower: it races two seeds of the first level, the level of
+// the Redline's purchase and the last two; the release build races every level.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr unsigned kSeeds = 3;
+constexpr unsigned kSeeds = 2;
+constexpr bool kSlowBuild = true;
 #else
 constexpr unsigned kSeeds = 10;
+constexpr bool kSlowBuild = false;
 #endif
 
 constexpr double kMinWinRate = 0.6;
@@ -61,6 +64,8 @@ class CareerReach : public ::testing::TestWithParam<int> {};
 // second by more than the tolerance.
 TEST_P(CareerReach, TheLevelIsWonAndNotHarderThanTheNext) {
     const int level = GetParam();
+    if (kSlowBuild && level != 0 && level != 13 && level != 28)
+        GTEST_SKIP() << "raced in the release build";
     const auto& plan = Plan();
     ASSERT_EQ(plan.size(), 30u);
     const LevelResult here = RaceLevel(plan[size_t(level)]);
