@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "career/BikeHandling.h"
 #include "career/FreeRideAutopilot.h"
 #include "career/FreeRideOdometer.h"
 #include "career/MainMenuController.h"
@@ -157,6 +158,9 @@ SceneObject& BuildBike(SceneObject& parent, int index, const BikeStats& stats) {
     physics.leanBody = Ref<SceneObject>(&visual);
     AddBikeSounds(root, physics);
     physics.maxSpeed = stats.speed > 0 ? float(stats.speed) : physics.maxSpeed;
+    // The showroom's braking, handling and torque, ridden as the career's garage bars are.
+    BikeHandling::Apply(::BikeStats{stats.braking, stats.handling, stats.torque},
+                        physics.ride.settings);
     auto& controller = root.AddComponent<Kestrix::Motorbike_Controller>();
     controller.controllable = true;  // no countdown in a free ride
     root.AddComponent<Kestrix::PlayerControl>();

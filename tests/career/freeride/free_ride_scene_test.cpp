@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "career/BikeHandling.h"
 #include "career/FreeRideAutopilot.h"
 #include "career/FreeRideOdometer.h"
 #include "core/Keys.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Slider.h"
 #include "scenes/BackKey.h"
 #include "scenes/FreeRideLevels.h"
+#include "scenes/FreeRideParts.h"
 #include "scenes/TrackMeshes.h"
 
 using namespace engine;
@@ -74,6 +76,26 @@ TEST_F(FreeRide, EachLevelPutsEachBikeAtItsStartPlacement) {
             EXPECT_NEAR(std::remainder(yaw - start.yaw, 360.0f), 0.0f, 0.05f);
             EXPECT_EQ(eng->FindWithTag("Player"), c.Bikes[size_t(bike)].get());
         }
+    }
+}
+
+// Each bike rides with the showroom's stats: its top speed, and its braking, handling and
+// torque scaling the ride as the career garage's bars do.
+TEST_F(FreeRide, EachBikeRidesWithItsShowroomStats) {
+    const auto bikes = scenes::freeride::Bikes();
+    const engine::RideSettings plain;
+    for (int bike = 0; bike < 5; ++bike) {
+        SCOPED_TRACE(bike);
+        Choose(0, bike);
+        ASSERT_TRUE(eng->LoadNow("Completeplayer"));
+        const auto* physics = Controller().RiddenBike()->GetComponent<BikePhysicsController>();
+        const auto& b = bikes[size_t(bike)];
+        EXPECT_EQ(physics->maxSpeed, float(b.speed));
+        EXPECT_FLOAT_EQ(physics->ride.settings.grip, plain.grip * BikeHandling::Scale(b.handling));
+        EXPECT_FLOAT_EQ(physics->ride.settings.brakeDeceleration,
+                        plain.brakeDeceleration * BikeHandling::Scale(b.braking));
+        EXPECT_FLOAT_EQ(physics->ride.settings.acceleration,
+                        plain.acceleration * BikeHandling::Scale(b.torque));
     }
 }
 
