@@ -3,6 +3,8 @@
 #include "platform/runtime/Engine.h"
 #include "scenes/CareerMenuScene.h"
 #include "scenes/FirstScene.h"
+#include "scenes/KitTrackScene.h"
+#include "scenes/KitVehicles.h"
 #include "scenes/RaceScene.h"
 #include "scenes/RacerTemplates.h"
 
@@ -19,6 +21,12 @@ void RegisterAllScenes(engine::Engine& engine) {
     engine.RegisterScene("GamePlay", 2, [](engine::Scene& s) { BuildRaceScene(s, "GamePlay"); });
     engine.RegisterScene("GamePlay2", 3, [](engine::Scene& s) { BuildRaceScene(s, "GamePlay2"); });
     engine.RegisterScene("GamePlay3", 4, [](engine::Scene& s) { BuildRaceScene(s, "GamePlay3"); });
+    // 5 to 7 are the other front ends' scenes; the registry takes the indices as they come.
+    RegisterKitVehicles();
+    for (const KitTrackInfo& track : KitTracks()) {
+        const std::string name = track.name;
+        engine.RegisterScene(name, track.buildIndex, [name](engine::Scene& s) { BuildKitTrackScene(s, name); });
+    }
 }
 
 }  // namespace scenes

@@ -33,6 +33,10 @@ public:
     virtual void OnTriggerExit(Collider& /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
     virtual void OnAnimatorIK(int /*layer*/) {}
+    // A copy of a live object is being made (Engine::Instantiate of a live object): this
+    // component, freshly built by the same template, takes over what it must keep of the
+    // original's state. Called before Awake.
+    virtual void CopyStateFrom(const Component& /*original*/) {}
 
     SceneObject& gameObject() const { return *owner_; }
     Transform& transform() const;

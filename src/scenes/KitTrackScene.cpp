@@ -1,0 +1,97 @@
+#include "scenes/KitTrackScene.h"
+
+#include "kit/SkidMarks.h"
+#include "platform/render/Material.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Paths.h"
+#include "platform/runtime/Scene.h"
+#include "platform/runtime/SceneObject.h"
+#include "race/KitRaceSetup.h"
+#include "race/RaceManager.h"
+#include "race/RaceUI.h"
+#include "race/ReplayManager.h"
+#include "scenes/KitHud.h"
+#include "scenes/KitTerrain.h"
+#include "scenes/KitVehicles.h"
+#include "scenes/RaceScene.h"
+#include "scenes/TrackData.h"
+
+namespace scenes {
+
+using engine::Ref;
+using engine::SceneObject;
+
+namespace {
+
+Kestrix::RaceManager* FindRace(engine::Scene& scene) {
+    for (const auto& root : scene.roots())
+        if (auto* race = root->GetComponent<Kestrix::RaceManager>()) return race;
+    return nullptr;
+}
+
+Kestrix::RaceUI* FindHud(engine::Scene& scene) {
+    for (const auto& root : scene.roots())
+        if (auto* hud = root->GetComponent<Kestrix::RaceUI>()) return hud;
+    return nullptr;
+}
+
+}  // namespace
+
+const std::vector<KitTrackInfo>& KitTracks() {
+    static const std::vector<KitTrackInfo> all = {{"HarbourLoop", 8}, {"CanyonRun", 9}, {"PineValley", 10}};
+    return all;
+}
+
+void BuildKitTrackScene(engine::Scene& scene, const TrackData& t) {
+    BuildRaceCore(scene, t);
+    Kestrix::RaceManager* race = FindRace(scene);
+    Kestrix::RaceUI* hud = FindHud(scene);
+    if (!race || !hud) return;
+    // The scene's own race, raced when the front end has stored nothing.
+    race->_raceType = Kestrix::RaceType::Circuit;
+    race->aiDifficulty = Kestrix::AiDifficulty::Meduim;
+    race->totalRacers = 4;
+    race->totalLaps = 2;
+    race->_playerSpawnPosition = Kestrix::PlayerSpawnPosition::Selected;
+    race->playerStartRank = 4;
+    race->_aiSpawnType = Kestrix::AISpawnType::Randomized;
+    race->allowDuplicateRacers = true;
+    race->opponentCars = KitOpponentTemplates();
+    race->raceRewards = {{300, "", ""}, {150, "", ""}, {75, "", ""}};
+    const TrackDrift drift = t.drift.value_or(TrackDrift{});
+    race->goldDriftPoints = drift.goldPoints;
+    race->silverDriftPoints = drift.silverPoints;
+    race->bronzeDriftPoints = drift.bronzePoints;
+    race->driftTimeLimit = drift.timeLimit;
+
+    race->gameObject().AddComponent<Kestrix::ReplayManager>();
+    auto& setup = race->gameObject().AddComponent<Kestrix::KitRaceSetup>();
+    for (const KitVehicleInfo& v : KitVehicles())
+        setup.vehicles.push_back({v.name, v.kind == KitVehicleKind::Car});
+    setup.defaultVehicle = KitVehicles().front().name;
+    setup.maxOpponents = std::max(0, int(t.grid.size()) - 1);
+
+    // A kit race leaves for the kit's front end.
+    hud->menuScene = kKitMenuScene;
+
+    SceneObject& skids = scene.CreateObject("SkidMarks");
+    skids.AddComponent<engine::MeshFilter>();
+    auto material = std::make_shared<engine::Material>("SkidMarks", "Unlit/Transparent");
+    skids.AddComponent<engine::Renderer>().setSharedMaterial(material);
+    skids.AddComponent<Kestrix::SkidMarks>();
+
+    BuildKitHud(scene, *hud);
+    BuildKitTerrain(scene, t);
+}
+
+void BuildKitTrackScene(engine::Scene& scene, const std::string& trackName) {
+    std::string error;
+    std::optional<TrackData> track = LoadTrack(engine::Paths::AssetPath("tracks/" + trackName + ".json"), error);
+    if (!track) {
+        engine::Log::Error(error);
+        return;
+    }
+    BuildKitTrackScene(scene, *track);
+}
+
+}  // namespace scenes

@@ -1,0 +1,27 @@
+#pragma once
+// The race kit's own track scenes ("HarbourLoop", "CanyonRun", "PineValley"): the race core on
+// the track of the same name, the kit's vehicles, the set-up from the kit front end's launch
+// keys, the drift HUD, the replay recorder and screen, and "Exit" back to "KitMenu".
+#include <string>
+#include <vector>
+
+namespace engine {
+class Scene;
+}
+
+namespace scenes {
+
+struct TrackData;
+
+inline constexpr const char* kKitMenuScene = "KitMenu";
+
+struct KitTrackInfo {
+    const char* name;
+    int buildIndex;
+};
+const std::vector<KitTrackInfo>& KitTracks();
+
+void BuildKitTrackScene(engine::Scene& scene, const std::string& trackName);
+void BuildKitTrackScene(engine::Scene& scene, const TrackData& track);
+
+}  // namespace scenes
