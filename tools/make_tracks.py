@@ -165,10 +165,17 @@ def build(name, layout):
     pos, yaw = place(nodes, 0, up=2.0)
     track["finish"] = {"position": pos, "yaw": yaw, "size": [width + 4, 4.0, 2.0]}
     checkpoints = []
-    for frac, kind in ((0.25, "TimeCheckpoint"), (0.5, "Speedtrap"), (0.75, "TimeCheckpoint"),
-                       (0.4, "Speedtrap")):
+    spots = ((0.25, "TimeCheckpoint"), (0.5, "Speedtrap"), (0.75, "TimeCheckpoint"), (0.4, "Speedtrap"))
+    if "drift" in layout:
+        # The kit's tracks: a time checkpoint every fifth of the lap, each giving the time a quick
+        # racer needs to reach the next one (the lap's last stretch to the line is free), and
+        # three speed traps on the straightest stretches.
+        spots = tuple((f, "TimeCheckpoint") for f in (0.2, 0.4, 0.6, 0.8)) + \
+            tuple((f, "Speedtrap") for f in (0.3, 0.5, 0.9))
+    for frac, kind in spots:
         pos, yaw = place(nodes, int(n * frac), up=2.0)
-        checkpoints.append({"type": kind, "timeToAdd": 12.0, "position": pos,
+        time_to_add = 12.0 if "drift" not in layout else round(0.2 * length / 25.0, 1)
+        checkpoints.append({"type": kind, "timeToAdd": time_to_add, "position": pos,
                             "yaw": yaw, "size": [width + 4, 4.0, 2.0]})
     track["checkpoints"] = checkpoints
     # Corners: how sharply the road turns at each node.
@@ -200,6 +207,8 @@ def build(name, layout):
         gold, silver, bronze = layout["drift"]
         track["drift"] = {"goldPoints": gold, "silverPoints": silver, "bronzePoints": bronze,
                           "timeLimit": 120.0}
+        # The checkpoint race's first stretch, to the first time checkpoint.
+        track["initialCheckpointTime"] = round(0.2 * length / 25.0 + 4.0, 1)
     return track
 
 

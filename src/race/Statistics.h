@@ -52,6 +52,8 @@ public:
     // Place in which the racer crossed the line (1 = first); 0 while racing. Ranks between the
     // twice-a-second ticks are up to half a second old, so the finish itself settles the place.
     int32_t finishPosition = 0;
+    // Order in which the racer was knocked out (1 = the first out); 0 while still in.
+    int32_t knockoutOrder = 0;
 
     void Start() override;
     void Update() override;

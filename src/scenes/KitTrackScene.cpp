@@ -48,10 +48,10 @@ void BuildKitTrackScene(engine::Scene& scene, const TrackData& t) {
     Kestrix::RaceUI* hud = FindHud(scene);
     if (!race || !hud) return;
     // The scene's own race, raced when the front end has stored nothing.
-    race->_raceType = Kestrix::RaceType::Circuit;
-    race->aiDifficulty = Kestrix::AiDifficulty::Meduim;
-    race->totalRacers = 4;
-    race->totalLaps = 2;
+    race->_raceType = *Kestrix::ParseRaceType(KitRaceDefaults::raceType);
+    race->aiDifficulty = *Kestrix::ParseAiDifficulty(KitRaceDefaults::difficulty);
+    race->totalRacers = KitRaceDefaults::opponents + 1;
+    race->totalLaps = KitRaceDefaults::laps;
     race->_playerSpawnPosition = Kestrix::PlayerSpawnPosition::Selected;
     race->playerStartRank = 4;
     race->_aiSpawnType = Kestrix::AISpawnType::Randomized;
@@ -63,12 +63,13 @@ void BuildKitTrackScene(engine::Scene& scene, const TrackData& t) {
     race->silverDriftPoints = drift.silverPoints;
     race->bronzeDriftPoints = drift.bronzePoints;
     race->driftTimeLimit = drift.timeLimit;
+    if (t.initialCheckpointTime) race->initialCheckpointTime = *t.initialCheckpointTime;
 
     race->gameObject().AddComponent<Kestrix::ReplayManager>();
     auto& setup = race->gameObject().AddComponent<Kestrix::KitRaceSetup>();
     for (const KitVehicleInfo& v : KitVehicles())
         setup.vehicles.push_back({v.name, v.kind == KitVehicleKind::Car});
-    setup.defaultVehicle = KitVehicles().front().name;
+    setup.defaultVehicle = KitRaceDefaults::vehicle;
     setup.maxOpponents = std::max(0, int(t.grid.size()) - 1);
 
     // A kit race leaves for the kit's front end.

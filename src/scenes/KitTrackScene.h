@@ -15,6 +15,15 @@ struct TrackData;
 
 inline constexpr const char* kKitMenuScene = "KitMenu";
 
+// The race a kit track scene runs when the launch keys say nothing (or nothing usable).
+struct KitRaceDefaults {
+    static constexpr const char* vehicle = "Brasca";
+    static constexpr const char* raceType = "Circuit";
+    static constexpr const char* difficulty = "Meduim";
+    static constexpr int opponents = 3;
+    static constexpr int laps = 2;
+};
+
 struct KitTrackInfo {
     const char* name;
     int buildIndex;

@@ -102,6 +102,10 @@ std::optional<TrackData> ParseTrack(const std::string& text, const std::string& 
             if (drift.timeLimit <= 0.0f) throw BadTrack{"the drift time limit must be above 0"};
             t.drift = drift;
         }
+        if (j.contains("initialCheckpointTime")) {
+            t.initialCheckpointTime = Number(j, "initialCheckpointTime", 10.0f);
+            if (*t.initialCheckpointTime <= 0.0f) throw BadTrack{"initialCheckpointTime must be above 0"};
+        }
         if (t.roadWidth <= 0.0f) throw BadTrack{"roadWidth must be above 0"};
         return t;
     } catch (const BadTrack& bad) {

@@ -60,6 +60,7 @@ struct TrackData {
     std::vector<TrackVolume> nitroTriggers;
     std::vector<TrackPickup> nitrousPickups;
     std::optional<TrackDrift> drift;  // the kit's tracks carry it; the career's do not
+    std::optional<float> initialCheckpointTime;  // a checkpoint race's clock at the start
 };
 
 // Reads and checks a track file. On any problem returns nothing and sets `error` to a message
