@@ -41,14 +41,14 @@ LAYOUTS = {
 KIT_LAYOUTS = {
     "HarbourLoop": {  # a quayside rectangle with a tight harbour-mouth chicane
         "roadWidth": 14.0, "cameraDistance": 6.5, "cameraHeight": 2.4,
-        "drift": (9000.0, 5000.0, 2000.0),
+        "drift": (4000.0, 2000.0, 800.0),
         "points": [(0, 0), (0, 120), (0, 240), (30, 290), (110, 300), (190, 300), (230, 270),
                    (215, 225), (240, 190), (270, 120), (260, 40), (220, -30), (150, -50),
                    (70, -50), (20, -35)],
     },
     "CanyonRun": {  # climbs to a crest, drops through a dip by the river and climbs out again
         "roadWidth": 14.0, "cameraDistance": 6.5, "cameraHeight": 2.5,
-        "drift": (9000.0, 5000.0, 2000.0),
+        "drift": (4000.0, 2000.0, 800.0),
         "points": [(0, 0, 0.5), (0, 100, 2.0), (10, 200, 6.5), (50, 290, 10.0), (130, 330, 8.5),
                    (220, 320, 4.0), (280, 260, 1.0), (300, 180, 3.0), (340, 110, 7.5),
                    (330, 30, 9.0), (270, -30, 5.5), (180, -60, 2.0), (90, -60, 1.0),
@@ -56,7 +56,7 @@ KIT_LAYOUTS = {
     },
     "PineValley": {  # a flowing figure through the woods, long sweepers for sliding
         "roadWidth": 15.0, "cameraDistance": 6.5, "cameraHeight": 2.4,
-        "drift": (9000.0, 5000.0, 2000.0),
+        "drift": (4000.0, 2000.0, 800.0),
         "points": [(0, 0), (-10, 110), (-60, 190), (-140, 220), (-210, 190), (-230, 110),
                    (-180, 60), (-120, 40), (-90, -20), (-120, -90), (-80, -160), (0, -170),
                    (60, -120), (50, -50)],

@@ -9,6 +9,7 @@
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/ui/UiTypes.h"
+#include "race/OpponentControl.h"
 #include "race/RaceManager.h"
 #include "race/RaceUI.h"
 #include "race/Statistics.h"
@@ -111,6 +112,14 @@ void DriftPointController::OnCollisionEnter(const engine::Collision& collision) 
     if (now <= lastcrash) return;
     lastcrash = now + 1.0f;
     if (currentDriftTime > 0.0f && collision.relativeSpeed() >= 5.0f) FailedDrift();
+}
+
+void DriftDriving::LateUpdate() {
+    auto* ai = gameObject().GetComponent<OpponentControl>();
+    auto* car = gameObject().GetComponent<Car_Controller>();
+    if (!car || !ai || !ai->isActiveAndEnabled()) return;
+    const float kph = car->ToMetresPerSecond(car->currentSpeed) * 3.6f;
+    car->handbrakeInput = std::abs(car->steerInput) >= steerFrom && kph >= minSpeed ? 1.0f : 0.0f;
 }
 
 }  // namespace Kestrix

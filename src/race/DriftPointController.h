@@ -56,4 +56,14 @@ private:
     double time_ = 0.0;    // currentDriftTime, exact
 };
 
+// In a drift race driven by the computer (a finished racer, an auto-driven start, `--autoplay`),
+// pulls the handbrake through the corners so the car slides as a player would make it.
+class DriftDriving : public engine::Component {
+public:
+    float steerFrom = 0.15f;  // steering input from which the corner is slid
+    float minSpeed = 45.0f;   // km/h
+
+    void LateUpdate() override;
+};
+
 }  // namespace Kestrix

@@ -1,6 +1,8 @@
 #pragma once
 // The time trial's ghost: on the player's racer it records the lap being driven; on the
 // translucent copy the race manager makes at each lap's end it plays the best lap so far.
+#include <string>
+
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 #include "race/VehicleState.h"
@@ -26,6 +28,10 @@ public:
     engine::Ref<Motorbike_Controller> motorbikeController;
     engine::Ref<engine::SceneObject> motorbikeChassis;
     int32_t CurrentFrame = 0;
+    // The best lap kept in the data folder for this track and vehicle: its file and its time
+    // (0 while there is none). A lap that beats it replaces it.
+    std::string savedLapPath;
+    float savedLapTime = 0.0f;
 
     void Start() override;
     void FixedUpdate() override;

@@ -25,6 +25,8 @@
 #include "race/OpponentControl.h"
 #include "race/ProgressTracker.h"
 #include "race/RaceUI.h"
+#include "race/RaceVariants.h"
+#include "race/ReplayManager.h"
 #include "race/RankManager.h"
 #include "race/SoundManager.h"
 #include "race/Statistics.h"
@@ -120,7 +122,7 @@ SceneObject* RaceManager::SpawnPlayer(SceneObject& slot) {
     const bool timeTrial = _raceType == RaceType::TimeTrial;
     SceneObject* at = timeTrial && timeTrialStartPoint ? timeTrialStartPoint.get() : &slot;
     SceneObject& player = engine::Object::Instantiate(playerCar, at->transform().position(), at->transform().rotation());
-    // The time-trial starter, the ghost recorder and the drift scorer join here once they exist.
+    RaceVariants::AddPlayerParts(*this, player);
     if (auto* bike = player.GetComponent<engine::BikePhysicsController>()) {
         bike->controlEnabled = false;  // switched on at "GO!"
         if (RaceStartupScript* level = RaceStartupScript::_raceStartUpScript.get())
@@ -277,7 +279,7 @@ void RaceManager::StartRace() {
         if (_raceType == RaceType::Elimination) eliminationList.emplace_back(racer);
         if (auto* physics = obj.GetComponent<engine::BikePhysicsController>()) physics->controlEnabled = true;
     }
-    // Replay recording starts here once the recorder exists.
+    RaceVariants::StartRecording(*this);
     SoundManager* sound = SoundManager::instance.get();
     if (sound && sound->musicStart == SoundManager::MusicStart::AfterCountdown) sound->StartMusic();
     raceStarted = true;
@@ -343,6 +345,12 @@ Statistics* RaceManager::GetLastPlace() {
 
 void RaceManager::KnockoutRacer(Statistics* racer) {
     if (!racer) return;
+    if (!racer->knockedOut || racer->knockoutOrder == 0) {
+        int32_t out = 1;
+        for (const Statistics* other : Racers())
+            if (other != racer && other->knockoutOrder > 0) ++out;
+        racer->knockoutOrder = out;
+    }
     racer->knockedOut = true;
     const char* suffix = _raceType == RaceType::Elimination   ? " eliminated."
                          : _raceType == RaceType::LapKnockout ? " knocked out."
@@ -355,7 +363,7 @@ void RaceManager::KnockoutRacer(Statistics* racer) {
             else if (_raceType == RaceType::LapKnockout) ui->SetFailRace("KNOCKED OUT", "You were knocked out of the race.");
             else ui->SetFailRace("TIMED OUT", "You ran out of time.");
         }
-        // Replay recording stops here once the recorder exists.
+        RaceVariants::StopRecording();
     }
     if (showRaceInfoMessages)
         if (RaceUI* ui = RaceUI::instance.get())
@@ -373,7 +381,7 @@ void RaceManager::EndRace(int rank) {
         if (rank == 1) level->RaceSuccess();
         else level->RaceFail();
     }
-    // The replay recorder stops recording here once it exists.
+    RaceVariants::StopRecording();
 }
 
 engine::Sequence RaceManager::EndRaceSequence() {
@@ -393,7 +401,9 @@ engine::Sequence RaceManager::EndRaceSequence() {
 }
 
 void RaceManager::AutoStartReplay() {
-    // Needs recorded frames; the replay recorder brings them.
+    // A race without recorded frames is not replayed.
+    if (ReplayManager* replay = ReplayManager::instance.get())
+        if (enableReplay && replay->TotalFrames >= 1) replay->ViewReplay();
 }
 
 void RaceManager::CalculateRaceRewards(int pos) {

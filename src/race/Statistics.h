@@ -65,6 +65,11 @@ public:
     void PlayerMode();
     void RegisterCheckpoint(CheckpointType type, float timeAdd);
     void CheckForBestTime();
+    // The time trial's ghost at a lap's end (first lap, or faster or slower than the best);
+    // nothing without the ghost recorder.
+    void GhostVehicleLogic(bool firstLap, bool beatLastLap);
+    // A lap exactly as fast as the best: no new ghost, the next lap's recording starts afresh.
+    void GhostLapEqualled();
 
     bool IsPlayer() const;
     // The racer's speed from its kit driving controller (the motorbike's when both exist).

@@ -10,6 +10,7 @@
 #include "race/GhostVehicle.h"
 #include "race/RaceManager.h"
 #include "race/RaceUI.h"
+#include "race/RaceVariants.h"
 #include "race/SoundManager.h"
 #include "race/Statistics.h"
 
@@ -44,6 +45,7 @@ engine::Sequence TimeTrialConfig::FlyingStart() {
     if (RaceManager* race = RaceManager::instance.get()) race->StartRace();
     if (auto* ghost = gameObject().GetComponent<GhostVehicle>()) ghost->record = true;
     if (auto* stats = gameObject().GetComponent<Statistics>()) stats->PlayerMode();
+    if (RaceManager* race = RaceManager::instance.get()) RaceVariants::RaceSavedGhost(*race, gameObject());
     co_await engine::WaitSeconds(1.0f);
     if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText("");
     engine::Object::Destroy(this);
