@@ -17,13 +17,13 @@ bool RaceIsOver() {
     Kestrix::RaceManager* race = Kestrix::RaceManager::instance.get();
     if (!race) return false;
     // A time trial never ends by itself; a headless one stops after the laps it was given.
-    if (race->_raceType == Kestrix::RaceType::TimeTrial) {
+    if (race->settings._raceType == Kestrix::RaceType::TimeTrial) {
         for (const Kestrix::Statistics* s : race->Racers())
-            if (s->IsPlayer()) return s->lap > race->totalLaps;
+            if (s->IsPlayer()) return s->lap > race->settings.totalLaps;
         return false;
     }
-    if (race->_raceState != Kestrix::RaceState::Complete &&
-        race->_raceState != Kestrix::RaceState::KnockedOut)
+    if (race->live._raceState != Kestrix::RaceState::Complete &&
+        race->live._raceState != Kestrix::RaceState::KnockedOut)
         return false;
     // The table is final once every racer is in: the player's end screen comes first, the
     // slower racers still cross the line behind it.
@@ -63,7 +63,7 @@ void Append(std::string& out, const char* format, auto... values) {
 // One row per racer, in the order of the race's type.
 std::string Table(const Kestrix::RaceManager& race, const std::vector<Statistics*>& racers) {
     std::string out;
-    switch (race._raceType) {
+    switch (race.settings._raceType) {
         case RaceType::SpeedTrap:
             Append(out, "%-4s %-20s %-14s %-12s %-12s\n", "Pos", "Name", "Vehicle", "Trap speeds", "Total");
             for (const Statistics* s : racers)
@@ -96,8 +96,8 @@ std::string Table(const Kestrix::RaceManager& race, const std::vector<Statistics
                        s->racerDetails.vehicleName.c_str(), double(points), double(d ? d->bestDrift : 0.0f),
                        double(d ? d->longestDrift : 0.0f), Medal(s->rank).c_str());
             }
-            Append(out, "Medals: gold %.0f, silver %.0f, bronze %.0f\n", double(race.goldDriftPoints),
-                   double(race.silverDriftPoints), double(race.bronzeDriftPoints));
+            Append(out, "Medals: gold %.0f, silver %.0f, bronze %.0f\n", double(race.settings.goldDriftPoints),
+                   double(race.settings.silverDriftPoints), double(race.settings.bronzeDriftPoints));
             break;
         case RaceType::Elimination:
             // The lap clock counts the elimination time down: no lap times, the order of going

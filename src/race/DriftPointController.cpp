@@ -39,7 +39,7 @@ void DriftPointController::Start() {
 
 void DriftPointController::Update() {
     RaceManager* race = RaceManager::instance.get();
-    if (!race || race->_raceState != RaceState::Racing) return;
+    if (!race || race->live._raceState != RaceState::Racing) return;
     const Statistics* s = stats.get();
     if (s && s->finishedRace) {
         if (currentDriftPoints > 0.0f && !countedFinalDrift) {

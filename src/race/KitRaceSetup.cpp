@@ -75,7 +75,7 @@ int KitRaceSetup::Apply(RaceManager& race) {
     }
     if (auto type = Text(Keys::RaceType)) {
         if (auto parsed = ParseRaceType(*type)) {
-            race._raceType = *parsed;
+            race.settings._raceType = *parsed;
         } else {
             Bad(Keys::RaceType, "names no race type (\"" + *type + "\")");
             ++bad;
@@ -83,25 +83,25 @@ int KitRaceSetup::Apply(RaceManager& race) {
     }
     if (auto level = Text(Keys::AiDifficulty)) {
         if (auto parsed = ParseAiDifficulty(*level)) {
-            race.aiDifficulty = *parsed;
+            race.settings.aiDifficulty = *parsed;
         } else {
             Bad(Keys::AiDifficulty, "names no difficulty (\"" + *level + "\")");
             ++bad;
         }
     }
     if (Prefs::HasKey(Keys::Opponents)) {
-        if (auto n = Whole(Keys::Opponents, 0, maxOpponents)) race.totalRacers = *n + 1;
+        if (auto n = Whole(Keys::Opponents, 0, maxOpponents)) race.settings.totalRacers = *n + 1;
         else ++bad;
     }
     if (Prefs::HasKey(Keys::Laps)) {
-        if (auto n = Whole(Keys::Laps, 1, 1000)) race.totalLaps = *n;
+        if (auto n = Whole(Keys::Laps, 1, 1000)) race.settings.totalLaps = *n;
         else ++bad;
     }
 
     // Drift points are scored by cars only.
     const Vehicle* chosen = Find(playerVehicle);
     vehicleSwapped = false;
-    if (race._raceType == RaceType::Drift && chosen && !chosen->car) {
+    if (race.settings._raceType == RaceType::Drift && chosen && !chosen->car) {
         for (const Vehicle& v : vehicles) {
             if (!v.car) continue;
             swapNotice_ = "Drift scoring is for cars: racing the " + v.resourceName + " instead of the " +
@@ -112,7 +112,7 @@ int KitRaceSetup::Apply(RaceManager& race) {
             break;
         }
     }
-    if (auto tmpl = engine::Resources::Load<engine::ObjectTemplate>(playerVehicle)) race.playerCar = *tmpl;
+    if (auto tmpl = engine::Resources::Load<engine::ObjectTemplate>(playerVehicle)) race.settings.playerCar = *tmpl;
     return bad;
 }
 

@@ -15,7 +15,7 @@ const char* RaceTypeName(RaceType type) {
     return "Circuit";
 }
 
-const char* AiDifficultyName(AiDifficulty difficulty) {
+const char* AiDifficultyText(AiDifficulty difficulty) {
     switch (difficulty) {
         case AiDifficulty::Custom: return "Custom";
         case AiDifficulty::Easy: return "Easy";
@@ -33,7 +33,7 @@ std::optional<RaceType> ParseRaceType(std::string_view name) {
 
 std::optional<AiDifficulty> ParseAiDifficulty(std::string_view name) {
     for (int k = 0; k <= int(AiDifficulty::Hard); ++k)
-        if (name == AiDifficultyName(AiDifficulty(k))) return AiDifficulty(k);
+        if (name == AiDifficultyText(AiDifficulty(k))) return AiDifficulty(k);
     return std::nullopt;
 }
 

@@ -28,7 +28,7 @@ struct RacerDetails {
 };
 
 const char* RaceTypeName(RaceType type);
-const char* AiDifficultyName(AiDifficulty difficulty);
+const char* AiDifficultyText(AiDifficulty difficulty);
 // The member names as stored ("Circuit", ..., "Meduim"); nullopt for any other text.
 std::optional<RaceType> ParseRaceType(std::string_view name);
 std::optional<AiDifficulty> ParseAiDifficulty(std::string_view name);

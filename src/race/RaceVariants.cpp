@@ -22,9 +22,9 @@ using engine::SceneObject;
 namespace RaceVariants {
 
 void AddPlayerParts(RaceManager& race, SceneObject& player) {
-    if (race._raceType == RaceType::TimeTrial) {
+    if (race.settings._raceType == RaceType::TimeTrial) {
         player.AddComponent<TimeTrialConfig>();
-        if (race.enableGhostVehicle) {
+        if (race.settings.enableGhostVehicle) {
             auto& ghost = player.AddComponent<GhostVehicle>();
             const auto* stats = player.GetComponent<Statistics>();
             const std::string vehicle = stats && !stats->racerDetails.vehicleName.empty()
@@ -33,7 +33,7 @@ void AddPlayerParts(RaceManager& race, SceneObject& player) {
             ghost.savedLapPath = GhostLapPath(engine::SceneManager::ActiveSceneName(), vehicle);
         }
     }
-    if (race._raceType == RaceType::Drift) {
+    if (race.settings._raceType == RaceType::Drift) {
         player.AddComponent<DriftPointController>();
         player.AddComponent<DriftDriving>();
     }
@@ -41,7 +41,7 @@ void AddPlayerParts(RaceManager& race, SceneObject& player) {
 
 void StartRecording(RaceManager& race) {
     ReplayManager* replay = ReplayManager::instance.get();
-    if (!replay || !race.enableReplay) return;
+    if (!replay || !race.settings.enableReplay) return;
     replay->GetRacersAndStartRecording(race.Racers());
 }
 
@@ -52,7 +52,7 @@ void StopRecording() {
 
 void RaceSavedGhost(RaceManager& race, SceneObject& player) {
     auto* ghost = player.GetComponent<GhostVehicle>();
-    if (!ghost || ghost->savedLapPath.empty() || !race.enableGhostVehicle) return;
+    if (!ghost || ghost->savedLapPath.empty() || !race.settings.enableGhostVehicle) return;
     std::optional<GhostLap> saved = LoadGhostLap(ghost->savedLapPath);
     if (!saved) return;
     ghost->savedLapTime = saved->lapTime;
@@ -84,7 +84,7 @@ bool IsRacerBookkeeping(const engine::Component& c) {
            dynamic_cast<const TimeTrialConfig*>(&c) || dynamic_cast<const DriftPointController*>(&c);
 }
 
-void RecolourAll(SceneObject& part, const RaceManager& race) {
+void RecolourAll(SceneObject& part, const RaceSettings& race) {
     if (auto* renderer = part.GetComponent<engine::Renderer>()) {
         if (race.useGhostMaterial && race.ghostMaterial) {
             std::vector<engine::MaterialRef> all(std::max<size_t>(1, renderer->sharedMaterials().size()),
@@ -108,14 +108,14 @@ void RecolourAll(SceneObject& part, const RaceManager& race) {
 
 void RaceManager::CreateGhostVehicle(SceneObject* racer) {
     if (!racer) return;
-    if (SceneObject* previous = activeGhostCar.get()) engine::Object::Destroy(previous);
+    if (SceneObject* previous = live.activeGhostCar.get()) engine::Object::Destroy(previous);
     // The copy is never a racer: its statistics and progress are left out before it wakes.
     SceneObject* ghost =
         engine::Object::Instantiate(*racer, engine::Vec3(0.0f), engine::Quat(1, 0, 0, 0), IsRacerBookkeeping);
     if (!ghost) return;
     ghost->setName("Ghost");
     ghost->setTag("Untagged");
-    activeGhostCar = engine::Ref<SceneObject>(ghost);
+    live.activeGhostCar = engine::Ref<SceneObject>(ghost);
     const int ignore = engine::LayerMask::NameToLayer("IgnoreCollision");
     if (ignore >= 0) SetLayerAll(*ghost, ignore);
     ChangeMaterial(ghost);
@@ -124,7 +124,7 @@ void RaceManager::CreateGhostVehicle(SceneObject* racer) {
 }
 
 void RaceManager::ChangeMaterial(SceneObject* ghost) {
-    if (ghost) RecolourAll(*ghost, *this);
+    if (ghost) RecolourAll(*ghost, settings);
 }
 
 // --- the ghost at a lap's end -----------------------------------------------------------------
@@ -132,7 +132,7 @@ void RaceManager::ChangeMaterial(SceneObject* ghost) {
 void Statistics::GhostVehicleLogic(bool firstLap, bool beatLastLap) {
     RaceManager* race = RaceManager::instance.get();
     auto* ghost = gameObject().GetComponent<GhostVehicle>();
-    if (!race || !ghost || !race->enableGhostVehicle) return;
+    if (!race || !ghost || !race->settings.enableGhostVehicle) return;
     const float lap = prevLapCounter;
     // A lap saved from an earlier visit is the best to beat.
     if (ghost->savedLapTime > 0.0f) {
@@ -163,7 +163,7 @@ void Statistics::GhostVehicleLogic(bool firstLap, bool beatLastLap) {
 void Statistics::GhostLapEqualled() {
     RaceManager* race = RaceManager::instance.get();
     auto* ghost = gameObject().GetComponent<GhostVehicle>();
-    if (race && ghost && race->enableGhostVehicle) ghost->ClearValues();
+    if (race && ghost && race->settings.enableGhostVehicle) ghost->ClearValues();
 }
 
 }  // namespace Kestrix

@@ -22,7 +22,7 @@ void TimeTrialConfig::Start() {
     race->SwitchRaceState(RaceState::Racing);
     CameraManager::SwitchToPlayer();
     auto* stats = gameObject().GetComponent<Statistics>();
-    if (race->timeTrialAutoDrive) {
+    if (race->settings.timeTrialAutoDrive) {
         if (stats) stats->AIMode();
         if (RaceUI* ui = RaceUI::instance.get()) ui->ShowRaceInfo("Auto Drive...", 5.0f, engine::ui::colors::White);
     } else if (stats) {

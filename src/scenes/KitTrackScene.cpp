@@ -48,22 +48,22 @@ void BuildKitTrackScene(engine::Scene& scene, const TrackData& t) {
     Kestrix::RaceUI* hud = FindHud(scene);
     if (!race || !hud) return;
     // The scene's own race, raced when the front end has stored nothing.
-    race->_raceType = *Kestrix::ParseRaceType(KitRaceDefaults::raceType);
-    race->aiDifficulty = *Kestrix::ParseAiDifficulty(KitRaceDefaults::difficulty);
-    race->totalRacers = KitRaceDefaults::opponents + 1;
-    race->totalLaps = KitRaceDefaults::laps;
-    race->_playerSpawnPosition = Kestrix::PlayerSpawnPosition::Selected;
-    race->playerStartRank = 4;
-    race->_aiSpawnType = Kestrix::AISpawnType::Randomized;
-    race->allowDuplicateRacers = true;
-    race->opponentCars = KitOpponentTemplates();
-    race->raceRewards = {{300, "", ""}, {150, "", ""}, {75, "", ""}};
+    race->settings._raceType = *Kestrix::ParseRaceType(KitRaceDefaults::raceType);
+    race->settings.aiDifficulty = *Kestrix::ParseAiDifficulty(KitRaceDefaults::difficulty);
+    race->settings.totalRacers = KitRaceDefaults::opponents + 1;
+    race->settings.totalLaps = KitRaceDefaults::laps;
+    race->settings._playerSpawnPosition = Kestrix::PlayerSpawnPosition::Selected;
+    race->settings.playerStartRank = 4;
+    race->settings._aiSpawnType = Kestrix::AISpawnType::Randomized;
+    race->settings.allowDuplicateRacers = true;
+    race->settings.opponentCars = KitOpponentTemplates();
+    race->settings.raceRewards = {{300, "", ""}, {150, "", ""}, {75, "", ""}};
     const TrackDrift drift = t.drift.value_or(TrackDrift{});
-    race->goldDriftPoints = drift.goldPoints;
-    race->silverDriftPoints = drift.silverPoints;
-    race->bronzeDriftPoints = drift.bronzePoints;
-    race->driftTimeLimit = drift.timeLimit;
-    if (t.initialCheckpointTime) race->initialCheckpointTime = *t.initialCheckpointTime;
+    race->settings.goldDriftPoints = drift.goldPoints;
+    race->settings.silverDriftPoints = drift.silverPoints;
+    race->settings.bronzeDriftPoints = drift.bronzePoints;
+    race->settings.driftTimeLimit = drift.timeLimit;
+    if (t.initialCheckpointTime) race->settings.initialCheckpointTime = *t.initialCheckpointTime;
 
     race->gameObject().AddComponent<Kestrix::ReplayManager>();
     auto& setup = race->gameObject().AddComponent<Kestrix::KitRaceSetup>();

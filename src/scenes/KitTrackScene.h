@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "scenes/KitMenuScene.h"
+
 namespace engine {
 class Scene;
 }
@@ -13,7 +15,6 @@ namespace scenes {
 
 struct TrackData;
 
-inline constexpr const char* kKitMenuScene = "KitMenu";
 
 // The race a kit track scene runs when the launch keys say nothing (or nothing usable).
 struct KitRaceDefaults {

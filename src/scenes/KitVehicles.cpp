@@ -63,7 +63,7 @@ void Drivers(SceneObject& root, bool player) {
         root.setTag("Player");
         root.AddComponent<Kestrix::PlayerControl>();
     } else {
-        root.AddComponent<Kestrix::OpponentControl>().sensorHeight = kSensorHeight;
+        root.AddComponent<Kestrix::OpponentControl>().tuning.sensorHeight = kSensorHeight;
     }
 }
 

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "platform/runtime/Engine.h"
+#include "scenes/KitContent.h"
 
 namespace scenes {
-
-enum class KitVehicleKind { Car, Bike };
 
 struct KitVehicleInfo {
     const char* name;

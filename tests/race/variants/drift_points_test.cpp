@@ -35,7 +35,7 @@ protected:
         Scene& scene = eng.CreateEmptyScene("DriftTest");
         SceneObject& managerObj = scene.CreateObject("RaceManager");
         race = &managerObj.AddComponent<Kestrix::RaceManager>();
-        race->_raceType = Kestrix::RaceType::Drift;
+        race->settings._raceType = Kestrix::RaceType::Drift;
         SceneObject& canvas = scene.CreateObject("RaceCanvas");
         auto& ui = canvas.AddComponent<Kestrix::RaceUI>();
         status = &canvas.CreateChild("DriftStatus").AddComponent<ui::Text>();
@@ -45,7 +45,7 @@ protected:
         body->useGravity = false;
         scorer = &car.AddComponent<DriftPointController>();
         eng.Tick(kFrame60);
-        race->_raceState = Kestrix::RaceState::Racing;
+        race->live._raceState = Kestrix::RaceState::Racing;
         body->setVelocity(Vec3(0, 0, 20));  // 20 m/s, about 45 mph
     }
     void TearDown() override {
