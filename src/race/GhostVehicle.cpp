@@ -33,6 +33,12 @@ void GhostVehicle::CopyStateFrom(const engine::Component& original) {
     motorbikeChassisState = from.motorbikeChassisState;
 }
 
+std::unique_ptr<engine::Component> GhostVehicle::CloneForCopy() const {
+    auto copy = std::make_unique<GhostVehicle>();
+    copy->CopyStateFrom(*this);
+    return copy;
+}
+
 void GhostVehicle::FixedUpdate() {
     SceneObject& obj = gameObject();
     if (record) {

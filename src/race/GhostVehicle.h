@@ -36,6 +36,7 @@ public:
     void Start() override;
     void FixedUpdate() override;
     void CopyStateFrom(const engine::Component& original) override;
+    std::unique_ptr<engine::Component> CloneForCopy() const override;
 
     void CacheValues();
     void UseCachedValues();

@@ -255,9 +255,21 @@ void CopyParts(const SceneObject& from, SceneObject& to) {
     to.transform().setLocalRotation(from.transform().localRotation());
     to.transform().setLocalScale(from.transform().localScale());
     const auto& a = from.components();
-    const auto& b = to.components();
-    for (size_t k = 0; k < a.size() && k < b.size(); ++k)
-        if (typeid(*a[k]) == typeid(*b[k])) b[k]->CopyStateFrom(*a[k]);
+    std::vector<bool> claimed(to.components().size(), false);
+    std::vector<std::unique_ptr<Component>> added;
+    for (const auto& original : a) {
+        if (original->life().pendingDestroy) continue;
+        Component* twin = nullptr;
+        const auto& b = to.components();
+        for (size_t k = 0; k < b.size() && !twin; ++k)
+            if (!claimed[k] && typeid(*b[k]) == typeid(*original)) {
+                claimed[k] = true;
+                twin = b[k].get();
+            }
+        if (twin) twin->CopyStateFrom(*original);
+        else if (auto clone = original->CloneForCopy()) added.push_back(std::move(clone));
+    }
+    for (auto& c : added) to.AdoptComponent(std::move(c));
     const auto& ca = from.children();
     const auto& cb = to.children();
     for (size_t k = 0; k < ca.size() && k < cb.size(); ++k)

@@ -128,6 +128,7 @@ TEST(KitRaceTypes, ATimeTrialKeepsTheBestLapAndRacesAGhostOfIt) {
     int lastLap = 1;
     int ghostsSeen = 0;
     engine::SceneObject* lastGhost = nullptr;
+    float ghostTravel = 0.0f;
     r.onFrame = [&] {
         Statistics* p = r.Player();
         if (p && p->lap != lastLap) {
@@ -142,6 +143,7 @@ TEST(KitRaceTypes, ATimeTrialKeepsTheBestLapAndRacesAGhostOfIt) {
             EXPECT_TRUE(ghost->CompareTag("Untagged"));
         }
         lastGhost = ghost;
+        if (ghost) ghostTravel = std::max(ghostTravel, glm::length(ghost->transform().position()));
         EXPECT_EQ(r.race().Racers().size(), 1u) << "a ghost counted as a racer";
     };
     ASSERT_TRUE(r.RunUntil([&] { return laps.size() >= 3; }, 600.0f));
@@ -151,6 +153,7 @@ TEST(KitRaceTypes, ATimeTrialKeepsTheBestLapAndRacesAGhostOfIt) {
     EXPECT_EQ(p->bestLapCounter, *std::min_element(laps.begin(), laps.end()));
     // A ghost after every lap that was not exactly as fast as the best.
     EXPECT_EQ(ghostsSeen, 3);
+    EXPECT_GT(ghostTravel, 100.0f) << "the ghost drives its lap";
     const fs::path saved = data / "ghosts" / "PineValley-Kivra.ghost";
     ASSERT_TRUE(fs::exists(saved));
     EXPECT_GT(fs::file_size(saved), 1000u);
