@@ -31,6 +31,8 @@ struct KitLaunch {
     std::string difficulty = "Meduim";
     int opponents = 3;
     int laps = 2;
+    // Writes the launch keys instead of the five above (a front end that wrote odd values).
+    std::function<void()> writeKeys;
 };
 
 class KitRace {
@@ -44,11 +46,15 @@ public:
         engine::InstallPhysics(engine_);
         engine::Random::InitState(seed);
         scenes::RegisterAllScenes(engine_);
-        engine::Prefs::SetString(Keys::PlayerVehicle, launch.vehicle);
-        engine::Prefs::SetString(Keys::RaceType, launch.raceType);
-        engine::Prefs::SetString(Keys::AiDifficulty, launch.difficulty);
-        engine::Prefs::SetInt(Keys::Opponents, launch.opponents);
-        engine::Prefs::SetInt(Keys::Laps, launch.laps);
+        if (launch.writeKeys) {
+            launch.writeKeys();
+        } else {
+            engine::Prefs::SetString(Keys::PlayerVehicle, launch.vehicle);
+            engine::Prefs::SetString(Keys::RaceType, launch.raceType);
+            engine::Prefs::SetString(Keys::AiDifficulty, launch.difficulty);
+            engine::Prefs::SetInt(Keys::Opponents, launch.opponents);
+            engine::Prefs::SetInt(Keys::Laps, launch.laps);
+        }
         loaded_ = engine_.LoadNow(launch.track);
     }
     ~KitRace() {
