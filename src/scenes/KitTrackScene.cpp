@@ -1,6 +1,7 @@
 #include "scenes/KitTrackScene.h"
 
 #include "kit/SkidMarks.h"
+#include "platform/packages/BikePhysicsController.h"
 #include "platform/render/Material.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
@@ -34,6 +35,17 @@ Kestrix::RaceUI* FindHud(engine::Scene& scene) {
         if (auto* hud = root->GetComponent<Kestrix::RaceUI>()) return hud;
     return nullptr;
 }
+
+// The chase camera follows the kit's vehicles (it finds only the career bike by itself).
+class KitChaseTarget : public engine::Component {
+public:
+    void LateUpdate() override {
+        auto* camera = gameObject().GetComponent<engine::ChaseCamera>();
+        if (!camera || camera->target) return;
+        if (SceneObject* player = engine::Engine::Current().FindWithTag("Player"))
+            camera->target = Ref<SceneObject>(player);
+    }
+};
 
 }  // namespace
 
@@ -81,6 +93,8 @@ void BuildKitTrackScene(engine::Scene& scene, const TrackData& t) {
     skids.AddComponent<engine::Renderer>().setSharedMaterial(material);
     skids.AddComponent<Kestrix::SkidMarks>();
 
+    for (const auto& root : scene.roots())
+        if (SceneObject* chase = root->Find("PlayerCamera")) chase->AddComponent<KitChaseTarget>();
     BuildKitHud(scene, *hud);
     BuildKitTerrain(scene, t);
 }
