@@ -3,6 +3,7 @@
 #include "kit/CameraManager.h"
 #include "kit/SkidMarks.h"
 #include "kit/VehicleController.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/SceneObject.h"
 #include "race/RaceManager.h"
@@ -28,6 +29,7 @@ void ReplayManager::GetRacersAndStartRecording(const std::vector<Statistics*>& a
         SceneObject& obj = allRacers[k]->gameObject();
         r.racer = engine::Ref<SceneObject>(&obj);
         r.carController = engine::Ref<Car_Controller>(obj.GetComponent<Car_Controller>());
+        r.body = engine::Ref<engine::RigidBody>(obj.GetComponent<engine::RigidBody>());
         if (auto* bike = obj.GetComponent<Motorbike_Controller>()) {
             r.motorbikeController = engine::Ref<Motorbike_Controller>(bike);
             r.motorbikeChassis = bike->chassis;
@@ -57,7 +59,7 @@ void ReplayManager::Record() {
         Car_Controller* car = r.carController.get();
         Motorbike_Controller* bike = r.motorbikeController.get();
         if (!obj || (!car && !bike)) continue;
-        r.vehicleState.push_back(CaptureVehicleState(*obj, car, bike));
+        r.vehicleState.push_back(CaptureVehicleState(*obj, car, bike, r.body.get()));
         if (SceneObject* chassis = r.motorbikeChassis.get())
             r.motorbikeChassisState.push_back({chassis->transform().localRotation()});
     }

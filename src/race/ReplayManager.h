@@ -10,8 +10,9 @@
 #include "race/VehicleState.h"
 
 namespace engine {
+class RigidBody;
 class SceneObject;
-}
+}  // namespace engine
 
 namespace Kestrix {
 
@@ -33,6 +34,7 @@ public:
         engine::Ref<Motorbike_Controller> motorbikeController;
         engine::Ref<engine::SceneObject> motorbikeChassis;
         StateList<MotorbikeChassisState> motorbikeChassisState;
+        engine::Ref<engine::RigidBody> body;  // the racer's, kept for the recording
     };
 
     ReplayState replayState = ReplayState::NONE;

@@ -8,8 +8,12 @@ namespace Kestrix {
 
 VehicleState CaptureVehicleState(const engine::SceneObject& racer, const Car_Controller* car,
                                  const Motorbike_Controller* bike) {
+    return CaptureVehicleState(racer, car, bike, racer.GetComponent<engine::RigidBody>());
+}
+
+VehicleState CaptureVehicleState(const engine::SceneObject& racer, const Car_Controller* car,
+                                 const Motorbike_Controller* bike, const engine::RigidBody* body) {
     VehicleState s;
-    const auto* body = racer.GetComponent<engine::RigidBody>();
     s.Position = racer.transform().position();
     s.Rotation = racer.transform().rotation();
     if (body) {

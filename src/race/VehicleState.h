@@ -73,7 +73,10 @@ private:
     size_t size_ = 0;
 };
 
-// The racer's current state from its body and kit controller (car or motorbike).
+// The racer's current state from its body and kit controller (car or motorbike). The recorders
+// pass the body they keep (looking it up each step costs as much as the rest).
+VehicleState CaptureVehicleState(const engine::SceneObject& racer, const Car_Controller* car,
+                                 const Motorbike_Controller* bike, const engine::RigidBody* body);
 VehicleState CaptureVehicleState(const engine::SceneObject& racer, const Car_Controller* car,
                                  const Motorbike_Controller* bike);
 // Puts state on the racer: at normal speed through its body (a placement the next physics step
