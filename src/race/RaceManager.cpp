@@ -394,9 +394,16 @@ engine::Sequence RaceManager::EndRaceSequence() {
 }
 
 void RaceManager::AutoStartReplay() {
-    // A race without recorded frames is not replayed.
-    if (ReplayManager* replay = ReplayManager::instance.get())
-        if (settings.enableReplay && replay->TotalFrames >= 1) replay->ViewReplay();
+    // A race without recorded frames is not replayed. The end-of-race sequence then switches
+    // to the results, so the replay runs behind them.
+    ReplayManager* replay = ReplayManager::instance.get();
+    if (!replay || replay->GetTotalFrames() < 1) return;
+    if (RaceUI* ui = RaceUI::instance.get()) ui->ScreenFadeOut(0.5f);
+    live._raceState = RaceState::Replay;
+    replay->TotalFrames = replay->GetTotalFrames();
+    replay->replayState = ReplayState::Playing;
+    CameraManager::SwitchToCinematic();
+    for (const ReplayManager::Racer& r : replay->racers) DisableRacerInput(r.racer.get());
 }
 
 void RaceManager::CalculateRaceRewards(int pos) {

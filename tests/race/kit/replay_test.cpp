@@ -162,3 +162,21 @@ TEST(ReplayRecords, ARaceWithoutFramesCannotBeViewed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AutoReplay, TheReplayStartsByItselfBehindTheResults) {
+    kittest::KitRace race({.track = "HarbourLoop", .raceType = "Circuit", .opponents = 1, .laps = 1});
+    ASSERT_TRUE(race.loaded());
+    race.Frame();
+    race.race().settings.autoStartReplay = true;
+    ASSERT_TRUE(race.RunToEnd());
+    race.RunUntil([] { return false; }, 6.0f);  // the end-of-race sequence's five seconds
+    ReplayManager* replay = ReplayManager::instance.get();
+    ASSERT_NE(replay, nullptr);
+    EXPECT_EQ(replay->replayState, ReplayState::Playing);
+    EXPECT_EQ(race.race().live._raceState, Kestrix::RaceState::Complete);
+    EXPECT_GT(replay->CurrentFrame, 0);
+}
+
+}  // namespace
