@@ -27,7 +27,6 @@ void RegisterAllScenes(engine::Engine& engine) {
     engine.RegisterScene(kFreeRideScene, kFreeRideIndex, BuildFreeRideScene);
     engine.RegisterScene(kKitMenuScene, kKitMenuBuildIndex,
                          [](engine::Scene& s) { BuildKitMenuScene(s); });
-    // 5 to 7 are the other front ends' scenes; the registry takes the indices as they come.
     RegisterKitVehicles();
     for (const KitTrackInfo& track : KitTracks()) {
         const std::string name = track.name;
