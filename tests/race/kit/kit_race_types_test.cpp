@@ -11,6 +11,7 @@
 #include "race/DriftPointController.h"
 #include "race/GhostVehicle.h"
 #include "race/KitRaceSetup.h"
+#include "race/RaceUI.h"
 #include "race/RankManager.h"
 #include "race/kit/KitRace.h"
 
@@ -177,6 +178,14 @@ TEST(KitRaceTypes, ADriftRaceRanksThePlayerByPointsAgainstTheMedals) {
     EXPECT_GT(d->totalDriftPoints, 0.0f) << "the computer slides the corners";
     EXPECT_EQ(p->rank, medal);
     EXPECT_EQ(r.race().Racers().size(), 1u);
+    // The drift results screen shows the medal won, and only that one.
+    r.RunUntil([] { return false; }, 5.0f);
+    const auto& shown = Kestrix::RaceUI::instance->driftResults;
+    const engine::ui::Image* medals[] = {shown.gold.get(), shown.silver.get(), shown.bronze.get()};
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_NE(medals[k], nullptr);
+        EXPECT_EQ(medals[k]->isActiveAndEnabled(), medal == k + 1) << "medal " << k + 1;
+    }
 }
 
 TEST(KitRaceTypes, ABikeSentIntoADriftRaceIsSwappedForACarAndThePlayerIsTold) {
