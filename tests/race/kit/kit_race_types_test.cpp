@@ -12,6 +12,9 @@
 #include "race/GhostVehicle.h"
 #include "race/KitRaceSetup.h"
 #include "race/RaceUI.h"
+#include "race/TimeTrialConfig.h"
+#include "race/OpponentControl.h"
+#include "kit/PlayerControl.h"
 #include "race/RankManager.h"
 #include "race/kit/KitRace.h"
 
@@ -198,6 +201,46 @@ TEST(KitRaceTypes, ABikeSentIntoADriftRaceIsSwappedForACarAndThePlayerIsTold) {
     EXPECT_NE(p->gameObject().GetComponent<Kestrix::Car_Controller>(), nullptr);
     EXPECT_EQ(p->racerDetails.vehicleName, "Brasca");
     EXPECT_TRUE(log.Contains("RACE: Drift scoring is for cars: racing the Brasca instead of the Tamber"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KitTimeTrialStart, WithAutoDriveTheComputerTakesTheRacerToTheLine) {
+    KitRace r({.track = "HarbourLoop", .vehicle = "Brasca", .raceType = "TimeTrial", .laps = 1});
+    ASSERT_TRUE(r.loaded());
+    for (int k = 0; k < 30; ++k) r.engine().Tick(kittest::kFrameTime);
+    Statistics* p = r.Player();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Kestrix::RaceUI::instance->racingUI.raceInfo->text, "Auto Drive...");
+    EXPECT_FALSE(p->gameObject().GetComponent<Kestrix::PlayerControl>()->enabled());
+    for (int k = 0; k < 60 * 30 && !r.race().live.raceStarted; ++k) r.engine().Tick(kittest::kFrameTime);
+    ASSERT_TRUE(r.race().live.raceStarted);
+    EXPECT_TRUE(p->gameObject().GetComponent<Kestrix::PlayerControl>()->enabled()) << "the player drives from GO!";
+    EXPECT_FALSE(p->gameObject().GetComponent<Kestrix::OpponentControl>()->enabled());
+}
+
+TEST(KitTimeTrialStart, WithoutAutoDriveThePlayerDrivesToTheLineAndTheClockWaitsForIt) {
+    KitRace r({.track = "HarbourLoop", .vehicle = "Brasca", .raceType = "TimeTrial", .laps = 1});
+    ASSERT_TRUE(r.loaded());
+    r.race().settings.timeTrialAutoDrive = false;
+    for (int k = 0; k < 180; ++k) r.engine().Tick(kittest::kFrameTime);  // nobody touches the controls
+    Statistics* p = r.Player();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(r.race().live._raceState, Kestrix::RaceState::Racing);
+    EXPECT_FALSE(r.race().live.raceStarted);
+    EXPECT_EQ(p->lapTimeCounter, 0.0f);
+    EXPECT_TRUE(p->gameObject().GetComponent<Kestrix::PlayerControl>()->enabled());
+    EXPECT_NE(Kestrix::RaceUI::instance->racingUI.raceInfo->text, "Auto Drive...");
+    // Driven to the line (here by the computer), the clock starts there with "GO!".
+    p->AIMode();
+    ASSERT_TRUE(r.RunUntil([&] { return r.race().live.raceStarted; }, 30.0f));
+    EXPECT_EQ(Kestrix::RaceUI::instance->racingUI.countdown->text, "GO!");
+    EXPECT_EQ(p->lap, 1) << "crossing the line to start is no lap";
+    r.RunUntil([] { return false; }, 1.5f);
+    EXPECT_EQ(p->gameObject().GetComponent<Kestrix::TimeTrialConfig>(), nullptr) << "the starter is gone";
+    EXPECT_EQ(Kestrix::RaceUI::instance->racingUI.countdown->text, "");
 }
 
 }  // namespace
