@@ -163,10 +163,10 @@ TEST_F(KitFlow, FromTheCareerStartScreenThroughTheShopToTheRaceAndBack) {
     Seconds(0.1);
     auto* race = Kestrix::RaceManager::instance.get();
     ASSERT_NE(race, nullptr);
-    EXPECT_EQ(race->_raceType, Kestrix::RaceType::Drift);
-    EXPECT_EQ(race->totalLaps, 2);
-    EXPECT_EQ(race->totalRacers, 4);
-    EXPECT_EQ(race->aiDifficulty, Kestrix::AiDifficulty::Hard);
+    EXPECT_EQ(race->settings._raceType, Kestrix::RaceType::Drift);
+    EXPECT_EQ(race->settings.totalLaps, 2);
+    EXPECT_EQ(race->settings.totalRacers, 4);
+    EXPECT_EQ(race->settings.aiDifficulty, Kestrix::AiDifficulty::Hard);
     SceneObject* player = engine->FindWithTag("Player");
     ASSERT_NE(player, nullptr);
     EXPECT_NE(player->name().find("Ostrel"), std::string::npos) << player->name();
@@ -174,7 +174,7 @@ TEST_F(KitFlow, FromTheCareerStartScreenThroughTheShopToTheRaceAndBack) {
         [&] {
             HandOverToComputer();
             auto* r = Kestrix::RaceManager::instance.get();
-            return r && r->_raceState == Kestrix::RaceState::Complete;
+            return r && r->live._raceState == Kestrix::RaceState::Complete;
         },
         900.0);
     ASSERT_TRUE(over) << "the race did not end within fifteen minutes of game time";
