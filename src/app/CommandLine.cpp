@@ -29,6 +29,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     std::string window;
     auto* windowOpt = cli.add_option("--window", window, "Window size, WxH (default 1280x720)");
     cli.add_flag("--benchmark", o.benchmark, "Print frame-time figures at exit");
+    cli.add_flag("--list-levels", o.listLevels,
+                 "Print the career levels (scene, racers, laps, first-place coins) and exit");
     cli.footer("Progress is kept in $XDG_DATA_HOME/redline-riders (default ~/.local/share/redline-riders).");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend() - (args.empty() ? 0 : 1));
