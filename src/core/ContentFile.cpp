@@ -28,6 +28,16 @@ void ContentFields::Int(const char* key, int& out, int min, int max) {
     out = int(n);
 }
 
+void ContentFields::Float(const char* key, float& out, float min, float max) {
+    const json* v = Find(key, true);
+    if (!v) return;
+    if (!v->is_number()) return Fail(key, "must be a number");
+    const double n = v->get<double>();
+    if (!(n >= min && n <= max))
+        return Fail(key, "must lie between " + std::to_string(min) + " and " + std::to_string(max));
+    out = float(n);
+}
+
 void ContentFields::Bool(const char* key, bool& out) {
     const json* v = Find(key, true);
     if (!v) return;

@@ -21,6 +21,7 @@ public:
 
     void Text(const char* key, std::string& out, bool required = true);
     void Int(const char* key, int& out, int min, int max);
+    void Float(const char* key, float& out, float min, float max);
     void Bool(const char* key, bool& out);
     void Colour(const char* key, engine::Vec3& out);
     // Every key must be one this table knows, so a misspelt field is not silently ignored.
