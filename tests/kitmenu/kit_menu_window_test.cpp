@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "LsanSuppressions.h"
 #include "core/Keys.h"
 #include "platform/render/Screenshot.h"
 #include "platform/store/PreferenceStore.h"
@@ -50,7 +51,7 @@ protected:
         const fs::path file = dir_ / "steps.txt";
         std::ofstream(file) << script;
         // The GL driver's own leaks are left alone in a sanitizer build of the game.
-        const fs::path supp = fs::path(REDLINE_ASSET_DIR).parent_path() / "tests" / "app" / "window" / "lsan-mesa.supp";
+        const fs::path supp = REDLINE_LSAN_SUPPRESSIONS_FILE;
         const std::string command = "LSAN_OPTIONS=\"suppressions=" + supp.string() + "\" '" + binary_.string() +
                                     "' --data-dir '" + dir_.string() + "' --scene MainMenuQuor --window 1280x720 --script '" +
                                     file.string() + "' " + args + " 2>&1";
