@@ -15,6 +15,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Math.h"
 #include "platform/store/PreferenceStore.h"
+#include "race/RaceClock.h"
 #include "race/RaceEvents.h"
 #include "race/RaceManager.h"
 #include "race/RankManager.h"
@@ -244,7 +245,7 @@ void RaceUI::UpdateHudTexts() {
             SetText(ui.rank, pos);
             SetText(ui.lap, laps);
             SetText(ui.currentLapTime,
-                    "Time : " + RaceManager::FormatTime(race->live.eliminationCounter));
+                    "Time : " + RaceClock::FormatTime(race->live.eliminationCounter));
             SetText(ui.totalTime, total);
             SetText(ui.previousLapTime, GetPrevLapTime());
             break;

@@ -35,6 +35,7 @@ namespace progresstest {
 using namespace engine;
 using Kestrix::CheckpointType;
 using Kestrix::ProgressTracker;
+using Kestrix::RaceClock;
 using Kestrix::RaceManager;
 using Kestrix::RaceType;
 using Kestrix::RankManager;
