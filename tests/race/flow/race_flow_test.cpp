@@ -25,7 +25,6 @@ namespace {
 class RaceFlowTest : public ::testing::Test, public RaceSceneFixture {
 protected:
     void SetUp() override {
-        PlayerData::currency = 0;
         Time::setTimeScale(1.0f);
     }
     // Frames until the race has started; returns the seconds it took.
