@@ -3,6 +3,8 @@
 // new paint; a second run in the same data folder chooses it, sets the race options and
 // launches the race.
 #include <gtest/gtest.h>
+
+#include "LsanSuppressions.h"
 #include <unistd.h>
 
 #include <array>
