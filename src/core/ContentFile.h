@@ -3,6 +3,8 @@
 // (missing, not JSON, a wrong or missing field, an unknown field, the wrong number of entries)
 // is refused whole with one error line that names the file and the problem. The files may hold
 // // comments.
+#include <fmt/format.h>
+
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -64,7 +66,7 @@ std::optional<std::vector<Record>> ParseContentList(
         std::string problem;
         const std::string where = key + std::string("[") + std::to_string(k) + "]: ";
         if (!entry.is_object()) {
-            error = "CONTENT: " + source + ": " + where + "must be an object";
+            error = fmt::format("CONTENT: {}: {}must be an object", source, where);
             return std::nullopt;
         }
         ContentFields f(entry, where, problem);
@@ -72,7 +74,7 @@ std::optional<std::vector<Record>> ParseContentList(
         one(f, r);
         f.Finish();
         if (!problem.empty()) {
-            error = "CONTENT: " + source + ": " + problem;
+            error = fmt::format("CONTENT: {}: {}", source, problem);
             return std::nullopt;
         }
         out.push_back(std::move(r));

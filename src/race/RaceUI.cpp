@@ -57,7 +57,7 @@ SceneObject* RowOf(const RacerInfoUI& row) {
 // "N0" of a float the way the kit shows points: rounded, half away from zero.
 std::string N0(double value) {
     if (!std::isfinite(value)) return core::FormatN0(0);
-    constexpr double kMax = double(std::numeric_limits<long long>::max() / 2);
+    constexpr double kMax = double(std::numeric_limits<long long>::max()) / 2;
     return core::FormatN0(std::llround(std::clamp(value, -kMax, kMax)));
 }
 

@@ -494,7 +494,7 @@ void UiRenderer::DrawControlLook(SceneObject& obj, const Rect& r, float alphaMul
                 if (reversed) filled.y = track.y + track.height * (1 - t);
             }
             batch_.RoundBox(filled, thick * 0.5f, Color{0.25f, 0.6f, 1.0f, dim});
-            const float knob = std::min(r.width, r.height) * (horizontal ? 1.0f : 1.0f);
+            const float knob = std::min(r.width, r.height);
             const Vec2 at = horizontal ? Vec2{track.x + track.width * k, r.y + r.height * 0.5f}
                                        : Vec2{r.x + r.width * 0.5f, track.y + track.height * k};
             const Color knobColor = slider->isPressed() ? Color{0.8f, 0.85f, 0.95f, dim}
