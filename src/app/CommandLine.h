@@ -20,6 +20,10 @@ struct LaunchOptions {
     std::optional<std::pair<int, int>> window;  // window size in pixels
     bool benchmark = false;       // print frame-time figures at exit
     bool listLevels = false;      // print the career's level table and stop
+    // A kit track's race, written to the launch keys as the kit front end does.
+    std::optional<std::string> raceType, difficulty, vehicle;
+    std::optional<int> laps, opponents;
+    bool HasKitRace() const { return raceType || difficulty || vehicle || laps || opponents; }
 };
 
 struct ParseResult {
@@ -31,5 +35,9 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// "--list-scenes" and "--list-vehicles": the text to print.
+std::string SceneListText();
+std::string VehicleListText();
 
 }  // namespace app
