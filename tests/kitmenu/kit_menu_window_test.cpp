@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "LsanSuppressions.h"
 #include "core/Keys.h"
 #include "platform/render/Screenshot.h"
 #include "platform/store/PreferenceStore.h"
