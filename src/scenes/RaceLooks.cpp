@@ -1,7 +1,9 @@
 #include "scenes/RaceLooks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "kit/CameraManager.h"
 #include "platform/render/Camera.h"
@@ -124,6 +126,43 @@ engine::TextureRef AsphaltTexture() {
     return texture;
 }
 
+engine::TextureRef CloudTexture() {
+    static const engine::TextureRef texture = [] {
+        // Tiling value noise in four octaves: cloud cover 0..1 in red.
+        constexpr int kSize = 256;
+        auto t = engine::Texture::Make("Clouds", kSize, kSize);
+        t->srgb = false;
+        t->pixels.resize(size_t(kSize) * kSize * 4);
+        auto lattice = [](int x, int y, int period) {
+            x = ((x % period) + period) % period;
+            y = ((y % period) + period) % period;
+            return float(Hash(uint32_t(y * 977 + x * 131 + period * 7)) & 0xffff) / 65535.0f;
+        };
+        auto noise = [&](float x, float y, int period) {
+            const int xi = int(std::floor(x)), yi = int(std::floor(y));
+            float fx = x - float(xi), fy = y - float(yi);
+            fx = fx * fx * (3.0f - 2.0f * fx);
+            fy = fy * fy * (3.0f - 2.0f * fy);
+            const float a = lattice(xi, yi, period), b = lattice(xi + 1, yi, period);
+            const float c = lattice(xi, yi + 1, period), d = lattice(xi + 1, yi + 1, period);
+            return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
+        };
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                float v = 0.0f, amp = 0.5f;
+                for (int period = 4; period <= 32; period *= 2, amp *= 0.5f)
+                    v += amp * noise(float(x) * float(period) / kSize,
+                                     float(y) * float(period) / kSize, period);
+                const auto c = uint8_t(std::clamp(v / 0.9375f, 0.0f, 1.0f) * 255.0f);
+                uint8_t* p = &t->pixels[(size_t(y) * kSize + size_t(x)) * 4];
+                p[0] = p[1] = p[2] = c;
+                p[3] = 255;
+            }
+        return engine::TextureRef(t);
+    }();
+    return texture;
+}
+
 engine::TextureRef ChequerTexture() {
     static const engine::TextureRef texture = [] {
         constexpr int kSize = 64, kSquares = 8;
@@ -156,16 +195,26 @@ void DressRaceScene(engine::Scene& scene, const TrackData& track) {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    SceneObject& sky =
-        Drawn(root, "Sky", BuildSkyMesh(kSkyRadius), {Material("Sky", "Unlit/Color")});
+    auto skyMaterial = Material("Sky", "Sky/Procedural", CloudTexture());
+    skyMaterial->color = SkyZenithColour();
+    SceneObject& sky = Drawn(root, "Sky", BuildSkyMesh(kSkyRadius), {skyMaterial});
     sky.transform().setPosition(Vec3(0.5f * (lo.x + hi.x), 0.0f, 0.5f * (lo.z + hi.z)));
-    DrawnPieces(root, "Ground", *BuildGroundMesh(line), {Material("Grass")}, kPieceSize * 2.0f);
+    sky.GetComponent<engine::Renderer>()->castShadows = false;
+    SceneObject& ground =
+        DrawnPieces(root, "Ground", *BuildGroundMesh(line), {Material("Grass")}, kPieceSize * 2.0f);
     auto road = Material("Road", "Standard", AsphaltTexture());
     // Paint, kerbs, verges and barriers carry their colours in the vertices: one material for
     // all four lets the renderer draw them in one go.
     auto furniture = Material("TrackFurniture");
-    DrawnPieces(root, "TrackSurface", *BuildTrackMesh(line, profile),
-                {road, furniture, furniture, furniture, furniture}, kPieceSize);
+    SceneObject& surface = DrawnPieces(root, "TrackSurface", *BuildTrackMesh(line, profile),
+                                       {road, furniture, furniture, furniture, furniture},
+                                       kPieceSize);
+    // Ground and road only receive shadows (their barriers are too low to matter).
+    for (SceneObject* flat : {&ground, &surface}) {
+        std::vector<engine::Renderer*> pieces;
+        flat->GetComponentsInChildren(pieces, true);
+        for (engine::Renderer* r : pieces) r->castShadows = false;
+    }
     DrawnPieces(root, "Props", *BuildPropsMesh(line, profile, SeedOf(track.name)),
                 {Material("Props")}, kPieceSize);
 
@@ -176,10 +225,12 @@ void DressRaceScene(engine::Scene& scene, const TrackData& track) {
     Drawn(finish, "Gantry", BuildGantryMesh(profile),
           {Material("GantryFrame"), Material("GantryBanner", "Standard", ChequerTexture())});
     Drawn(finish, "Line", BuildFinishLineMesh(profile),
-          {Material("FinishLine", "Standard", ChequerTexture())});
+          {Material("FinishLine", "Standard", ChequerTexture())})
+        .GetComponent<engine::Renderer>()
+        ->castShadows = false;
 
     SceneObject& sun = root.CreateChild("Sun");
-    sun.transform().setEulerAngles(Vec3(52.0f, 325.0f, 0.0f));
+    sun.transform().setEulerAngles(Vec3(36.0f, 160.0f, 0.0f));
     sun.AddComponent<engine::Light>();
 
     root.AddComponent<RacerLooks>();

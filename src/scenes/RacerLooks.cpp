@@ -184,7 +184,8 @@ engine::MeshDataRef RiderMesh() {
 engine::MeshDataRef ShadowMesh() {
     static const engine::MeshDataRef mesh = [] {
         MeshBuilder b("Shadow");
-        b.AddDisc(Place(Vec3(0, 0.03f, 0), Vec3(0), Vec3(0.7f, 1.0f, 1.35f)), 1.0f, 16, Vec4(1.0f));
+        // A soft contact patch under the tyres; the sun's shadow map casts the real shadow.
+        b.AddDisc(Place(Vec3(0, 0.03f, 0), Vec3(0), Vec3(0.38f, 1.0f, 1.1f)), 1.0f, 16, Vec4(1.0f));
         return b.Build();
     }();
     return mesh;
@@ -207,7 +208,7 @@ void AddRacerLook(SceneObject& racer, const RacerColours& colours) {
           {Make("RiderSuit", colours.suit), Make("RiderHelmet", colours.helmet),
            Make("RiderGear", kVisor)});
     Dress(ChildOf(racer, "Shadow"), ShadowMesh(),
-          {Make("Shadow", Vec4(0, 0, 0, 0.38f), "Unlit/Transparent")});
+          {Make("Shadow", Vec4(0, 0, 0, 0.25f), "Unlit/Transparent")});
 }
 
 void AddRacerLook(SceneObject& racer) {

@@ -200,10 +200,14 @@ engine::Vec4 SkyHorizonColour() {
     return {0.80f, 0.87f, 0.94f, 1.0f};
 }
 
+engine::Vec4 SkyZenithColour() {
+    return {0.30f, 0.52f, 0.86f, 1.0f};
+}
+
 std::shared_ptr<engine::MeshData> BuildSkyMesh(float radius) {
     MeshBuilder b("Sky");
     constexpr int kRings = 10, kSegments = 28;
-    const Vec4 zenith{0.30f, 0.52f, 0.86f, 1.0f};
+    const Vec4 zenith = SkyZenithColour();
     const Vec4 horizon = SkyHorizonColour();
     std::vector<uint32_t> rows;
     for (int r = 0; r <= kRings; ++r) {

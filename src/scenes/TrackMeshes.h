@@ -57,6 +57,7 @@ std::shared_ptr<engine::MeshData> BuildGroundMesh(const CentreLine& line, float 
 // A dome seen from inside, horizon to zenith gradient, centred on the origin.
 std::shared_ptr<engine::MeshData> BuildSkyMesh(float radius);
 engine::Vec4 SkyHorizonColour();
+engine::Vec4 SkyZenithColour();
 
 // Trees, rocks and grandstands placed off the track (never closer to the centre line than
 // the barrier plus `clearance`), repeatable for a given seed. One mesh, vertex coloured.

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/runtime/Log.h"
@@ -26,6 +27,7 @@ const GpuMesh* GpuCache::Mesh(const MeshDataRef& mesh) {
         // Same address, same mesh only while the one we uploaded is still alive.
         if (it->second.source.lock() == mesh) return it->second.bad ? nullptr : &it->second.gpu;
         Free(it->second.gpu);
+        meshBytes_ -= it->second.bytes;
         meshes_.erase(it);
     }
     MeshEntry entry;
@@ -65,6 +67,8 @@ const GpuMesh* GpuCache::Mesh(const MeshDataRef& mesh) {
     g.ranges = mesh->DrawRanges();
     g.center = 0.5f * (mesh->boundsMin + mesh->boundsMax);
     g.radius = 0.5f * glm::length(mesh->boundsMax - mesh->boundsMin);
+    entry.bytes = mesh->vertices.size() * sizeof(MeshVertex) + mesh->indices.size() * 4;
+    meshBytes_ += entry.bytes;
     auto [pos, inserted] = meshes_.emplace(mesh.get(), std::move(entry));
     (void)inserted;
     return &pos->second.gpu;
@@ -89,6 +93,7 @@ unsigned GpuCache::Texture(const TextureRef& texture) {
     if (it != textures_.end()) {
         if (it->second.source.lock() == texture) return it->second.name;
         glDeleteTextures(1, &it->second.name);
+        textureBytes_ -= it->second.bytes;
         textures_.erase(it);
     }
     TextureEntry entry;
@@ -97,10 +102,15 @@ unsigned GpuCache::Texture(const TextureRef& texture) {
     glBindTexture(GL_TEXTURE_2D, entry.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows are stored bottom-up, which is what GL expects for v = 0 at the bottom.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture->pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, texture->srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, texture->width,
+                 texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texture->pixels.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    if (anisotropy_ > 1.0f)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
+    // The full chain is a third more than the top level.
+    entry.bytes = size_t(texture->width) * size_t(texture->height) * 4 * 4 / 3;
+    textureBytes_ += entry.bytes;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -113,6 +123,7 @@ void GpuCache::Collect() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.source.expired()) {
             Free(it->second.gpu);
+            meshBytes_ -= it->second.bytes;
             it = meshes_.erase(it);
         } else {
             ++it;
@@ -121,6 +132,7 @@ void GpuCache::Collect() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.source.expired()) {
             glDeleteTextures(1, &it->second.name);
+            textureBytes_ -= it->second.bytes;
             it = textures_.erase(it);
         } else {
             ++it;
@@ -135,6 +147,21 @@ void GpuCache::Clear() {
     textures_.clear();
     if (white_) glDeleteTextures(1, &white_);
     white_ = 0;
+    textureBytes_ = meshBytes_ = 0;
+}
+
+void GpuCache::SetAnisotropy(float level) {
+    float most = 1.0f;
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+    level = std::clamp(level, 1.0f, std::max(most, 1.0f));
+    if (level == anisotropy_) return;
+    anisotropy_ = level;
+    for (auto& [key, e] : textures_) {
+        glBindTexture(GL_TEXTURE_2D, e.name);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
+    }
 }
 
 }  // namespace engine
