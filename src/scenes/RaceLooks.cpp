@@ -17,6 +17,7 @@
 #include "race/WaypointCircuit.h"
 #include "scenes/RaceCameraRig.h"
 #include "scenes/RacerLooks.h"
+#include "scenes/SurfaceMaterials.h"
 #include "scenes/TrackData.h"
 #include "scenes/TrackMeshes.h"
 
@@ -33,15 +34,6 @@ constexpr const char* kSceneryRoot = "Scenery";
 constexpr float kSkyRadius = 1400.0f;
 constexpr float kFogDensity = 0.0016f;
 constexpr float kPieceSize = 80.0f;  // metres; big meshes are cut into squares this wide
-
-uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
 
 MaterialRef Material(const char* name, const char* shader = "Standard",
                      engine::TextureRef texture = nullptr) {
@@ -107,60 +99,7 @@ void DressCameras(engine::Scene& scene) {
 }  // namespace
 
 engine::TextureRef AsphaltTexture() {
-    static const engine::TextureRef texture = [] {
-        auto t = engine::Texture::Make("Asphalt", 128, 128);
-        t->pixels.resize(size_t(128) * 128 * 4);
-        for (uint32_t y = 0; y < 128; ++y)
-            for (uint32_t x = 0; x < 128; ++x) {
-                // Grain around a mid grey, with a few lighter stones.
-                const uint32_t h = Hash(y * 128 + x + 17);
-                int v = 200 + int(h % 40) - 20;
-                if ((h >> 8) % 23 == 0) v += 35;
-                const auto g = uint8_t(std::clamp(v, 0, 255));
-                uint8_t* p = &t->pixels[(size_t(y) * 128 + x) * 4];
-                p[0] = p[1] = p[2] = g;
-                p[3] = 255;
-            }
-        return engine::TextureRef(t);
-    }();
-    return texture;
-}
-
-engine::TextureRef CloudTexture() {
-    static const engine::TextureRef texture = [] {
-        // Tiling value noise in four octaves: cloud cover 0..1 in red.
-        constexpr int kSize = 256;
-        auto t = engine::Texture::Make("Clouds", kSize, kSize);
-        t->srgb = false;
-        t->pixels.resize(size_t(kSize) * kSize * 4);
-        auto lattice = [](int x, int y, int period) {
-            x = ((x % period) + period) % period;
-            y = ((y % period) + period) % period;
-            return float(Hash(uint32_t(y * 977 + x * 131 + period * 7)) & 0xffff) / 65535.0f;
-        };
-        auto noise = [&](float x, float y, int period) {
-            const int xi = int(std::floor(x)), yi = int(std::floor(y));
-            float fx = x - float(xi), fy = y - float(yi);
-            fx = fx * fx * (3.0f - 2.0f * fx);
-            fy = fy * fy * (3.0f - 2.0f * fy);
-            const float a = lattice(xi, yi, period), b = lattice(xi + 1, yi, period);
-            const float c = lattice(xi, yi + 1, period), d = lattice(xi + 1, yi + 1, period);
-            return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
-        };
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
-                float v = 0.0f, amp = 0.5f;
-                for (int period = 4; period <= 32; period *= 2, amp *= 0.5f)
-                    v += amp * noise(float(x) * float(period) / kSize,
-                                     float(y) * float(period) / kSize, period);
-                const auto c = uint8_t(std::clamp(v / 0.9375f, 0.0f, 1.0f) * 255.0f);
-                uint8_t* p = &t->pixels[(size_t(y) * kSize + size_t(x)) * 4];
-                p[0] = p[1] = p[2] = c;
-                p[3] = 255;
-            }
-        return engine::TextureRef(t);
-    }();
-    return texture;
+    return SurfaceTexture("Asphalt");
 }
 
 engine::TextureRef ChequerTexture() {
@@ -200,15 +139,17 @@ void DressRaceScene(engine::Scene& scene, const TrackData& track) {
     SceneObject& sky = Drawn(root, "Sky", BuildSkyMesh(kSkyRadius), {skyMaterial});
     sky.transform().setPosition(Vec3(0.5f * (lo.x + hi.x), 0.0f, 0.5f * (lo.z + hi.z)));
     sky.GetComponent<engine::Renderer>()->castShadows = false;
-    SceneObject& ground =
-        DrawnPieces(root, "Ground", *BuildGroundMesh(line), {Material("Grass")}, kPieceSize * 2.0f);
-    auto road = Material("Road", "Standard", AsphaltTexture());
-    // Paint, kerbs, verges and barriers carry their colours in the vertices: one material for
-    // all four lets the renderer draw them in one go.
-    auto furniture = Material("TrackFurniture");
-    SceneObject& surface = DrawnPieces(root, "TrackSurface", *BuildTrackMesh(line, profile),
-                                       {road, furniture, furniture, furniture, furniture},
-                                       kPieceSize);
+    const TrackSurfaces& look = track.surfaces;
+    SceneObject& ground = DrawnPieces(root, "Ground", *BuildGroundMesh(line),
+                                      {MakeSurfaceMaterial(look.ground)}, kPieceSize * 2.0f);
+    // The road's parts carry their colours in the vertices (stripes, blocks); the surfaces
+    // add the texture.
+    SceneObject& surface = DrawnPieces(
+        root, "TrackSurface", *BuildTrackMesh(line, profile),
+        {MakeSurfaceMaterial(look.road), MakeSurfaceMaterial(look.paint),
+         MakeSurfaceMaterial(look.kerb), MakeSurfaceMaterial(look.verge),
+         MakeSurfaceMaterial(look.barrier)},
+        kPieceSize);
     // Ground and road only receive shadows (their barriers are too low to matter).
     for (SceneObject* flat : {&ground, &surface}) {
         std::vector<engine::Renderer*> pieces;

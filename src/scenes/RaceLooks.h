@@ -25,7 +25,6 @@ bool DressSceneIfBare(engine::Scene& scene);
 // Procedural textures of the scenery (repeatable: the same pixels every run).
 engine::TextureRef AsphaltTexture();
 engine::TextureRef ChequerTexture();
-// Cloud cover for the sky dome (tiles; red holds the cover, not sRGB).
-engine::TextureRef CloudTexture();
+
 
 }  // namespace scenes

@@ -37,6 +37,16 @@ struct TrackPickup {
     float amount = 35.0f;
 };
 
+// The surfaces the track is drawn with, by their names in the surface table.
+struct TrackSurfaces {
+    std::string road = "Asphalt";
+    std::string paint = "Paint";
+    std::string kerb = "Kerb";
+    std::string verge = "Grass";
+    std::string barrier = "Barrier";
+    std::string ground = "Grass";
+};
+
 struct TrackData {
     std::string name;
     float roadWidth = 12.0f;
@@ -51,6 +61,7 @@ struct TrackData {
     std::vector<TrackBrakeZone> brakeZones;
     std::vector<TrackVolume> nitroTriggers;
     std::vector<TrackPickup> nitrousPickups;
+    TrackSurfaces surfaces;
 };
 
 // Reads and checks a track file. On any problem returns nothing and sets `error` to a message
