@@ -16,6 +16,7 @@
 #include "platform/runtime/SceneObject.h"
 #include "race/WaypointCircuit.h"
 #include "scenes/RaceCameraRig.h"
+#include "scenes/RaceHudExtras.h"
 #include "scenes/RacerLooks.h"
 #include "scenes/SurfaceMaterials.h"
 #include "scenes/TrackData.h"
@@ -176,6 +177,7 @@ void DressRaceScene(engine::Scene& scene, const TrackData& track) {
 
     root.AddComponent<RacerLooks>();
     DressCameras(scene);
+    AddRaceHudExtras(scene, line);
 }
 
 bool DressSceneIfBare(engine::Scene& scene) {
