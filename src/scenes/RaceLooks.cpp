@@ -18,6 +18,7 @@
 #include "scenes/RaceCameraRig.h"
 #include "scenes/RaceHudExtras.h"
 #include "scenes/RacerLooks.h"
+#include "scenes/SpeedLens.h"
 #include "scenes/SurfaceMaterials.h"
 #include "scenes/TrackData.h"
 #include "scenes/TrackMeshes.h"
@@ -91,6 +92,8 @@ void DressCameras(engine::Scene& scene) {
         cam.fogDensity = kFogDensity;
     };
     lens(manager->playerCamera.get(), 62.0f);
+    if (SceneObject* chase = manager->playerCamera.get(); chase && !chase->GetComponent<SpeedLens>())
+        chase->AddComponent<SpeedLens>().baseFieldOfView = 62.0f;
     lens(manager->startingGridCamera.get(), 50.0f);
     lens(manager->cinematicCamera.get(), 38.0f);
     if (!manager->gameObject().GetComponent<RaceCameraRig>())
