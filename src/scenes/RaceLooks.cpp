@@ -16,6 +16,7 @@
 #include "platform/runtime/SceneObject.h"
 #include "race/WaypointCircuit.h"
 #include "scenes/RaceCameraRig.h"
+#include "scenes/RaceEffects.h"
 #include "scenes/RaceHudExtras.h"
 #include "scenes/RacerLooks.h"
 #include "scenes/SpeedLens.h"
@@ -181,6 +182,7 @@ void DressRaceScene(engine::Scene& scene, const TrackData& track) {
     root.AddComponent<RacerLooks>();
     DressCameras(scene);
     AddRaceHudExtras(scene, line);
+    AddRaceEffects(root, line, profile);
 }
 
 bool DressSceneIfBare(engine::Scene& scene) {

@@ -34,5 +34,7 @@ engine::MaterialRef MakeSurfaceMaterial(std::string_view name);
 engine::TextureRef SurfaceTexture(std::string_view name);
 // Cloud cover for the sky dome: tiles, red holds the cover (data, not sRGB).
 engine::TextureRef CloudTexture();
+// A soft round blob in the alpha channel, for smoke and dust particles.
+engine::TextureRef PuffTexture();
 
 }  // namespace scenes

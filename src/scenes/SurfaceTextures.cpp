@@ -164,6 +164,28 @@ engine::TextureRef SurfaceTexture(std::string_view name) {
     return it->second;
 }
 
+engine::TextureRef PuffTexture() {
+    static const engine::TextureRef texture = [] {
+        constexpr int kPuff = 64;
+        auto t = engine::Texture::Make("Puff", kPuff, kPuff);
+        t->pixels.resize(size_t(kPuff) * kPuff * 4);
+        for (int y = 0; y < kPuff; ++y)
+            for (int x = 0; x < kPuff; ++x) {
+                const float dx = (float(x) + 0.5f) / kPuff * 2.0f - 1.0f;
+                const float dy = (float(y) + 0.5f) / kPuff * 2.0f - 1.0f;
+                const float r2 = dx * dx + dy * dy;
+                // A soft round blob, a little lumpy so puffs do not look like discs.
+                const float lump = 0.8f + 0.2f * Noise((float(x) + 0.5f) / kPuff, (float(y) + 0.5f) / kPuff, 6, 5u);
+                const float a = std::clamp(std::exp(-3.5f * r2) * lump * (r2 < 1.0f ? 1.0f : 0.0f), 0.0f, 1.0f);
+                uint8_t* p = &t->pixels[(size_t(y) * kPuff + size_t(x)) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = uint8_t(a * 255.0f);
+            }
+        return engine::TextureRef(t);
+    }();
+    return texture;
+}
+
 engine::TextureRef CloudTexture() {
     static const engine::TextureRef texture = [] {
         auto t = std::const_pointer_cast<engine::Texture>(Make("Clouds", [](float u, float v, int, int) {

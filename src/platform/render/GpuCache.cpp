@@ -25,14 +25,25 @@ const GpuMesh* GpuCache::Mesh(const MeshDataRef& mesh) {
     auto it = meshes_.find(mesh.get());
     if (it != meshes_.end()) {
         // Same address, same mesh only while the one we uploaded is still alive.
-        if (it->second.source.lock() == mesh) return it->second.bad ? nullptr : &it->second.gpu;
+        MeshEntry& e = it->second;
+        if (e.source.lock() == mesh) {
+            if (!e.bad && e.revision != mesh->revision && mesh->valid()) {
+                Upload(*mesh, e.gpu);  // rebuilt in place: same buffers, new contents
+                meshBytes_ -= e.bytes;
+                e.bytes = mesh->vertices.size() * sizeof(MeshVertex) + mesh->indices.size() * 4;
+                meshBytes_ += e.bytes;
+                e.revision = mesh->revision;
+            }
+            return e.bad ? nullptr : &e.gpu;
+        }
         Free(it->second.gpu);
         meshBytes_ -= it->second.bytes;
         meshes_.erase(it);
     }
     MeshEntry entry;
     entry.source = mesh;
-    if (!mesh->valid() || mesh->indices.empty()) {
+    // An empty mesh is drawn as nothing, unless it is one rebuilt in place (it fills later).
+    if (!mesh->valid() || (mesh->indices.empty() && mesh->revision == 0)) {
         if (!mesh->valid())
             Log::Warning("RENDER: mesh " + mesh->name + " has indices out of range; not drawn");
         entry.bad = true;
@@ -43,13 +54,10 @@ const GpuMesh* GpuCache::Mesh(const MeshDataRef& mesh) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
+    Upload(*mesh, g);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->vertices.size() * sizeof(MeshVertex)),
-                 mesh->vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)),
-                 mesh->indices.data(), GL_STATIC_DRAW);
     const auto stride = GLsizei(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
@@ -64,14 +72,27 @@ const GpuMesh* GpuCache::Mesh(const MeshDataRef& mesh) {
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glBindVertexArray(0);
-    g.ranges = mesh->DrawRanges();
-    g.center = 0.5f * (mesh->boundsMin + mesh->boundsMax);
-    g.radius = 0.5f * glm::length(mesh->boundsMax - mesh->boundsMin);
+    entry.revision = mesh->revision;
     entry.bytes = mesh->vertices.size() * sizeof(MeshVertex) + mesh->indices.size() * 4;
     meshBytes_ += entry.bytes;
     auto [pos, inserted] = meshes_.emplace(mesh.get(), std::move(entry));
     (void)inserted;
     return &pos->second.gpu;
+}
+
+void GpuCache::Upload(const MeshData& mesh, GpuMesh& g) {
+    const GLenum usage = mesh.revision ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(MeshVertex)),
+                 mesh.vertices.data(), usage);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), usage);
+    glBindVertexArray(0);
+    g.ranges = mesh.DrawRanges();
+    g.center = 0.5f * (mesh.boundsMin + mesh.boundsMax);
+    g.radius = 0.5f * glm::length(mesh.boundsMax - mesh.boundsMin);
 }
 
 unsigned GpuCache::WhiteTexture() {

@@ -48,6 +48,7 @@ private:
         std::weak_ptr<const MeshData> source;
         GpuMesh gpu;
         size_t bytes = 0;
+        uint32_t revision = 0;
         bool bad = false;
     };
     struct TextureEntry {
@@ -56,6 +57,7 @@ private:
         size_t bytes = 0;
     };
     static void Free(GpuMesh& m);
+    static void Upload(const MeshData& mesh, GpuMesh& g);
 
     std::unordered_map<const MeshData*, MeshEntry> meshes_;
     std::unordered_map<const engine::Texture*, TextureEntry> textures_;
