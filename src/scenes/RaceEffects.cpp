@@ -85,12 +85,13 @@ void RaceEffects::FollowRacer(Tracked& t, float dt) {
     const Vec3 moving = forward * speed;
     auto local = [&](Vec3 p) { return at + right * p.x + Vec3(0, p.y, 0) + forward * p.z; };
 
-    // Exhaust: a puff about every 0.08 s, more with the throttle open.
-    t.smoke += dt * (6.0f + 0.4f * std::abs(speed));
+    // Exhaust: thickest at a standstill and pulling away, thinning out at speed (blended
+    // puffs right in front of the chase camera are the dearest pixels of the frame).
+    t.smoke += dt * std::max(2.0f, 10.0f - 0.4f * std::abs(speed));
     for (; t.smoke >= 1.0f; t.smoke -= 1.0f)
         Emit(Kind::Smoke, local(kExhaust), moving * 0.3f - forward * 1.5f + Vec3(0, 0.6f, 0) +
                                                Vec3(Unit() - 0.5f, Unit() * 0.3f, Unit() - 0.5f),
-             1.1f, 0.18f);
+             0.9f, 0.14f);
     // Nitrous: the flame out of the exhaust while the boost runs.
     if (const auto* bike = racer->GetComponent<engine::BikePhysicsController>(); bike && bike->flameShown())
         for (int k = 0; k < 3; ++k)
@@ -160,18 +161,21 @@ void RaceEffects::LateUpdate() {
 
 void RaceEffects::Rebuild() {
     engine::Camera* camera = engine::Camera::main();
-    Vec3 right(1, 0, 0), up(0, 1, 0);
+    Vec3 right(1, 0, 0), up(0, 1, 0), eye(1e9f);
     if (camera) {
         right = camera->transform().right();
         up = camera->transform().up();
+        eye = camera->transform().position();
     }
     if (particles) {
         engine::MeshData& m = *particles;
         m.vertices.clear();
         m.indices.clear();
         for (const Particle& p : live_) {
+            // Too close to the lens to read as anything but a grey veil.
+            if (glm::distance(p.position, eye) < 2.5f) continue;
             const float t = std::clamp(p.age / p.life, 0.0f, 1.0f);
-            const float grow = p.kind == Kind::Smoke || p.kind == Kind::Dust ? 1.0f + 2.2f * t : 1.0f;
+            const float grow = p.kind == Kind::Smoke || p.kind == Kind::Dust ? 1.0f + 1.8f * t : 1.0f;
             const float s = p.size * grow;
             const Vec4 c = Colour(p.kind, t);
             const Vec3 r = right * s, u = up * s;

@@ -116,6 +116,9 @@ struct SceneRenderer::Impl {
     void DrawItems(std::vector<DrawItem>& items);
     void DrawSky(const Camera& camera, const Mat4& view, const Mat4& projection, Vec3 toLight,
                  const Light& light, float time);
+    unsigned noShadow = 0;
+    // A 1x1 depth texture that compares as lit, bound when there is no shadow map.
+    unsigned NoShadowTexture();
     bool shadowsOn() const { return settings.shadowMapSize > 0 && shadow.ready(); }
 };
 
@@ -140,6 +143,8 @@ void SceneRenderer::Shutdown() {
     impl_->msaa.Destroy();
     impl_->meshProgram.Destroy();
     impl_->skyProgram.Destroy();
+    if (impl_->noShadow) glDeleteTextures(1, &impl_->noShadow);
+    impl_->noShadow = 0;
     impl_->ready = false;
 }
 
@@ -215,6 +220,19 @@ void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, const Frustum
               [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+}
+
+unsigned SceneRenderer::Impl::NoShadowTexture() {
+    if (noShadow) return noShadow;
+    const float far = 1.0f;
+    glGenTextures(1, &noShadow);
+    glBindTexture(GL_TEXTURE_2D, noShadow);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &far);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    return noShadow;
 }
 
 void SceneRenderer::Impl::DrawShadowMap(unsigned target, int width, int height) {
@@ -388,6 +406,10 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     } else {
         d.meshProgram.Set("uLightViewProjection", Mat4(1.0f));
         d.meshProgram.Set("uShadowNormalOffset", 0.0f);
+        // Never sampled, but the shadow sampler must not see a colour texture left on its
+        // unit (the software renderer then takes a slow path for every draw).
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, d.NoShadowTexture());
     }
     d.fogDensity = std::max(camera->fogDensity, 0.0f);
     glActiveTexture(GL_TEXTURE0);
