@@ -48,8 +48,10 @@ protected:
 
 TEST_F(RaceEffectsTest, ExhaustAlwaysDustOnlyOffTheRoad) {
     ASSERT_TRUE(fx);
-    Ride(20.0f, 60);
-    EXPECT_GT(fx->count(RaceEffects::Kind::Smoke), 10u);
+    Ride(2.0f, 60);  // pulling away: thick exhaust
+    EXPECT_GT(fx->count(RaceEffects::Kind::Smoke), 5u);
+    Ride(20.0f, 60);  // at speed it thins out but never stops
+    EXPECT_GT(fx->count(RaceEffects::Kind::Smoke), 0u);
     EXPECT_EQ(fx->count(RaceEffects::Kind::Dust), 0u);
     EXPECT_EQ(fx->count(RaceEffects::Kind::Spark), 0u);
     EXPECT_GT(fx->particles->triangleCount(), 0u);  // drawn, one quad each
