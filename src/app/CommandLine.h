@@ -21,6 +21,10 @@ struct LaunchOptions {
     bool benchmark = false;       // print frame-time figures at exit
     std::string quality = "medium";  // looks of the 3D view: "low", "medium", "high"
     std::optional<int> msaa;      // anti-aliasing samples, overriding the quality's
+    // A kit track's race, written to the launch keys as the kit front end does.
+    std::optional<std::string> raceType, difficulty, vehicle;
+    std::optional<int> laps, opponents;
+    bool HasKitRace() const { return raceType || difficulty || vehicle || laps || opponents; }
 };
 
 struct ParseResult {
@@ -32,5 +36,9 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// "--list-scenes" and "--list-vehicles": the text to print.
+std::string SceneListText();
+std::string VehicleListText();
 
 }  // namespace app

@@ -47,6 +47,14 @@ struct TrackSurfaces {
     std::string ground = "Grass";
 };
 
+// A drift race's medal thresholds (points) and its clock (seconds, for a timed drift race).
+struct TrackDrift {
+    float goldPoints = 10000.0f;
+    float silverPoints = 5000.0f;
+    float bronzePoints = 1000.0f;
+    float timeLimit = 60.0f;
+};
+
 struct TrackData {
     std::string name;
     float roadWidth = 12.0f;
@@ -62,6 +70,8 @@ struct TrackData {
     std::vector<TrackVolume> nitroTriggers;
     std::vector<TrackPickup> nitrousPickups;
     TrackSurfaces surfaces;
+    std::optional<TrackDrift> drift;  // the kit's tracks carry it; the career's do not
+    std::optional<float> initialCheckpointTime;  // a checkpoint race's clock at the start
 };
 
 // Reads and checks a track file. On any problem returns nothing and sets `error` to a message
