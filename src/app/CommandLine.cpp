@@ -76,6 +76,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         ->transform(CLI::IsMember({"low", "medium", "high"}, CLI::ignore_case));
     cli.add_option("--msaa", o.msaa, "Anti-aliasing samples, 0 (off) to 8 (default: 4 at high quality on a GPU)")
         ->check(CLI::Range(0, 8));
+    cli.add_flag("--list-levels", o.listLevels,
+                 "Print the career levels (scene, racers, laps, first-place coins) and exit");
     bool listScenes = false, listVehicles = false;
     cli.add_flag("--list-scenes", listScenes, "Print every scene: build index and name, one a line");
     cli.add_flag("--list-vehicles", listVehicles, "Print the kit's vehicles: name and car or bike, one a line");
