@@ -72,6 +72,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     std::string window;
     auto* windowOpt = cli.add_option("--window", window, "Window size, WxH (default 1280x720)");
     cli.add_flag("--benchmark", o.benchmark, "Print frame-time figures at exit");
+    cli.add_option("--quality", o.quality, "Looks of the 3D view: low, medium or high (default medium)")
+        ->transform(CLI::IsMember({"low", "medium", "high"}, CLI::ignore_case));
+    cli.add_option("--msaa", o.msaa, "Anti-aliasing samples, 0 (off) to 8 (default: 4 at high quality on a GPU)")
+        ->check(CLI::Range(0, 8));
     cli.add_flag("--list-levels", o.listLevels,
                  "Print the career levels (scene, racers, laps, first-place coins) and exit");
     bool listScenes = false, listVehicles = false;

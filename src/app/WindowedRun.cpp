@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ double Seconds(Clock from, Clock to) {
 // Per-frame timings for --benchmark, in milliseconds.
 struct FrameTimes {
     std::vector<double> total, tick, scene, ui, present;
-    double gather = 0, opaque = 0, blended = 0, text = 0;  // summed over the counted frames
+    double gather = 0, shadow = 0, opaque = 0, blended = 0, text = 0;  // summed, counted frames
 
     void Add(double t, double k, double s, double u, double p) {
         total.push_back(t);
@@ -65,6 +66,7 @@ struct FrameTimes {
     }
     void AddPasses(const engine::RenderStats& r) {
         gather += r.gatherMs;
+        shadow += r.shadowMs;
         opaque += r.opaqueMs;
         blended += r.transparentMs;
         text += r.textMs;
@@ -92,8 +94,20 @@ struct FrameTimes {
                     mean > 0.0 ? 1000.0 / mean : 0.0);
         std::printf("  game tick %.2f ms, 3D view %.2f ms, UI %.2f ms, present %.2f ms (means)\n",
                     Mean(tick, from), Mean(scene, from), Mean(ui, from), Mean(present, from));
-        std::printf("  3D view: collect %.2f ms, opaque %.2f ms, blended %.2f ms, texts %.2f ms\n",
-                    gather / counted, opaque / counted, blended / counted, text / counted);
+        const engine::RenderSettings& q = s.scene.settings();
+        std::printf("  quality %s: shadow map %d, %d filtered lookups, msaa %d, anisotropy %.0f\n",
+                    engine::RenderQualityName(q.quality), q.shadowMapSize, q.shadowTaps,
+                    r.msaaSamples, q.anisotropy);
+        std::printf(
+            "  3D view: collect %.2f ms, shadow %.2f ms, opaque and sky %.2f ms, blended %.2f ms, "
+            "texts and resolve %.2f ms\n",
+            gather / counted, shadow / counted, opaque / counted, blended / counted,
+            text / counted);
+        std::printf("  shadow pass of the last frame: %d draw calls, %d triangles\n",
+                    r.shadowDrawCalls, r.shadowTriangles);
+        std::printf("  GPU memory: textures %.1f MB, meshes %.1f MB, shadow map %.1f MB\n",
+                    double(r.textureBytes) / 1048576.0, double(r.meshBytes) / 1048576.0,
+                    double(r.shadowBytes) / 1048576.0);
         std::printf(
             "  3D view of the last frame: %d draw calls, %d triangles, %d objects (%d culled), %d "
             "texts\n",
@@ -150,6 +164,16 @@ bool OpenWindow(const LaunchOptions& options) {
     session->input->SetDrawableSize(session->window.drawableWidth(),
                                     session->window.drawableHeight());
     if (!session->scene.Init()) engine::Log::Error("RENDER: the 3D view is not drawn in this run");
+    std::optional<int> msaa = options.msaa;
+    const std::string gpu = session->window.rendererName();
+    if (!msaa && (gpu.find("llvmpipe") != std::string::npos ||
+                  gpu.find("softpipe") != std::string::npos)) {
+        // The software renderer shades every sample on the CPU: several times the frame time.
+        msaa = 0;
+    }
+    session->scene.SetSettings(engine::RenderSettings::For(
+        engine::ParseRenderQuality(options.quality).value_or(engine::RenderQuality::Medium),
+        msaa));
     if (!session->ui.Init()) engine::Log::Error("RENDER: the UI is not drawn in this run");
     if (options.benchmark)
         engine::SetSwapInterval(0);  // measure what the machine does, not the display

@@ -12,6 +12,7 @@
 #include "menu/QuorMenu.h"
 #include "platform/render/Material.h"
 #include "platform/runtime/Scene.h"
+#include "scenes/ShowStage.h"
 #include "scenes/CareerContent.h"
 #include "scenes/CareerMenuParts.h"
 #include "scenes/MenuBuild.h"
@@ -83,6 +84,7 @@ void BuildGarageScreen(MenuParts& parts, SceneObject& panel) {
     SceneObject& showroom = parts.scene.CreateObject("Showroom");
     showroom.SetActive(false);
     panel.AddComponent<ShownWithScreen>().companion = Ref<SceneObject>(&showroom);
+    AddShowStage(showroom);
     SceneObject& stage = showroom.CreateChild("BikeStage");
     stage.transform().setLocalEulerAngles(Vec3(0, 99, 0));
     stage.AddComponent<SmoothgRotation>();

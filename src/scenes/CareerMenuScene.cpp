@@ -1,4 +1,5 @@
 #include "scenes/CareerMenuScene.h"
+#include "scenes/ShowStage.h"
 
 #include <array>
 #include <string>
@@ -269,8 +270,10 @@ void BuildCareerMenuScene(engine::Scene& scene) {
     SceneObject& view = scene.CreateObject("MenuView");
     view.transform().setPosition(engine::Vec3(0, 1.4f, -4.2f));
     view.transform().LookAt(engine::Vec3(0, 0.55f, 0));
-    view.AddComponent<engine::Camera>().backgroundColor = engine::Vec4(0.05f, 0.06f, 0.09f, 1.0f);
+    auto& lens = view.AddComponent<engine::Camera>();
+    lens.backgroundColor = engine::Vec4(0.05f, 0.06f, 0.09f, 1.0f);
     view.AddComponent<engine::AudioListener>();
+    AddStageLight(scene, &lens);
 
     auto& menuCtl = scene.CreateObject("QuorMenu").AddComponent<QuorMenu>();
     const MenuLinks& links = CareerLinks();

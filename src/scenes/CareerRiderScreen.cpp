@@ -11,6 +11,7 @@
 #include "platform/render/Material.h"
 #include "platform/runtime/Scene.h"
 #include "platform/ui/CircularScrollList.h"
+#include "scenes/ShowStage.h"
 #include "scenes/CareerContent.h"
 #include "scenes/CareerMenuParts.h"
 #include "scenes/MenuBuild.h"
@@ -59,6 +60,7 @@ void BuildRiderScreen(MenuParts& parts, SceneObject& panel) {
     stageRoot.SetActive(false);
     stageRoot.transform().setLocalEulerAngles(Vec3(0, 125, 0));  // three-quarter view
     panel.AddComponent<ShownWithScreen>().companion = Ref<SceneObject>(&stageRoot);
+    AddShowStage(stageRoot);
     auto& cycle = stageRoot.AddComponent<AnimationController>();
 
     // The list is moved by the step buttons only: dragging it would centre a rider the screen

@@ -1,4 +1,5 @@
 #include "scenes/FirstScene.h"
+#include "scenes/ShowStage.h"
 
 #include "career/BackGroundSound.h"
 #include "career/Movement.h"
@@ -32,8 +33,11 @@ void BuildBackdrop(engine::Scene& scene) {
     SceneObject& view = scene.CreateObject("SplashView");
     view.transform().setPosition(Vec3(0, 1.6f, -4.5f));
     view.transform().LookAt(Vec3(0, 0.5f, 0));
-    view.AddComponent<engine::Camera>().backgroundColor = engine::Vec4(0.02f, 0.02f, 0.03f, 1.0f);
+    auto& lens = view.AddComponent<engine::Camera>();
+    lens.backgroundColor = engine::Vec4(0.02f, 0.02f, 0.03f, 1.0f);
     view.AddComponent<engine::AudioListener>();
+    AddStageLight(scene, &lens);
+    AddShowStage(scene.CreateObject("SplashStage"));
     // A bike turning on its stand under the title, and a streak of light passing behind it.
     SceneObject& bike = scene.CreateObject("SplashBike");
     engine::MeshDataRef mesh = BikeMesh();

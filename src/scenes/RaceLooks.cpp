@@ -1,7 +1,9 @@
 #include "scenes/RaceLooks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "kit/CameraManager.h"
 #include "platform/render/Camera.h"
@@ -14,7 +16,11 @@
 #include "platform/runtime/SceneObject.h"
 #include "race/WaypointCircuit.h"
 #include "scenes/RaceCameraRig.h"
+#include "scenes/RaceEffects.h"
+#include "scenes/RaceHudExtras.h"
 #include "scenes/RacerLooks.h"
+#include "scenes/SpeedLens.h"
+#include "scenes/SurfaceMaterials.h"
 #include "scenes/TrackData.h"
 #include "scenes/TrackMeshes.h"
 
@@ -31,15 +37,6 @@ constexpr const char* kSceneryRoot = "Scenery";
 constexpr float kSkyRadius = 1400.0f;
 constexpr float kFogDensity = 0.0016f;
 constexpr float kPieceSize = 80.0f;  // metres; big meshes are cut into squares this wide
-
-uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
 
 MaterialRef Material(const char* name, const char* shader = "Standard",
                      engine::TextureRef texture = nullptr) {
@@ -96,6 +93,8 @@ void DressCameras(engine::Scene& scene) {
         cam.fogDensity = kFogDensity;
     };
     lens(manager->playerCamera.get(), 62.0f);
+    if (SceneObject* chase = manager->playerCamera.get(); chase && !chase->GetComponent<SpeedLens>())
+        chase->AddComponent<SpeedLens>().baseFieldOfView = 62.0f;
     lens(manager->startingGridCamera.get(), 50.0f);
     lens(manager->cinematicCamera.get(), 38.0f);
     if (!manager->gameObject().GetComponent<RaceCameraRig>())
@@ -105,23 +104,7 @@ void DressCameras(engine::Scene& scene) {
 }  // namespace
 
 engine::TextureRef AsphaltTexture() {
-    static const engine::TextureRef texture = [] {
-        auto t = engine::Texture::Make("Asphalt", 128, 128);
-        t->pixels.resize(size_t(128) * 128 * 4);
-        for (uint32_t y = 0; y < 128; ++y)
-            for (uint32_t x = 0; x < 128; ++x) {
-                // Grain around a mid grey, with a few lighter stones.
-                const uint32_t h = Hash(y * 128 + x + 17);
-                int v = 200 + int(h % 40) - 20;
-                if ((h >> 8) % 23 == 0) v += 35;
-                const auto g = uint8_t(std::clamp(v, 0, 255));
-                uint8_t* p = &t->pixels[(size_t(y) * 128 + x) * 4];
-                p[0] = p[1] = p[2] = g;
-                p[3] = 255;
-            }
-        return engine::TextureRef(t);
-    }();
-    return texture;
+    return SurfaceTexture("Asphalt");
 }
 
 engine::TextureRef ChequerTexture() {
@@ -156,16 +139,28 @@ void DressRaceScene(engine::Scene& scene, const TrackData& track) {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    SceneObject& sky =
-        Drawn(root, "Sky", BuildSkyMesh(kSkyRadius), {Material("Sky", "Unlit/Color")});
+    auto skyMaterial = Material("Sky", "Sky/Procedural", CloudTexture());
+    skyMaterial->color = SkyZenithColour();
+    SceneObject& sky = Drawn(root, "Sky", BuildSkyMesh(kSkyRadius), {skyMaterial});
     sky.transform().setPosition(Vec3(0.5f * (lo.x + hi.x), 0.0f, 0.5f * (lo.z + hi.z)));
-    DrawnPieces(root, "Ground", *BuildGroundMesh(line), {Material("Grass")}, kPieceSize * 2.0f);
-    auto road = Material("Road", "Standard", AsphaltTexture());
-    // Paint, kerbs, verges and barriers carry their colours in the vertices: one material for
-    // all four lets the renderer draw them in one go.
-    auto furniture = Material("TrackFurniture");
-    DrawnPieces(root, "TrackSurface", *BuildTrackMesh(line, profile),
-                {road, furniture, furniture, furniture, furniture}, kPieceSize);
+    sky.GetComponent<engine::Renderer>()->castShadows = false;
+    const TrackSurfaces& look = track.surfaces;
+    SceneObject& ground = DrawnPieces(root, "Ground", *BuildGroundMesh(line),
+                                      {MakeSurfaceMaterial(look.ground)}, kPieceSize * 2.0f);
+    // The road's parts carry their colours in the vertices (stripes, blocks); the surfaces
+    // add the texture.
+    SceneObject& surface = DrawnPieces(
+        root, "TrackSurface", *BuildTrackMesh(line, profile),
+        {MakeSurfaceMaterial(look.road), MakeSurfaceMaterial(look.paint),
+         MakeSurfaceMaterial(look.kerb), MakeSurfaceMaterial(look.verge),
+         MakeSurfaceMaterial(look.barrier)},
+        kPieceSize);
+    // Ground and road only receive shadows (their barriers are too low to matter).
+    for (SceneObject* flat : {&ground, &surface}) {
+        std::vector<engine::Renderer*> pieces;
+        flat->GetComponentsInChildren(pieces, true);
+        for (engine::Renderer* r : pieces) r->castShadows = false;
+    }
     DrawnPieces(root, "Props", *BuildPropsMesh(line, profile, SeedOf(track.name)),
                 {Material("Props")}, kPieceSize);
 
@@ -176,14 +171,18 @@ void DressRaceScene(engine::Scene& scene, const TrackData& track) {
     Drawn(finish, "Gantry", BuildGantryMesh(profile),
           {Material("GantryFrame"), Material("GantryBanner", "Standard", ChequerTexture())});
     Drawn(finish, "Line", BuildFinishLineMesh(profile),
-          {Material("FinishLine", "Standard", ChequerTexture())});
+          {Material("FinishLine", "Standard", ChequerTexture())})
+        .GetComponent<engine::Renderer>()
+        ->castShadows = false;
 
     SceneObject& sun = root.CreateChild("Sun");
-    sun.transform().setEulerAngles(Vec3(52.0f, 325.0f, 0.0f));
+    sun.transform().setEulerAngles(Vec3(36.0f, 160.0f, 0.0f));
     sun.AddComponent<engine::Light>();
 
     root.AddComponent<RacerLooks>();
     DressCameras(scene);
+    AddRaceHudExtras(scene, line);
+    AddRaceEffects(root, line, profile);
 }
 
 bool DressSceneIfBare(engine::Scene& scene) {

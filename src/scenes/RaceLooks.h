@@ -26,4 +26,5 @@ bool DressSceneIfBare(engine::Scene& scene);
 engine::TextureRef AsphaltTexture();
 engine::TextureRef ChequerTexture();
 
+
 }  // namespace scenes

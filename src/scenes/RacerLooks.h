@@ -29,7 +29,10 @@ RacerColours ColoursFor(std::string_view vehicleName);
 
 // Sub-meshes: bike 0 paint, 1 trim (seat, engine, tyres), 2 metal; rider 0 suit, 1 helmet,
 // 2 visor, gloves and boots. Forward is +z, wheels on the ground at y = 0, about 2 m long.
-engine::MeshDataRef BikeMesh();
+// The whole bike, or (withWheels false) the frame alone for a racer whose wheels are parts
+// of their own ("Body/FrontWheel", "Body/RearWheel": BikeWheelMesh, slots 0 trim, 1 metal).
+engine::MeshDataRef BikeMesh(bool withWheels = true);
+engine::MeshDataRef BikeWheelMesh();
 engine::MeshDataRef RiderMesh();
 engine::MeshDataRef ShadowMesh();
 

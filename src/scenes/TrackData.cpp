@@ -1,5 +1,9 @@
 #include "scenes/TrackData.h"
 
+#include <algorithm>
+
+#include "scenes/SurfaceMaterials.h"
+
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -46,6 +50,28 @@ TrackVolume Volume(const json& j, const char* what) {
     TrackVolume v{p.position, p.yaw, j.contains("size") ? Vector(j.at("size"), what) : engine::Vec3(10, 4, 2)};
     if (v.size.x <= 0 || v.size.y <= 0 || v.size.z <= 0) throw BadTrack{std::string(what) + " has a size of 0 or less"};
     return v;
+}
+
+// "surfaces": {"road": "Asphalt", ...}: every name must be in the surface table.
+void ReadSurfaces(const json& j, TrackSurfaces& out) {
+    if (!j.is_object()) throw BadTrack{"'surfaces' must be an object"};
+    const std::pair<const char*, std::string*> slots[] = {
+        {"road", &out.road},     {"paint", &out.paint},     {"kerb", &out.kerb},
+        {"verge", &out.verge}, {"barrier", &out.barrier}, {"ground", &out.ground}};
+    for (const auto& [key, slot] : slots) {
+        if (!j.contains(key)) continue;
+        const json& v = j.at(key);
+        if (!v.is_string()) throw BadTrack{std::string("surface '") + key + "' is not a name"};
+        if (!FindSurface(v.get<std::string>()))
+            throw BadTrack{std::string("surface '") + key + "' names an unknown surface '" +
+                           v.get<std::string>() + "'"};
+        *slot = v.get<std::string>();
+    }
+    for (const auto& item : j.items()) {
+        const bool known = std::any_of(std::begin(slots), std::end(slots),
+                                       [&](const auto& s) { return item.key() == s.first; });
+        if (!known) throw BadTrack{"'surfaces' has an unknown part '" + item.key() + "'"};
+    }
 }
 
 const json& List(const json& j, const char* key) {
@@ -107,6 +133,7 @@ std::optional<TrackData> ParseTrack(const std::string& text, const std::string& 
             if (*t.initialCheckpointTime <= 0.0f) throw BadTrack{"initialCheckpointTime must be above 0"};
         }
         if (t.roadWidth <= 0.0f) throw BadTrack{"roadWidth must be above 0"};
+        if (j.contains("surfaces")) ReadSurfaces(j.at("surfaces"), t.surfaces);
         return t;
     } catch (const BadTrack& bad) {
         error = "TRACK: " + source + ": " + bad.what;

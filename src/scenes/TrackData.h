@@ -37,6 +37,16 @@ struct TrackPickup {
     float amount = 35.0f;
 };
 
+// The surfaces the track is drawn with, by their names in the surface table.
+struct TrackSurfaces {
+    std::string road = "Asphalt";
+    std::string paint = "Paint";
+    std::string kerb = "Kerb";
+    std::string verge = "Grass";
+    std::string barrier = "Barrier";
+    std::string ground = "Grass";
+};
+
 // A drift race's medal thresholds (points) and its clock (seconds, for a timed drift race).
 struct TrackDrift {
     float goldPoints = 10000.0f;
@@ -59,6 +69,7 @@ struct TrackData {
     std::vector<TrackBrakeZone> brakeZones;
     std::vector<TrackVolume> nitroTriggers;
     std::vector<TrackPickup> nitrousPickups;
+    TrackSurfaces surfaces;
     std::optional<TrackDrift> drift;  // the kit's tracks carry it; the career's do not
     std::optional<float> initialCheckpointTime;  // a checkpoint race's clock at the start
 };

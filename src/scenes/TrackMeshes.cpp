@@ -7,6 +7,7 @@
 #include "platform/render/MeshBuilder.h"
 #include "race/WaypointCircuit.h"
 #include "scenes/TrackData.h"
+#include "scenes/Terrain.h"
 
 namespace scenes {
 
@@ -171,39 +172,21 @@ std::shared_ptr<engine::MeshData> BuildTrackMesh(const CentreLine& line, const T
 }
 
 std::shared_ptr<engine::MeshData> BuildGroundMesh(const CentreLine& line, float margin) {
-    MeshBuilder b("Ground");
-    Vec3 lo(-100.0f), hi(100.0f);
-    if (line.size() > 0) {
-        lo = hi = line.position.front();
-        for (const Vec3& p : line.position) {
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
-        }
-    }
-    lo -= Vec3(margin);
-    hi += Vec3(margin);
-    constexpr int kCells = 48;
-    const float y = -0.06f;
-    const float dx = (hi.x - lo.x) / kCells, dz = (hi.z - lo.z) / kCells;
-    for (int i = 0; i < kCells; ++i)
-        for (int j = 0; j < kCells; ++j) {
-            const float x0 = lo.x + dx * float(i), z0 = lo.z + dz * float(j);
-            const float n = engine::math::PerlinNoise(x0 / 90.0f + 0.37f, z0 / 90.0f + 0.11f);
-            b.AddQuad(Vec3(x0, y, z0), Vec3(x0, y, z0 + dz), Vec3(x0 + dx, y, z0 + dz),
-                      Vec3(x0 + dx, y, z0), Shade(kGrass, 0.82f + 0.3f * n), {x0 / 8.0f, z0 / 8.0f},
-                      {(x0 + dx) / 8.0f, (z0 + dz) / 8.0f});
-        }
-    return b.Build();
+    return BuildTerrainMesh(line, margin);
 }
 
 engine::Vec4 SkyHorizonColour() {
     return {0.80f, 0.87f, 0.94f, 1.0f};
 }
 
+engine::Vec4 SkyZenithColour() {
+    return {0.30f, 0.52f, 0.86f, 1.0f};
+}
+
 std::shared_ptr<engine::MeshData> BuildSkyMesh(float radius) {
     MeshBuilder b("Sky");
     constexpr int kRings = 10, kSegments = 28;
-    const Vec4 zenith{0.30f, 0.52f, 0.86f, 1.0f};
+    const Vec4 zenith = SkyZenithColour();
     const Vec4 horizon = SkyHorizonColour();
     std::vector<uint32_t> rows;
     for (int r = 0; r <= kRings; ++r) {
@@ -302,11 +285,12 @@ std::shared_ptr<engine::MeshData> BuildPropsMesh(const CentreLine& line,
         if (d < nearest || d > nearest + reach) continue;
         // Thicker near the track, where the rider sees them go by.
         if (unit(rng) > 1.0f - 0.75f * (d - nearest) / reach) continue;
+        const Vec3 ground = p + Vec3(0.0f, TerrainHeight(line, p) - 0.1f, 0.0f);
         if (unit(rng) < 0.12f && rocks < 60) {
-            AddRock(b, p, 0.6f + unit(rng), 360.0f * unit(rng));
+            AddRock(b, ground, 0.6f + unit(rng), 360.0f * unit(rng));
             ++rocks;
         } else {
-            AddTree(b, p, 0.75f + 0.6f * unit(rng), unit(rng));
+            AddTree(b, ground, 0.75f + 0.6f * unit(rng), unit(rng));
             ++trees;
         }
     }

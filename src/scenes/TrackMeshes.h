@@ -50,13 +50,14 @@ struct TrackProfile {
 std::shared_ptr<engine::MeshData> BuildTrackMesh(const CentreLine& line,
                                                  const TrackProfile& profile);
 
-// A square of grass under everything, `margin` beyond the track's extent, slightly below the
-// road; its colour varies gently with noise.
+// The ground under everything (see Terrain.h): flat by the road, hills further out, `margin`
+// beyond the track's extent.
 std::shared_ptr<engine::MeshData> BuildGroundMesh(const CentreLine& line, float margin = 600.0f);
 
 // A dome seen from inside, horizon to zenith gradient, centred on the origin.
 std::shared_ptr<engine::MeshData> BuildSkyMesh(float radius);
 engine::Vec4 SkyHorizonColour();
+engine::Vec4 SkyZenithColour();
 
 // Trees, rocks and grandstands placed off the track (never closer to the centre line than
 // the barrier plus `clearance`), repeatable for a given seed. One mesh, vertex coloured.

@@ -18,6 +18,7 @@
 #include "scenes/RaceCameraRig.h"
 #include "scenes/RaceLooks.h"
 #include "scenes/RaceScene.h"
+#include "scenes/BikeMotion.h"
 #include "scenes/RacerLooks.h"
 #include "scenes/RacerTemplates.h"
 #include "support/FreshGame.h"
@@ -52,7 +53,15 @@ TEST(RacerLooks, ARacerSpawnedMidRaceIsDressedInItsColoursOnce) {
     EXPECT_EQ(body->sharedMaterials()[0]->color, expect.paint);
     EXPECT_EQ(rider->sharedMaterials()[0]->color, expect.suit);
     EXPECT_EQ(rider->sharedMaterials()[1]->color, expect.helmet);
-    EXPECT_EQ(racer.Find("Body")->GetComponent<MeshFilter>()->mesh.data, scenes::BikeMesh());
+    // The frame on the body; the wheels are parts of their own, in the bike's trim and metal.
+    EXPECT_EQ(racer.Find("Body")->GetComponent<MeshFilter>()->mesh.data, scenes::BikeMesh(false));
+    for (const char* wheel : {"Body/FrontWheel", "Body/RearWheel"}) {
+        Renderer* w = PartRenderer(racer, wheel);
+        ASSERT_TRUE(w) << wheel;
+        EXPECT_EQ(w->sharedMaterials()[0], body->sharedMaterials()[1]);
+        EXPECT_EQ(w->sharedMaterials()[1], body->sharedMaterials()[2]);
+    }
+    ASSERT_TRUE(PartRenderer(racer, "Body/TailLight"));
     // The shadow is blended, so it darkens the road instead of covering it.
     Renderer* shadow = PartRenderer(racer, "Shadow");
     ASSERT_TRUE(shadow);
@@ -63,6 +72,52 @@ TEST(RacerLooks, ARacerSpawnedMidRaceIsDressedInItsColoursOnce) {
     engine.Tick(1.0f / 60);
     EXPECT_EQ(PartRenderer(racer, "Body")->sharedMaterials()[0]->color, Vec4(0, 1, 0, 1));
     EXPECT_EQ(racer.Find("Body")->components().size(), 2u);  // one mesh filter, one renderer
+}
+
+TEST(RacerLooks, WheelsSpinWithTheSpeedSteerIntoTurnsAndTheTailLightShowsHardBraking) {
+    Engine engine;
+    Scene& s = engine.CreateEmptyScene("Race");
+    s.CreateObject("Scenery").AddComponent<scenes::RacerLooks>();
+    SceneObject& racer = s.CreateObject("Racer");
+    racer.AddComponent<Kestrix::Statistics>();
+    const float dt = 1.0f / 60;
+    engine.Tick(dt);
+    engine.Tick(dt);
+    auto* motion = racer.GetComponent<scenes::BikeMotion>();
+    ASSERT_TRUE(motion);
+    // 20 m/s straight ahead for a second: 20 m of tyre, about 9.6 turns of a 0.33 m wheel.
+    float turned = 0.0f, before = motion->spinDegrees();
+    for (int k = 0; k < 60; ++k) {
+        racer.transform().setPosition(racer.transform().position() + Vec3(0, 0, 20.0f * dt));
+        engine.Tick(dt);
+        float step = motion->spinDegrees() - before;
+        if (step < 0) step += 360.0f;
+        turned += step;
+        before = motion->spinDegrees();
+    }
+    EXPECT_NEAR(turned, glm::degrees(20.0f / 0.33f), 40.0f);
+    EXPECT_NEAR(motion->steerDegrees(), 0.0f, 0.5f);
+    EXPECT_EQ(motion->brakeGlow(), 0.0f);
+    const Vec4 dim = PartRenderer(racer, "Body/TailLight")->sharedMaterials()[0]->color;
+
+    // Turning right at speed: the front wheel turns right (positive yaw), the rear does not.
+    for (int k = 0; k < 30; ++k) {
+        Transform& t = racer.transform();
+        t.setEulerAngles(t.eulerAngles() + Vec3(0, 30.0f * dt, 0));
+        t.setPosition(t.position() + t.forward() * (20.0f * dt));
+        engine.Tick(dt);
+    }
+    EXPECT_GT(motion->steerDegrees(), 1.0f);
+    // Axles: the rear one stays across the bike, the front one turns with the steering.
+    const Vec3 rearAxle = racer.Find("Body/RearWheel")->transform().localRotation() * Vec3(1, 0, 0);
+    const Vec3 frontAxle = racer.Find("Body/FrontWheel")->transform().localRotation() * Vec3(1, 0, 0);
+    EXPECT_NEAR(rearAxle.x, 1.0f, 1e-3f);
+    EXPECT_LT(frontAxle.z, -0.01f);  // turned right: the axle's right end swings back
+
+    // Stopping dead lights the tail up, brighter than it was.
+    engine.Tick(dt);
+    EXPECT_GT(motion->brakeGlow(), 0.5f);
+    EXPECT_GT(PartRenderer(racer, "Body/TailLight")->sharedMaterials()[0]->color.r, dim.r);
 }
 
 TEST(RacerLooks, TheTemplatesOwnMaterialsAndLeaningRiderAreKept) {

@@ -29,6 +29,12 @@ public:
     // GL name of the texture; a texture without pixels, or none, is plain white.
     unsigned Texture(const TextureRef& texture);
     unsigned WhiteTexture();
+    // Anisotropic filtering for textures uploaded from now on and those already held (1: off;
+    // clamped to what the driver allows, ignored where it has none).
+    void SetAnisotropy(float level);
+    // Bytes held on the GPU for textures (with their mip chains) and meshes.
+    size_t textureBytes() const { return textureBytes_; }
+    size_t meshBytes() const { return meshBytes_; }
 
     // Frees what the game no longer holds.
     void Collect();
@@ -41,17 +47,23 @@ private:
     struct MeshEntry {
         std::weak_ptr<const MeshData> source;
         GpuMesh gpu;
+        size_t bytes = 0;
+        uint32_t revision = 0;
         bool bad = false;
     };
     struct TextureEntry {
         std::weak_ptr<const engine::Texture> source;
         unsigned name = 0;
+        size_t bytes = 0;
     };
     static void Free(GpuMesh& m);
+    static void Upload(const MeshData& mesh, GpuMesh& g);
 
     std::unordered_map<const MeshData*, MeshEntry> meshes_;
     std::unordered_map<const engine::Texture*, TextureEntry> textures_;
     unsigned white_ = 0;
+    float anisotropy_ = 1.0f;
+    size_t textureBytes_ = 0, meshBytes_ = 0;
 };
 
 }  // namespace engine

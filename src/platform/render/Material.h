@@ -73,6 +73,10 @@ public:
     // Drawn this frame: the renderer is enabled and its object active.
     bool isVisible() const { return isActiveAndEnabled(); }
 
+    // Drawn into the sun's shadow map. Ground-hugging surfaces (road, grass, paint) turn it
+    // off: they only receive shadows, and leaving them out keeps the shadow pass short.
+    bool castShadows = true;
+
 private:
     MaterialRef OwnCopy(size_t slot);
 

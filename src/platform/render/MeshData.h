@@ -36,6 +36,9 @@ struct MeshData {
     std::vector<SubMesh> subMeshes;
     Vec3 boundsMin{0.0f};
     Vec3 boundsMax{0.0f};
+    // Bumped by whoever rebuilds the mesh in place (particles, skid marks): the renderer then
+    // uploads it again. Meshes built once keep 0.
+    uint32_t revision = 0;
 
     size_t triangleCount() const { return indices.size() / 3; }
     // Index count a multiple of three, every index and sub-mesh range inside its list.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <optional>
 #include <cmath>
 #include <vector>
 
@@ -14,64 +15,15 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
+#include "platform/render/MultisampleTarget.h"
+#include "platform/render/SceneShaders.h"
+#include "platform/render/ShadowMap.h"
 #include "platform/render/WorldTextRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 
 namespace engine {
 namespace {
-
-// Light and fog are worked out per vertex: the software renderer fills every pixel on the CPU,
-// and the game's low-poly meshes look the same lit either way.
-const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uView;
-uniform mat4 uProjection;
-uniform mat3 uNormalMatrix;
-uniform vec4 uUvScaleOffset;
-uniform vec4 uColor;
-uniform int uLit;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform float uFogDensity;
-out vec4 vColor;
-out vec2 vUv;
-out float vFog;
-void main() {
-    vec4 eye = uView * (uModel * vec4(aPosition, 1.0));
-    vec4 base = uColor * aColor;
-    if (uLit != 0) {
-        vec3 n = normalize(uNormalMatrix * aNormal);
-        float diffuse = max(dot(n, uToLight), 0.0);
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        base.rgb *= ambient + uLightColor * diffuse;
-    }
-    vColor = base;
-    vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
-    float f = uFogDensity * max(-eye.z, 0.0);
-    vFog = exp(-f * f);
-    gl_Position = uProjection * eye;
-}
-)";
-
-const char* kMeshFragment = R"(#version 330 core
-in vec4 vColor;
-in vec2 vUv;
-in float vFog;
-uniform sampler2D uMainTex;
-uniform vec3 uFogColor;
-out vec4 fragColor;
-void main() {
-    vec4 c = vColor * texture(uMainTex, vUv);
-    fragColor = vec4(mix(uFogColor, c.rgb, vFog), c.a);
-}
-)";
 
 struct DrawItem {
     const GpuMesh* mesh = nullptr;
@@ -112,46 +64,112 @@ bool IsUnlit(const Material& m) {
     return m.shader.find("Unlit") != std::string::npos;
 }
 
+bool IsSky(const Material& m) {
+    return m.shader.rfind("Sky", 0) == 0;
+}
+
+// sRGB-encoded colour (as picked by eye) to linear light.
+Vec3 Linear(Vec3 c) {
+    auto one = [](float v) {
+        v = std::max(v, 0.0f);
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return Vec3(one(c.r), one(c.g), one(c.b));
+}
+Vec4 Linear(Vec4 c) {
+    return Vec4(Linear(Vec3(c)), c.a);
+}
+
+// A caster: the whole mesh, drawn depth only.
+struct CasterItem {
+    const GpuMesh* mesh = nullptr;
+    uint32_t indexCount = 0;
+    Mat4 model{1.0f};
+};
+
+uint32_t IndexCount(const GpuMesh& mesh) {
+    uint32_t end = 0;
+    for (const SubMesh& r : mesh.ranges) end = std::max(end, r.firstIndex + r.indexCount);
+    return end;
+}
+
 }  // namespace
 
 struct SceneRenderer::Impl {
-    GlProgram meshProgram;
+    GlProgram meshProgram, skyProgram;
     GpuCache cache;
     WorldTextRenderer texts;
+    ShadowMap shadow;
+    MultisampleTarget msaa;
+    RenderSettings settings = RenderSettings::For(RenderQuality::High, 0);
     RenderStats stats;
     bool ready = false;
     int frames = 0;
     Material defaultMaterial{"Default"};
-    std::vector<DrawItem> opaque, transparent;
+    std::vector<DrawItem> opaque, transparent, sky;
+    std::vector<CasterItem> casters;
     float fogDensity = 0.0f;
 
-    void Gather(Engine& engine, const Mat4& view, const Frustum& frustum);
-    void DrawItems(std::vector<DrawItem>& items, const Mat4& view, const Mat4& projection);
+    void Gather(Engine& engine, const Mat4& view, const Frustum& frustum,
+                const Frustum* shadowVolume);
+    void DrawShadowMap(unsigned target, int width, int height);
+    void DrawItems(std::vector<DrawItem>& items);
+    void DrawSky(const Camera& camera, const Mat4& view, const Mat4& projection, Vec3 toLight,
+                 const Light& light, float time);
+    unsigned noShadow = 0;
+    // A 1x1 depth texture that compares as lit, bound when there is no shadow map.
+    unsigned NoShadowTexture();
+    bool shadowsOn() const { return settings.shadowMapSize > 0 && shadow.ready(); }
 };
 
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::Init() {
-    impl_->ready = impl_->meshProgram.Build("mesh", kMeshVertex, kMeshFragment);
-    if (impl_->ready) impl_->texts.Init();
-    return impl_->ready;
+    Impl& d = *impl_;
+    d.ready = d.meshProgram.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) &&
+              d.skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
+    if (d.ready) {
+        d.texts.Init();
+        SetSettings(d.settings);
+    }
+    return d.ready;
 }
 
 void SceneRenderer::Shutdown() {
     impl_->texts.Shutdown();
     impl_->cache.Clear();
+    impl_->shadow.Shutdown();
+    impl_->msaa.Destroy();
     impl_->meshProgram.Destroy();
+    impl_->skyProgram.Destroy();
+    if (impl_->noShadow) glDeleteTextures(1, &impl_->noShadow);
+    impl_->noShadow = 0;
     impl_->ready = false;
+}
+
+void SceneRenderer::SetSettings(const RenderSettings& settings) {
+    Impl& d = *impl_;
+    d.settings = settings;
+    if (!d.ready) return;
+    if (!d.shadow.Resize(settings.shadowMapSize)) d.settings.shadowMapSize = 0;
+    d.cache.SetAnisotropy(settings.anisotropy);
+}
+
+const RenderSettings& SceneRenderer::settings() const {
+    return impl_->settings;
 }
 
 const RenderStats& SceneRenderer::stats() const {
     return impl_->stats;
 }
 
-void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, const Frustum& frustum) {
+void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, const Frustum& frustum,
+                                 const Frustum* shadowVolume) {
     opaque.clear();
     transparent.clear();
+    sky.clear();
+    casters.clear();
     for (Renderer* r : engine.FindObjectsOfType<Renderer>()) {
         if (!r->isVisible()) continue;
         const MeshFilter* filter = r->gameObject().GetComponent<MeshFilter>();
@@ -161,7 +179,14 @@ void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, const Frustum
         if (!mesh) continue;
         const Mat4 model = r->transform().localToWorld();
         const Vec3 centre = Vec3(model * Vec4(mesh->center, 1.0f));
-        if (!frustum.Sees(centre, mesh->radius * MaxScale(model))) {
+        const float radius = mesh->radius * MaxScale(model);
+        const auto& materials = r->sharedMaterials();
+        if (shadowVolume && r->castShadows && shadowVolume->Sees(centre, radius)) {
+            const Material* first = materials.empty() ? nullptr : materials[0].get();
+            if (!first || (!first->isTransparent() && !IsUnlit(*first) && !IsSky(*first)))
+                casters.push_back(CasterItem{mesh, IndexCount(*mesh), model});
+        }
+        if (!frustum.Sees(centre, radius)) {
             ++stats.culledObjects;
             continue;
         }
@@ -169,7 +194,6 @@ void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, const Frustum
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
         const float distance = -(view * Vec4(centre, 1.0f)).z;
-        const auto& materials = r->sharedMaterials();
         DrawItem* last = nullptr;
         for (size_t k = 0; k < mesh->ranges.size(); ++k) {
             const Material* m = materials.empty()
@@ -185,7 +209,7 @@ void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, const Frustum
                 last->range.indexCount += range.indexCount;
                 continue;
             }
-            auto& list = m->isTransparent() ? transparent : opaque;
+            auto& list = IsSky(*m) ? sky : m->isTransparent() ? transparent : opaque;
             list.push_back(DrawItem{mesh, range, m, model, normalMatrix, distance, mirrored});
             last = &list.back();
         }
@@ -198,17 +222,71 @@ void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, const Frustum
                      [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 }
 
-void SceneRenderer::Impl::DrawItems(std::vector<DrawItem>& items, const Mat4& view,
-                                    const Mat4& projection) {
-    (void)view;
-    (void)projection;
+unsigned SceneRenderer::Impl::NoShadowTexture() {
+    if (noShadow) return noShadow;
+    const float far = 1.0f;
+    glGenTextures(1, &noShadow);
+    glBindTexture(GL_TEXTURE_2D, noShadow);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &far);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    return noShadow;
+}
+
+void SceneRenderer::Impl::DrawShadowMap(unsigned target, int width, int height) {
+    GlProgram& program = shadow.Begin();
+    for (const CasterItem& c : casters) {
+        program.Set("uModel", c.model);
+        glBindVertexArray(c.mesh->vao);
+        glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT, nullptr);
+        ++stats.shadowDrawCalls;
+        stats.shadowTriangles += int(c.indexCount / 3);
+    }
+    glBindVertexArray(0);
+    shadow.End(target, width, height);
+}
+
+void SceneRenderer::Impl::DrawSky(const Camera& camera, const Mat4& view, const Mat4& projection,
+                                  Vec3 toLight, const Light& light, float time) {
+    skyProgram.Use();
+    skyProgram.Set("uView", view);
+    skyProgram.Set("uProjection", projection);
+    skyProgram.Set("uCameraPos", Vec3(glm::inverse(view)[3]));
+    skyProgram.Set("uToLight", toLight);
+    skyProgram.Set("uHorizon", Linear(Vec3(camera.backgroundColor)));
+    skyProgram.Set("uSunColor", Linear(light.color) * light.intensity);
+    skyProgram.Set("uSunGlowColor", Linear(light.color) * (0.3f * light.intensity));
+    skyProgram.Set("uClouds", settings.clouds ? 1 : 0);
+    skyProgram.Set("uCloudDrift", Vec2(0.0021f, 0.0008f) * time);
+    skyProgram.Set("uMainTex", 0);
+    // Drawn after the opaque geometry where nothing else is, so only the open sky is shaded.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glFrontFace(GL_CW);
+    for (const DrawItem& item : sky) {
+        skyProgram.Set("uZenith", Linear(Vec3(item.material->color)));
+        glBindTexture(GL_TEXTURE_2D, cache.Texture(item.material->mainTexture));
+        skyProgram.Set("uModel", item.model);
+        glBindVertexArray(item.mesh->vao);
+        glDrawElements(GL_TRIANGLES, GLsizei(item.range.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(size_t(item.range.firstIndex) * sizeof(uint32_t)));
+        ++stats.drawCalls;
+        stats.triangles += int(item.range.indexCount / 3);
+    }
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void SceneRenderer::Impl::DrawItems(std::vector<DrawItem>& items) {
     const Material* bound = nullptr;
     bool mirrored = false;
     glFrontFace(GL_CW);
     for (const DrawItem& item : items) {
         if (item.material != bound) {
             const Material& m = *item.material;
-            meshProgram.Set("uColor", m.color);
+            meshProgram.Set("uColor", Linear(m.color));
             meshProgram.Set("uLit", IsUnlit(m) ? 0 : 1);
             // Unlit surfaces (the sky) are the horizon the fog fades to, so they take none.
             meshProgram.Set("uFogDensity", IsUnlit(m) ? 0.0f : fogDensity);
@@ -252,8 +330,14 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     Impl& d = *impl_;
     d.stats = RenderStats{};
     if (width <= 0 || height <= 0) return;
-    glViewport(0, 0, width, height);
+    GLint callerTarget = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &callerTarget);
+    const auto target = unsigned(callerTarget);
     Camera* camera = Camera::MainOf(engine);
+    const bool multisampled =
+        camera && d.ready && d.msaa.Prepare(width, height, d.settings.msaaSamples);
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? d.msaa.framebuffer() : target);
+    glViewport(0, 0, width, height);
     const Vec4 background = camera ? camera->backgroundColor : Vec4(0.08f, 0.09f, 0.11f, 1.0f);
     glDepthMask(GL_TRUE);
     glClearColor(background.r, background.g, background.b, 1.0f);
@@ -264,13 +348,6 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     }
     d.stats.hadCamera = true;
 
-    const Mat4 view = camera->worldToCameraMatrix();
-    const Mat4 projection = camera->projectionMatrix(float(width) / float(height));
-    const Frustum frustum(projection * view);
-    const auto t0 = Clock::now();
-    d.Gather(engine, view, frustum);
-    const auto t1 = Clock::now();
-
     Light* sun = nullptr;
     for (Light* l : engine.FindObjectsOfType<Light>())
         if (l->isActiveAndEnabled()) {
@@ -279,46 +356,94 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         }
     static const Light kDefaultSun;
     const Light& light = sun ? *sun : kDefaultSun;
-    const Vec3 toLight =
-        sun ? -sun->transform().forward() : glm::normalize(Vec3(0.35f, 0.85f, -0.4f));
+    const Vec3 toLight = glm::normalize(
+        sun ? -sun->transform().forward() : glm::normalize(Vec3(0.35f, 0.85f, -0.4f)));
+
+    const Mat4 view = camera->worldToCameraMatrix();
+    const float aspect = float(width) / float(height);
+    const Mat4 projection = camera->projectionMatrix(aspect);
+    const Frustum frustum(projection * view);
+    const bool shadows = d.shadowsOn() && toLight.y > 0.02f;
+    std::optional<Frustum> shadowVolume;
+    if (shadows) {
+        d.shadow.Fit(view, camera->fieldOfView, aspect, camera->nearClipPlane,
+                     std::min(d.settings.shadowDistance, camera->farClipPlane), toLight);
+        shadowVolume.emplace(d.shadow.lightViewProjection());
+    }
+    const auto t0 = Clock::now();
+    d.Gather(engine, view, frustum, shadowVolume ? &*shadowVolume : nullptr);
+    const auto t1 = Clock::now();
+    const unsigned drawTarget = multisampled ? d.msaa.framebuffer() : target;
+    if (shadows) d.DrawShadowMap(drawTarget, width, height);
+    const auto t2 = Clock::now();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
+    const Vec3 cameraPos = Vec3(glm::inverse(view)[3]);
     d.meshProgram.Use();
     d.meshProgram.Set("uView", view);
     d.meshProgram.Set("uProjection", projection);
     d.meshProgram.Set("uMainTex", 0);
-    d.meshProgram.Set("uToLight", glm::normalize(toLight));
-    d.meshProgram.Set("uLightColor", light.color * light.intensity);
-    d.meshProgram.Set("uAmbientSky", light.ambientSky);
-    d.meshProgram.Set("uAmbientGround", light.ambientGround);
-    d.meshProgram.Set("uFogColor", Vec3(background));
+    d.meshProgram.Set("uShadowMap", 1);
+    d.meshProgram.Set("uToLight", toLight);
+    d.meshProgram.Set("uLightColor", Linear(light.color) * light.intensity);
+    d.meshProgram.Set("uAmbientSky", Linear(light.ambientSky));
+    d.meshProgram.Set("uAmbientGround", Linear(light.ambientGround));
+    d.meshProgram.Set("uFogColor", Linear(Vec3(background)));
+    d.meshProgram.Set("uSunGlowColor",
+                      d.sky.empty() ? Vec3(0.0f) : Linear(light.color) * (0.3f * light.intensity));
+    d.meshProgram.Set("uCameraPos", cameraPos);
+    d.meshProgram.Set("uShadowTaps", shadows ? std::max(d.settings.shadowTaps, 1) : 0);
+    if (shadows) {
+        d.meshProgram.Set("uLightViewProjection", d.shadow.lightViewProjection());
+        d.meshProgram.Set("uShadowTexel", 1.0f / float(d.shadow.size()));
+        d.meshProgram.Set("uShadowNormalOffset", 1.5f * d.shadow.texelWorldSize());
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, d.shadow.depthTexture());
+    } else {
+        d.meshProgram.Set("uLightViewProjection", Mat4(1.0f));
+        d.meshProgram.Set("uShadowNormalOffset", 0.0f);
+        // Never sampled, but the shadow sampler must not see a colour texture left on its
+        // unit (the software renderer then takes a slow path for every draw).
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, d.NoShadowTexture());
+    }
     d.fogDensity = std::max(camera->fogDensity, 0.0f);
     glActiveTexture(GL_TEXTURE0);
-    d.DrawItems(d.opaque, view, projection);
-    const auto t2 = Clock::now();
+    d.DrawItems(d.opaque);
+    if (!d.sky.empty()) {
+        d.DrawSky(*camera, view, projection, toLight, light, float(engine.time().time));
+        d.meshProgram.Use();
+    }
+    const auto t3 = Clock::now();
 
     if (!d.transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        d.DrawItems(d.transparent, view, projection);
+        d.DrawItems(d.transparent);
         glDepthMask(GL_TRUE);
     }
     glBindVertexArray(0);
-    const auto t3 = Clock::now();
+    const auto t4 = Clock::now();
 
     d.stats.texts =
         d.texts.Draw(engine, *camera, view, projection, Vec2(float(width), float(height)));
+    if (multisampled) d.msaa.ResolveInto(target);
 
-    const auto t4 = Clock::now();
+    const auto t5 = Clock::now();
     d.stats.gatherMs = Millis(t0, t1);
-    d.stats.opaqueMs = Millis(t1, t2);
-    d.stats.transparentMs = Millis(t2, t3);
-    d.stats.textMs = Millis(t3, t4);
+    d.stats.shadowMs = Millis(t1, t2);
+    d.stats.opaqueMs = Millis(t2, t3);
+    d.stats.transparentMs = Millis(t3, t4);
+    d.stats.textMs = Millis(t4, t5);
+    d.stats.msaaSamples = multisampled ? d.msaa.samples() : 0;
+    d.stats.textureBytes = d.cache.textureBytes();
+    d.stats.meshBytes = d.cache.meshBytes();
+    if (shadows) d.stats.shadowBytes = size_t(d.shadow.size()) * size_t(d.shadow.size()) * 4;
     LeaveStateForUi();
     if (++d.frames % 120 == 0) d.cache.Collect();
 }

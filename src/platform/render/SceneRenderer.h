@@ -3,10 +3,14 @@
 // through the main camera, lit by the scene's sun, then the world-space texts (name labels,
 // 3D speed texts) as billboards. The UI is drawn over it by UiRenderer.
 //
-// Order in a frame: clear to the camera's background; opaque geometry (front to back by
-// mesh, culled to the view); transparent geometry ("Transparent/..." shaders, the race's ghost)
+// Order in a frame: the sun's shadow map (casters near the view); clear to the camera's
+// background; opaque geometry (front to back by mesh, culled to the view); the sky dome
+// ("Sky/..." shaders) where nothing else was drawn; transparent geometry ("Transparent/..." shaders, the race's ghost)
 // back to front without depth writes; world texts back to front.
+#include <cstddef>
 #include <memory>
+
+#include "platform/render/RenderSettings.h"
 
 namespace engine {
 
@@ -19,9 +23,15 @@ struct RenderStats {
     int culledObjects = 0;
     int texts = 0;
     bool hadCamera = false;
+    int shadowDrawCalls = 0;
+    int shadowTriangles = 0;
+    int msaaSamples = 0;  // of the frame's target; 0 without multisampling
     // Time spent in this thread (the software renderer shades vertices here; pixels are filled
-    // by its worker threads until the swap): collecting, opaque, blended and text passes.
-    double gatherMs = 0, opaqueMs = 0, transparentMs = 0, textMs = 0;
+    // by its worker threads until the swap): collecting, shadow map, opaque (with the sky),
+    // blended and text passes.
+    double gatherMs = 0, shadowMs = 0, opaqueMs = 0, transparentMs = 0, textMs = 0;
+    // GPU memory held: textures (with mip chains), meshes, the shadow map.
+    size_t textureBytes = 0, meshBytes = 0, shadowBytes = 0;
 };
 
 class SceneRenderer {
@@ -38,6 +48,9 @@ public:
     void Shutdown();
     // Draws into the current framebuffer over width x height pixels.
     void Draw(Engine& engine, int width, int height);
+    // Quality of the view (shadows, anti-aliasing, filtering); takes effect from the next frame.
+    void SetSettings(const RenderSettings& settings);
+    const RenderSettings& settings() const;
     const RenderStats& stats() const;
 
 private:

@@ -13,6 +13,9 @@ struct Texture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;  // RGBA, 8 bits a channel, rows bottom-up; empty: size only
+    // Colours are sRGB-encoded (decoded to linear light when sampled); false for data such as
+    // a cloud-cover or height map, sampled as stored.
+    bool srgb = true;
 
     bool hasPixels() const { return !pixels.empty(); }
     // Pixels, when present, must cover the size exactly.

@@ -1,0 +1,159 @@
+#pragma once
+// GLSL of the 3D view. Lighting is worked out in linear light and written out sRGB-encoded:
+// colours in materials and vertices are sRGB (as picked by eye), textures are decoded by the
+// sampler (sRGB formats), and the output is encoded once per pixel.
+//
+// Lit meshes: sun and sky/ground ambient per vertex (the software renderer shades every
+// vertex on the CPU; the game's meshes look the same lit either way), the sun's share
+// masked per pixel by the shadow map, distance fog that takes the sky's horizon colour with
+// the sun's glow in it, so far geometry melts into the sky dome behind it.
+namespace engine::shaders {
+
+inline const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvScaleOffset;
+uniform vec4 uColor;          // linear
+uniform int uLit;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;     // linear
+uniform vec3 uAmbientSky;     // linear
+uniform vec3 uAmbientGround;  // linear
+uniform float uFogDensity;
+uniform vec3 uFogColor;       // linear
+uniform vec3 uSunGlowColor;   // linear
+uniform vec3 uCameraPos;
+uniform mat4 uLightViewProjection;
+uniform float uShadowNormalOffset;
+// Few varyings: the software renderer sets up every one of them for every triangle.
+out vec4 vAmbient;  // albedo times ambient light, opacity
+out vec4 vDirect;   // albedo times sunlight (before shadowing), fog factor
+out vec3 vFog;      // fog colour times its share
+out vec2 vUv;
+out vec3 vShadowPos;
+vec3 Linear(vec3 c) { return c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878); }
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 eye = uView * world;
+    vec4 albedo = uColor * vec4(Linear(aColor.rgb), aColor.a);
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    float fog = 1.0;
+    if (uLit != 0) {
+        float diffuse = max(dot(n, uToLight), 0.0);
+        vAmbient = vec4(albedo.rgb * mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5), albedo.a);
+        vDirect.rgb = albedo.rgb * uLightColor * diffuse;
+        float f = uFogDensity * max(-eye.z, 0.0);
+        fog = exp(-f * f);
+    } else {
+        vAmbient = albedo;
+        vDirect.rgb = vec3(0.0);
+    }
+    vDirect.a = fog;
+    float glow = pow(max(dot(normalize(world.xyz - uCameraPos), uToLight), 0.0), 8.0);
+    vFog = (uFogColor + uSunGlowColor * glow) * (1.0 - fog);
+    vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
+    vec4 s = uLightViewProjection * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
+    vShadowPos = s.xyz * 0.5 + 0.5;
+    gl_Position = uProjection * eye;
+}
+)";
+
+inline const char* kMeshFragment = R"(#version 330 core
+in vec4 vAmbient;
+in vec4 vDirect;
+in vec3 vFog;
+in vec2 vUv;
+in vec3 vShadowPos;
+uniform sampler2D uMainTex;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowTaps;     // 0 none, 1 one filtered lookup, 4 four
+uniform float uShadowTexel;  // 1 / map size
+out vec4 fragColor;
+vec3 Encode(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+    return 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
+}
+float Sunlit() {
+    vec3 p = vShadowPos;
+    vec2 edge = abs(p.xy * 2.0 - 1.0);
+    float outside = max(edge.x, edge.y);
+    if (uShadowTaps == 0 || outside >= 1.0 || vDirect.rgb == vec3(0.0)) return 1.0;
+    float lit;
+    if (uShadowTaps == 1) {
+        lit = texture(uShadowMap, p);
+    } else {
+        float o = uShadowTexel * 0.9;
+        lit = 0.25 * (texture(uShadowMap, p + vec3(-o, -o, 0.0)) +
+                      texture(uShadowMap, p + vec3(o, -o, 0.0)) +
+                      texture(uShadowMap, p + vec3(-o, o, 0.0)) +
+                      texture(uShadowMap, p + vec3(o, o, 0.0)));
+    }
+    // Fade out towards the edge of the fitted slice instead of ending on a line.
+    return mix(lit, 1.0, smoothstep(0.8, 1.0, outside));
+}
+void main() {
+    vec4 tex = texture(uMainTex, vUv);
+    vec3 lit = tex.rgb * (vAmbient.rgb + vDirect.rgb * Sunlit());
+    fragColor = vec4(Encode(lit * vDirect.a + vFog), vAmbient.a * tex.a);
+}
+)";
+
+// The sky dome: a gradient from the horizon (the fog's colour) to the zenith, the sun's disc
+// and glow, and clouds from a tiling noise texture projected on a plane high above, drifting.
+inline const char* kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uView;
+uniform mat4 uProjection;
+out vec3 vWorld;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uProjection * (uView * world);
+}
+)";
+
+inline const char* kSkyFragment = R"(#version 330 core
+in vec3 vWorld;
+uniform vec3 uCameraPos;
+uniform vec3 uToLight;
+uniform vec3 uHorizon;       // linear
+uniform vec3 uZenith;        // linear
+uniform vec3 uSunGlowColor;  // linear
+uniform vec3 uSunColor;      // linear
+uniform sampler2D uMainTex;  // cloud cover in red
+uniform int uClouds;
+uniform vec2 uCloudDrift;
+out vec4 fragColor;
+vec3 Encode(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+    return 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
+}
+void main() {
+    vec3 d = normalize(vWorld - uCameraPos);
+    float up = max(d.y, 0.0);
+    vec3 sky = mix(uHorizon, uZenith, sqrt(up));
+    float toSun = max(dot(d, uToLight), 0.0);
+    sky += uSunGlowColor * pow(toSun, 8.0) + uSunColor * 0.25 * pow(toSun, 200.0);
+    if (uClouds != 0 && d.y > 0.0) {
+        vec2 p = d.xz / (d.y + 0.12) * 0.22 + uCloudDrift;
+        float cover = smoothstep(0.42, 0.78, texture(uMainTex, p).r);
+        vec3 cloud = mix(vec3(0.62, 0.66, 0.72), vec3(1.0), 0.5 + 0.5 * toSun);
+        cloud = mix(cloud, uHorizon, 1.0 - smoothstep(0.0, 0.25, d.y));
+        sky = mix(sky, cloud, cover * 0.92);
+    }
+    float disc = smoothstep(0.99955, 0.9997, toSun);
+    sky = mix(sky, uSunColor * 1.6, disc);
+    fragColor = vec4(Encode(sky), 1.0);
+}
+)";
+
+}  // namespace engine::shaders
