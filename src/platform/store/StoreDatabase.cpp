@@ -94,7 +94,9 @@ Inspection Failed(sqlite3* db, std::string reason) {
 // A step that failed: damage, or something that says nothing about the file.
 Inspection FailedStep(sqlite3* db, int rc) {
     std::string reason = ErrorText(db, rc);
-    return IsDamageCode(rc) ? Damaged(db, std::move(reason)) : Failed(db, std::move(reason));
+    // A damaged header can also claim a file format SQLite does not know.
+    const bool badHeader = (rc & 0xff) == SQLITE_ERROR && reason == "unsupported file format";
+    return IsDamageCode(rc) || badHeader ? Damaged(db, std::move(reason)) : Failed(db, std::move(reason));
 }
 
 // Checks the preference table's shape. A file that holds no tables at all is new (a run that
@@ -167,7 +169,17 @@ Inspection Inspect(const std::string& path) {
             }
             return Failed(nullptr, std::strerror(err));
         }
+        // Bytes 18 and 19 name the file's write and read formats (1: rollback journal, 2: WAL).
+        // SQLite opens a file with any other write format read-only without a word, so every
+        // save would fail; only damage writes anything else there.
+        unsigned char header[20] = {};
+        const bool full = ::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header);
         ::close(fd);
+        if (full && std::memcmp(header, "SQLite format 3", 16) == 0 &&
+            (header[18] < 1 || header[18] > 2 || header[19] < 1 || header[19] > 2)) {
+            return Damaged(nullptr, "its header names file format " + std::to_string(header[18]) +
+                                        "/" + std::to_string(header[19]) + ", which SQLite does not write");
+        }
     }
 
     sqlite3* db = nullptr;
