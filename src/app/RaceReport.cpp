@@ -50,8 +50,15 @@ std::string RaceReportText(int coinsBefore) {
         out += line;
     }
     const int coinsAfter = engine::Prefs::GetInt(Keys::TotalCoins, 0);
-    std::snprintf(line, sizeof line, "Coins paid: %d (balance %d)\n", coinsAfter - coinsBefore,
-                  coinsAfter);
+    if (engine::Prefs::Saves()) {
+        std::snprintf(line, sizeof line, "Coins paid: %d (balance %d)\n", coinsAfter - coinsBefore,
+                      coinsAfter);
+    } else {
+        // The balance in memory is not one any store holds: say so instead of showing it.
+        std::snprintf(line, sizeof line,
+                      "Coins paid: %d (not saved: this run cannot save progress, see the errors above)\n",
+                      coinsAfter - coinsBefore);
+    }
     out += line;
     return out;
 }

@@ -84,6 +84,10 @@ public:
     WriteGroup BeginGroup();
 
     std::size_t KeyCount() const { return values_.size(); }
+    // False for a store that keeps nothing past the run: one in memory (the stand-in when the
+    // file could not be opened) or a file opened read-only. Writes to it may "succeed" in
+    // memory; whatever shows them must not call them saved.
+    bool Saves() const;
     const std::string& Path() const { return path_; }
 
 private:
@@ -133,6 +137,8 @@ public:
     static float GetFloat(std::string_view key, float def = 0.0f);
     static std::string GetString(std::string_view key, std::string_view def = "");
     static bool HasKey(std::string_view key);
+    // Whether what is written now outlives the run (see PreferenceStore::Saves).
+    static bool Saves();
     static bool SetInt(std::string_view key, int value);
     static bool SetFloat(std::string_view key, float value);
     static bool SetString(std::string_view key, std::string_view value);
