@@ -50,14 +50,19 @@ std::string RaceReportText(int coinsBefore) {
         out += line;
     }
     const int coinsAfter = engine::Prefs::GetInt(Keys::TotalCoins, 0);
-    if (engine::Prefs::Saves()) {
-        std::snprintf(line, sizeof line, "Coins paid: %d (balance %d)\n", coinsAfter - coinsBefore,
-                      coinsAfter);
-    } else {
+    if (!engine::Prefs::Saves()) {
         // The balance in memory is not one any store holds: say so instead of showing it.
         std::snprintf(line, sizeof line,
                       "Coins paid: %d (not saved: this run cannot save progress, see the errors above)\n",
                       coinsAfter - coinsBefore);
+    } else if (race->live.resultsSaved == false) {
+        // Rolled back whole: the stored balance is the one from before the race.
+        std::snprintf(line, sizeof line,
+                      "Coins paid: %d (not saved: the race's results could not be written; balance %d)\n",
+                      coinsAfter - coinsBefore, coinsAfter);
+    } else {
+        std::snprintf(line, sizeof line, "Coins paid: %d (balance %d)\n", coinsAfter - coinsBefore,
+                      coinsAfter);
     }
     out += line;
     return out;

@@ -60,6 +60,12 @@ void RaceStartupScript::SubscribeToRace() {
     // Only the furthest level unlocked pays its finishing reward.
     RaceEvents::rewardDue.Subscribe(*this, [this](bool& due) { due = CurrentLevel == UnlockedLevel; });
     RaceEvents::rewardPaid.Subscribe(*this, [this](int coins) { TotalReward = coins; });
+    // A reward that was not saved is not there to double.
+    RaceEvents::resultsSaved.Subscribe(*this, [this](bool saved) {
+        if (saved) return;
+        TotalReward = 0;
+        Show(DoubleRewardButton, false);
+    });
     RaceEvents::playerFinished.Subscribe(*this, [this](int rank) {
         if (rank == 1) RaceSuccess();
         else RaceFail();

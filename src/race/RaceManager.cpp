@@ -365,10 +365,12 @@ void RaceManager::KnockoutRacer(Statistics* racer) {
 void RaceManager::EndRace(int rank) {
     StartSequence(EndRaceSequence());
     live.raceCompleted = true;
+    BeginResults();  // already open when the final lap's best time came first
     bool rewardDue = false;
     RaceEvents::rewardDue.Raise(rewardDue);
     if (rewardDue) CalculateRaceRewards(rank);
     RaceEvents::playerFinished.Raise(rank);
+    SaveResults();
     // The replay recorder stops recording here once it exists.
 }
 
@@ -387,6 +389,24 @@ engine::Sequence RaceManager::EndRaceSequence() {
 
 void RaceManager::AutoStartReplay() {
     // Needs recorded frames; the replay recorder brings them.
+}
+
+void RaceManager::BeginResults() {
+    if (!results_) results_.emplace(engine::Prefs::BeginGroup());
+}
+
+bool RaceManager::SaveResults() {
+    if (!results_) return live.resultsSaved.value_or(true);
+    const bool committed = results_->Commit();
+    results_.reset();
+    live.resultsSaved = committed;
+    RaceEvents::resultsSaved.Raise(committed);
+    if (committed) return true;
+    Log::Error("RACE: the race's results (best time, reward, unlocks) could not be saved; none of them is kept");
+    // The wallet follows the store again: the reward was rolled back with the rest.
+    PlayerData::currency = engine::Prefs::GetInt(Keys::TotalCoins, 0);
+    if (RaceUI* ui = RaceUI::instance.get()) ui->ShowResultsNotSaved();
+    return false;
 }
 
 void RaceManager::CalculateRaceRewards(int pos) {
