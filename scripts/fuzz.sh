@@ -12,7 +12,11 @@ seconds=${1:-4}
 jobs=${FUZZ_JOBS:-$(nproc)}
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" >/dev/null
+mkdir -p build/fuzz/findings
+if ! cmake --build --preset fuzz -j "$jobs" >build/fuzz/findings/build.log 2>&1; then
+    cat build/fuzz/findings/build.log
+    exit 1
+fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

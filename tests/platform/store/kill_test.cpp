@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -26,7 +27,11 @@ namespace {
 using engine::PreferenceStore;
 
 constexpr unsigned kSeed = 20240611;
-constexpr int kRounds = 240;
+// CI's run; scripts/kill-test.sh sets REDLINE_KILL_ROUNDS for the long one.
+const int kRounds = [] {
+    const char* env = std::getenv("REDLINE_KILL_ROUNDS");
+    return env && std::atoi(env) > 0 ? std::atoi(env) : 240;
+}();
 constexpr int kKeysPerType = 16;
 
 enum class Kind { Int, Float, String };
