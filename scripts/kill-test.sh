@@ -9,5 +9,5 @@ cd "$(dirname "$0")/.."
 rounds=${1:-1000}
 cmake --build build/release --target test_platform_store test_race_flow >/dev/null
 export REDLINE_KILL_ROUNDS=$rounds
-build/release/tests/test_platform_store --gtest_filter='KillTest.*' --gtest_brief=1 2>/dev/null | grep -E "PASSED|FAILED|Failure" || true
+build/release/tests/test_platform_store --gtest_filter='KillTest.*' 2>/dev/null | grep -E "kill rounds|PASSED|FAILED|Failure|lost"
 build/release/tests/test_race_flow --gtest_filter='KillActionsTest.*' 2>/dev/null | grep -E "kill rounds|PASSED|FAILED|Failure|after"

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <map>
@@ -195,6 +196,8 @@ TEST(KillTest, AcknowledgedWritesSurviveSigkillAtRandomMoments) {
     EXPECT_TRUE(dir.Matching("prefs.db.damaged").empty());
     // The plan must really have been interrupted mid-way now and then, or the test proves little.
     EXPECT_GT(next, std::int64_t(kRounds) * 3);
+    std::printf("store kill rounds: %d, steps %lld (%d landed in flight), values lost 0\n", kRounds,
+                static_cast<long long>(next), killedWhileWriting);
     RecordProperty("steps", std::to_string(next));
     RecordProperty("inFlightLanded", std::to_string(killedWhileWriting));
 }
