@@ -25,6 +25,8 @@ seeds_for() {
     case "$1" in
         track) echo assets/tracks/*.json ;;
         content) echo assets/config/bikes.json assets/config/riders.json assets/config/links.json ;;
+        kit_content) echo assets/config/kit.json ;;
+        free_ride) echo assets/freeride/*.json ;;
         settings) echo assets/config/ads.json assets/config/analytics.json ;;
     esac
 }
@@ -32,7 +34,7 @@ seeds_for() {
 bin=build/fuzz/fuzz
 mkdir -p build/fuzz/findings
 status=0
-for target in track content settings script link command_line store; do
+for target in track content kit_content free_ride settings script link command_line store; do
     work=build/fuzz/corpus/$target
     mkdir -p "$work"
     for seed in $(seeds_for "$target") fuzz/corpus/$target/*; do

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/runtime/DataFile.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
 #include "scenes/ContentFields.h"
@@ -132,8 +133,9 @@ std::string Joined(const std::vector<std::string>& parts) {
 KitContent ParseKitContent(const std::string& text, const std::string& source, std::string& error) {
     KitContent content;
     error.clear();
-    const json doc = json::parse(text, nullptr, false, true);
-    if (doc.is_discarded() || !doc.is_object()) {
+    std::string why;
+    const json doc = engine::ParseJson(text, true, why).value_or(json());
+    if (!doc.is_object()) {
         error = "KIT: " + source + " is not a JSON object; the race kit offers nothing";
         return content;
     }
@@ -170,15 +172,13 @@ KitContent ParseKitContent(const std::string& text, const std::string& source, s
 const KitContent& KitContentTable() {
     static const KitContent content = [] {
         const std::string path = engine::Paths::AssetPath("config/kit.json");
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            engine::Log::Error("KIT: " + path + " cannot be read; the race kit offers nothing");
+        std::string error;
+        const std::optional<std::string> text = engine::ReadDataFile(path, error);
+        if (!text) {
+            engine::Log::Error("KIT: " + path + " cannot be read (" + error + "); the race kit offers nothing");
             return KitContent{};
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        KitContent parsed = ParseKitContent(text.str(), path, error);
+        KitContent parsed = ParseKitContent(*text, path, error);
         if (!error.empty()) engine::Log::Error(error);
         return parsed;
     }();
