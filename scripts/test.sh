@@ -36,9 +36,8 @@ run_ctest --preset asan -j "$jobs"
 # child watcher) and its tests, so the step stays short.
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs" --target test_platform_packages test_platform_device
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    ctest --preset tsan -j "$jobs" -R '^(AnalyticsClientTest|LinkTest)\.'
+cmake --build --preset tsan -j "$jobs" --target test_threads
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --preset tsan -j "$jobs" -L threads
 
 # libFuzzer targets of every loader (Debian's clang, ASan + UBSan): the kept crash inputs, then
 # a few seconds of fuzzing each. scripts/fuzz.sh SECONDS runs longer.
