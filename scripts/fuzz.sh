@@ -6,6 +6,7 @@
 #
 #   scripts/fuzz.sh            short run (the test command's)
 #   scripts/fuzz.sh 3600       an hour per target
+#   FUZZ_TARGETS="track store" scripts/fuzz.sh 600
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-4}
@@ -34,7 +35,7 @@ seeds_for() {
 bin=build/fuzz/fuzz
 mkdir -p build/fuzz/findings
 status=0
-for target in track content kit_content free_ride settings script link command_line store; do
+for target in ${FUZZ_TARGETS:-track content kit_content free_ride settings script link command_line store}; do
     work=build/fuzz/corpus/$target
     mkdir -p "$work"
     for seed in $(seeds_for "$target") fuzz/corpus/$target/*; do

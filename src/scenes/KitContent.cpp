@@ -153,7 +153,10 @@ KitContent ParseKitContent(const std::string& text, const std::string& source, s
                                    if (p.empty()) content.tracks.push_back(t);
                                    return p;
                                });
-    for (auto [key, list] : {std::pair{"colours", &content.colours}, std::pair{"rims", &content.rims}}) {
+    for (const auto& entry : {std::pair{"colours", &content.colours}, std::pair{"rims", &content.rims}}) {
+        // Named copies, not a structured binding: the lambda below captures the list.
+        const char* key = entry.first;
+        auto* list = entry.second;
         std::set<int> ids;
         check.List<KitOfferRecord>(doc, key, ReadOffer,
                                    [&](KitOfferRecord& o, const std::string& where) -> std::string {
