@@ -32,6 +32,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan-drivers.supp:print_suppressions=0"
 run_ctest --preset asan -j "$jobs"
 
+# The same seed must give the same race in every build: compare the release and sanitizer builds.
+scripts/compare_builds.sh build/release build/asan 0 10 29
+
 # ThreadSanitizer: only the code that runs threads (the analytics worker, the link launcher's
 # child watcher) and its tests, so the step stays short.
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS

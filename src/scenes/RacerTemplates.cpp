@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "career/BikeHandling.h"
 #include "career/BikeLevelLink.h"
 #include "career/EnemySpeedHandler.h"
 #include "career/PlayerSpeedManager.h"
@@ -21,6 +22,7 @@
 #include "race/OpponentControl.h"
 #include "race/ProgressTracker.h"
 #include "race/Statistics.h"
+#include "scenes/CareerContent.h"
 #include "scenes/RiderOnBike.h"
 
 namespace scenes {
@@ -125,7 +127,7 @@ SceneObject& AddRacerBody(SceneObject& root) {
 engine::ObjectTemplate PlayerBikeTemplate(int bike) {
     const int index = bike < 0 || bike >= kCareerBikes ? 0 : bike;
     const char* name = kBikes[size_t(index)].name;
-    return {name, [name](SceneObject& root) {
+    return {name, [name, index](SceneObject& root) {
                 root.setTag("Player");
                 SceneObject& visual = RacerBase(root, name);
                 AddRiderToBike(root);  // the rider chosen in the career menu
@@ -136,6 +138,13 @@ engine::ObjectTemplate PlayerBikeTemplate(int bike) {
                 root.AddComponent<Kestrix::Motorbike_Controller>();
                 root.AddComponent<Kestrix::PlayerControl>();
                 root.AddComponent<PlayerSpeedManager>();
+                auto& handling = root.AddComponent<BikeHandling>();
+                handling.bike = index;
+                const auto& bikes = CareerBikes();
+                if (size_t(index) < bikes.size()) {
+                    const BikeRecord& b = bikes[size_t(index)];
+                    handling.sceneStats = {b.braking, b.handling, b.torque};
+                }
             }};
 }
 
