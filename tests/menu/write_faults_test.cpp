@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "support/FaultLoop.h"
+#include "support/PlayerActions.h"
 
 using namespace engine;
 using storetest::Held;
@@ -20,20 +21,7 @@ namespace {
 
 // A garage with one bike (price 2500, speed 150 of 175) and a profile; `use` runs with it.
 void WithGarage(const std::function<void(GarageManager&, PlayerProfileHandler&)>& use) {
-    Engine engine;
-    Scene& s = engine.CreateEmptyScene("MainMenuQuor");
-    SceneObject& root = s.CreateObject("Garage");
-    auto& profile = root.CreateChild("Profile").AddComponent<PlayerProfileHandler>();
-    profile.CoinsText.emplace_back(&root.CreateChild("Coins").AddComponent<ui::Text>());
-    auto& garage = root.AddComponent<GarageManager>();
-    garage._playerProfileHandler = Ref<PlayerProfileHandler>(&profile);
-    BikeAttributes a;
-    a.BikePrice = 2500;
-    a.SpeedValue = 150;
-    a.MaxSpeed = 175;
-    garage.bikeAttributes = {a};
-    engine.Tick(1.0f / 60);
-    use(garage, profile);
+    actions::WithGarage({}, use);
 }
 
 void Report(const storetest::FaultFigures& f, const char* name) {

@@ -26,6 +26,7 @@
 #include "platform/ui/Text.h"
 #include "race/DataLoader.h"
 #include "race/RaceTestScene.h"
+#include "support/PlayerActions.h"
 
 using namespace racetest;
 
@@ -46,21 +47,8 @@ enum class Action { Upgrade, Setting, Race };
 Action ActionOf(long step) { return Action(step % 3); }
 
 void Upgrade() {
-    Engine engine;
-    Scene& s = engine.CreateEmptyScene("MainMenuQuor");
-    SceneObject& root = s.CreateObject("Garage");
-    auto& profile = root.CreateChild("Profile").AddComponent<PlayerProfileHandler>();
-    profile.CoinsText.emplace_back(&root.CreateChild("Coins").AddComponent<ui::Text>());
-    auto& garage = root.AddComponent<GarageManager>();
-    garage._playerProfileHandler = Ref<PlayerProfileHandler>(&profile);
-    BikeAttributes a;
-    a.BikePrice = kBikePrice;
-    a.SpeedValue = kBaseSpeed;
-    a.MaxSpeed = 1000000;
-    a.LockedStatus = 1;
-    garage.bikeAttributes = {a};
-    engine.Tick(1.0f / 60);
-    garage.SpeedUpgrade();
+    actions::WithGarage({kBikePrice, kBaseSpeed, 1000000, true},
+                        [](GarageManager& garage, PlayerProfileHandler&) { garage.SpeedUpgrade(); });
 }
 
 void Setting(long step) {
@@ -76,19 +64,7 @@ void RaceEnd() {
     // The newest open level pays; once all are open, an old one is replayed for nothing.
     const int unlocked = Prefs::GetInt(Keys::UnlockedLevel, 0);
     Prefs::SetInt(Keys::CurrentLevel, unlocked < 29 ? unlocked : 0);
-    PlayerData::currency = 0;
-    Time::setTimeScale(1.0f);
-    Engine engine;
-    InstallPhysics(engine);
-    RegisterVehicles();
-    engine.RegisterScene("GamePlay", 2, [](Scene& s) { BuildRaceScene(s); });
-    engine.LoadNow("GamePlay");
-    for (int frame = 0; frame < 60 * 20 && !Kestrix::RaceManager::instance->live.raceStarted; ++frame)
-        engine.Tick(1.0f / 60);
-    auto* player = engine.FindWithTag("Player")->GetComponent<Kestrix::Statistics>();
-    player->lap = Kestrix::RaceManager::instance->settings.totalLaps;
-    player->lapTimeCounter = 40.0f;
-    player->NewLap();
+    actions::FinishRace(40.0f);
 }
 
 [[noreturn]] void RunChild(const std::string& path, int ackFd) {

@@ -5,9 +5,8 @@
 
 #include "core/Keys.h"
 #include "core/PlayerData.h"
-#include "platform/runtime/GameTime.h"
-#include "race/RaceTestScene.h"
 #include "support/FaultLoop.h"
+#include "support/PlayerActions.h"
 
 using namespace racetest;
 using storetest::Held;
@@ -21,28 +20,17 @@ constexpr float kLapTime = 42.5f;
 // Runs a level-5 race to the player's last crossing of the line; true when the game showed the
 // results as saved.
 bool FinishRace() {
-    PlayerData::currency = 0;
-    Time::setTimeScale(1.0f);
-    Engine engine;
-    InstallPhysics(engine);
-    RegisterVehicles();
-    engine.RegisterScene("GamePlay", 2, [](Scene& s) { BuildRaceScene(s); });
-    engine.LoadNow("GamePlay");
-    for (int frame = 0; frame < 60 * 20 && !Kestrix::RaceManager::instance->live.raceStarted; ++frame)
-        engine.Tick(1.0f / 60);
-    Kestrix::RaceManager& race = *Kestrix::RaceManager::instance;
-    auto* player = engine.FindWithTag("Player")->GetComponent<Kestrix::Statistics>();
-    player->lap = race.settings.totalLaps;
-    player->lapTimeCounter = kLapTime;
-    player->NewLap();  // over the line for the last time
-    const bool said = race.live.resultsSaved.value_or(false);
-    Kestrix::RaceUI& ui = *Kestrix::RaceUI::instance;
-    const std::string reward = ui.rewardTexts.rewardCurrency->text;
-    const bool showsNotSaved = reward.find("not saved") != std::string::npos;
-    EXPECT_NE(said, showsNotSaved) << "the results screen shows \"" << reward << "\"";
-    // The coins shown are the ones the store holds.
-    EXPECT_EQ(PlayerData::currency, engine::Prefs::GetInt(Keys::TotalCoins));
-    EXPECT_EQ(RaceStartupScript::_raceStartUpScript->DoubleRewardButton->activeSelf(), said);
+    bool said = false;
+    actions::FinishRace(kLapTime, [&](Kestrix::RaceManager& race) {
+        said = race.live.resultsSaved.value_or(false);
+        Kestrix::RaceUI& ui = *Kestrix::RaceUI::instance;
+        const std::string reward = ui.rewardTexts.rewardCurrency->text;
+        const bool showsNotSaved = reward.find("not saved") != std::string::npos;
+        EXPECT_NE(said, showsNotSaved) << "the results screen shows \"" << reward << "\"";
+        // The coins shown are the ones the store holds.
+        EXPECT_EQ(PlayerData::currency, engine::Prefs::GetInt(Keys::TotalCoins));
+        EXPECT_EQ(RaceStartupScript::_raceStartUpScript->DoubleRewardButton->activeSelf(), said);
+    });
     return said;
 }
 
