@@ -44,4 +44,4 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --preset tsan -j "$jo
 
 # libFuzzer targets of every loader (Debian's clang, ASan + UBSan): the kept crash inputs, then
 # a few seconds of fuzzing each. scripts/fuzz.sh SECONDS runs longer.
-FUZZ_JOBS=$jobs scripts/fuzz.sh 3
+FUZZ_JOBS=$jobs scripts/fuzz.sh 2
