@@ -5,7 +5,12 @@
 #include <filesystem>
 
 #include "app/Version.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/Printable.h"
+#include "race/RaceTypes.h"
+#include "scenes/KitTrackScene.h"
+#include "scenes/KitVehicles.h"
+#include "scenes/SceneCatalog.h"
 
 namespace app {
 namespace {
@@ -47,7 +52,35 @@ CLI::Option* AddNumber(CLI::App& cli, const std::string& name, T& out, T low, T 
     return cli.add_option(name, out, help)->check(CLI::Validator(check, "N", "range"));
 }
 
+bool IsKitTrack(const std::string& scene) {
+    for (const scenes::KitTrackInfo& t : scenes::KitTracks())
+        if (scene == t.name) return true;
+    return false;
+}
+
+std::string KitTrackNames() {
+    std::string names;
+    for (const scenes::KitTrackInfo& t : scenes::KitTracks()) names += (names.empty() ? "" : ", ") + std::string(t.name);
+    return names;
+}
+
 }  // namespace
+
+std::string SceneListText() {
+    engine::Engine engine;
+    scenes::RegisterAllScenes(engine);
+    std::string out;
+    for (int k = 0; k < 1000; ++k)
+        if (const engine::SceneInfo* s = engine.FindScene(k)) out += std::to_string(k) + " " + s->name + "\n";
+    return out;
+}
+
+std::string VehicleListText() {
+    std::string out;
+    for (const scenes::KitVehicleInfo& v : scenes::KitVehicles())
+        out += std::string(v.name) + " " + scenes::KitVehicleKindName(v.kind) + "\n";
+    return out;
+}
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult result;
@@ -70,6 +103,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     std::string window;
     auto* windowOpt = AddText(cli, "--window", window, "Window size, WxH (default 1280x720)");
     cli.add_flag("--benchmark", o.benchmark, "Print frame-time figures at exit");
+    bool listScenes = false, listVehicles = false;
+    cli.add_flag("--list-scenes", listScenes, "Print every scene: build index and name, one a line");
+    cli.add_flag("--list-vehicles", listVehicles, "Print the kit's vehicles: name and car or bike, one a line");
+    std::string raceType, difficulty, vehicle;
+    int laps = 0, opponents = 0;
+    auto* raceTypeOpt = AddText(cli, "--race-type", raceType,
+                                "Kit track race type: Circuit, LapKnockout, TimeTrial, SpeedTrap, "
+                                "Checkpoints, Elimination or Drift");
+    auto* lapsOpt = AddNumber(cli, "--laps", laps, 1, 1000, "Kit track race laps (1-1000)");
+    auto* opponentsOpt = AddNumber(cli, "--opponents", opponents, 0, 9, "Kit track race opponents (0-9)");
+    auto* difficultyOpt = AddText(cli, "--difficulty", difficulty, "Kit track opponents: Custom, Easy, Meduim or Hard");
+    auto* vehicleOpt = AddText(cli, "--vehicle", vehicle, "Kit vehicle to race (see --list-vehicles)");
     cli.footer("Progress is kept in $XDG_DATA_HOME/redline-riders (default ~/.local/share/redline-riders).");
 
     auto refuse = [&](const std::string& why) {
@@ -96,6 +141,29 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } catch (const CLI::ParseError& e) {
         return refuse(e.what());
     }
+    if (listScenes || listVehicles) {
+        result.exitCode = 0;
+        result.message = (listScenes ? SceneListText() : "") + (listVehicles ? VehicleListText() : "");
+        return result;
+    }
+    if (*raceTypeOpt) {
+        if (!Kestrix::ParseRaceType(raceType)) return refuse("--race-type " + raceType + " is no race type");
+        o.raceType = raceType;
+    }
+    if (*difficultyOpt) {
+        if (!Kestrix::ParseAiDifficulty(difficulty))
+            return refuse("--difficulty " + difficulty + " is none of Custom, Easy, Meduim, Hard");
+        o.difficulty = difficulty;
+    }
+    if (*vehicleOpt) {
+        if (!scenes::FindKitVehicle(vehicle)) return refuse("--vehicle " + vehicle + " is no kit vehicle");
+        o.vehicle = vehicle;
+    }
+    if (*lapsOpt) o.laps = laps;
+    if (*opponentsOpt) o.opponents = opponents;
+    if (o.HasKitRace() && !IsKitTrack(o.scene))
+        return refuse("--race-type, --laps, --opponents, --difficulty and --vehicle need --scene " +
+                      std::string("with a kit track (") + KitTrackNames() + ")");
     if (*framesOpt) o.frames = frames;
     if (*seedOpt) o.seed = seed;
     if (*levelOpt) o.level = level;

@@ -164,6 +164,24 @@ std::optional<TrackData> ParseTrack(const std::string& text, const std::string& 
             const std::string where = Item("nitrousPickups", k);
             t.nitrousPickups.push_back({Position(pickups[k], where), Number(pickups[k], where, "amount", 35.0f, 0.0f, 1000.0f)});
         }
+        if (const auto it = j.find("drift"); it != j.end()) {
+            const json& d = *it;
+            if (!d.is_object()) Fail("drift", "must be an object");
+            TrackDrift drift;
+            drift.goldPoints = Number(d, "drift", "goldPoints", drift.goldPoints, 0.0f, 1e7f);
+            drift.silverPoints = Number(d, "drift", "silverPoints", drift.silverPoints, 0.0f, 1e7f);
+            drift.bronzePoints = Number(d, "drift", "bronzePoints", drift.bronzePoints, 0.0f, 1e7f);
+            drift.timeLimit = Number(d, "drift", "timeLimit", drift.timeLimit, 0.0f, 3600.0f);
+            if (!(drift.goldPoints >= drift.silverPoints && drift.silverPoints >= drift.bronzePoints &&
+                  drift.bronzePoints > 0.0f))
+                Fail("drift", "medals must fall from gold to silver to bronze, above 0");
+            if (drift.timeLimit <= 0.0f) Fail("drift.timeLimit", "must be above 0");
+            t.drift = drift;
+        }
+        if (j.contains("initialCheckpointTime")) {
+            t.initialCheckpointTime = Number(j, "", "initialCheckpointTime", 10.0f, 0.0f, 3600.0f);
+            if (*t.initialCheckpointTime <= 0.0f) Fail("initialCheckpointTime", "must be above 0");
+        }
         return t;
     } catch (const BadTrack& bad) {
         error = "TRACK: " + source + ": " + bad.what;
