@@ -35,7 +35,7 @@ seeds_for() {
 bin=build/fuzz/fuzz
 mkdir -p build/fuzz/findings
 status=0
-for target in ${FUZZ_TARGETS:-track content kit_content free_ride settings script link command_line store}; do
+for target in ${FUZZ_TARGETS:-track content kit_content free_ride ghost settings script link store}; do
     work=build/fuzz/corpus/$target
     mkdir -p "$work"
     for seed in $(seeds_for "$target") fuzz/corpus/$target/*; do
