@@ -5,13 +5,14 @@
 #include <set>
 #include <sstream>
 
+#include "core/ContentFile.h"
 #include "platform/runtime/DataFile.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
-#include "scenes/ContentFields.h"
 
 namespace scenes {
 
+using Fields = core::ContentFields;
 using nlohmann::json;
 
 namespace {
