@@ -147,8 +147,9 @@ void BM_GetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_GetInt)->Arg(300)->Arg(10000);
 
-// Start-up: open, integrity check, schema check and load of a store holding 10,000 keys.
-void BM_ColdOpen10k(benchmark::State& state) {
+// Start-up: open, integrity check (the full integrity_check), schema check and load of a store
+// holding 300 keys (a career well under way) or 10,000.
+void BM_ColdOpen(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);
     BenchDir dir;
     const std::string path = dir.File("prefs.db");
@@ -158,7 +159,7 @@ void BM_ColdOpen10k(benchmark::State& state) {
             state.SkipWithError("cannot open a store in /tmp");
             return;
         }
-        Fill(*store, GameLikeKeys(10000));
+        Fill(*store, GameLikeKeys(int(state.range(0))));
     }
     size_t loaded = 0;
     for (auto _ : state) {
@@ -171,7 +172,7 @@ void BM_ColdOpen10k(benchmark::State& state) {
     state.counters["keys"] = double(loaded);
     state.counters["file_KiB"] = double(fs::file_size(path)) / 1024.0;
 }
-BENCHMARK(BM_ColdOpen10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdOpen)->Arg(300)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,7 +8,7 @@ scripts/setup.sh
 scripts/check_layering.py
 
 jobs=$(nproc)
-rm -rf build/release build/asan
+rm -rf build/release build/asan build/tsan build/fuzz
 
 # ctest with an X server for the windowed tests (the ones labelled "window").
 run_ctest() {
@@ -34,3 +34,14 @@ run_ctest --preset asan -j "$jobs"
 
 # The same seed must give the same race in every build: compare the release and sanitizer builds.
 scripts/compare_builds.sh build/release build/asan 0 10 29
+
+# ThreadSanitizer: only the code that runs threads (the analytics worker, the link launcher's
+# child watcher) and its tests, so the step stays short.
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs" --target test_threads
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --preset tsan -j "$jobs" -L threads
+
+# libFuzzer targets of every loader (Debian's clang, ASan + UBSan): the kept crash inputs, then
+# a few seconds of fuzzing each. scripts/fuzz.sh SECONDS runs longer.
+FUZZ_JOBS=$jobs scripts/fuzz.sh 2

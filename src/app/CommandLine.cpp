@@ -6,14 +6,51 @@
 
 #include "app/Version.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/Printable.h"
 #include "race/RaceTypes.h"
 #include "scenes/KitTrackScene.h"
 #include "scenes/KitVehicles.h"
 #include "scenes/SceneCatalog.h"
 
 namespace app {
-
 namespace {
+
+// A headless run of more frames than a day of game time is a mistake, not a test.
+constexpr long kMaxFrames = 60L * 60 * 60 * 24;
+
+// Every option that takes a value is added through one of these two, so each one refuses the
+// same things: an empty value, and a value that is really the next option ("--scene --headless"
+// would otherwise start in a scene called "--headless").
+std::string CheckValue(const std::string& value) {
+    if (value.empty()) return "the value is empty";
+    if (value.size() > 1 && value[0] == '-' && !std::isdigit(static_cast<unsigned char>(value[1])))
+        return "the value " + value + " is an option; the option needs a value of its own";
+    return {};
+}
+
+template <class T>
+CLI::Option* AddText(CLI::App& cli, const std::string& name, T& out, const std::string& help) {
+    return cli.add_option(name, out, help)->check(CLI::Validator(CheckValue, "TEXT", "value"));
+}
+
+// A whole number from `low` to `high`; anything else (text, a fraction, out of range, empty) is
+// refused with the range.
+template <class T>
+CLI::Option* AddNumber(CLI::App& cli, const std::string& name, T& out, T low, T high,
+                       const std::string& help) {
+    auto check = [name, low, high](const std::string& value) -> std::string {
+        if (std::string why = CheckValue(value); !why.empty()) return why;
+        errno = 0;
+        char* end = nullptr;
+        const long long n = std::strtoll(value.c_str(), &end, 10);
+        if (end == value.c_str() || *end != '\0' || errno == ERANGE || n < (long long)low ||
+            n > (long long)high)
+            return name + " must be a whole number from " + std::to_string(low) + " to " +
+                   std::to_string(high);
+        return {};
+    };
+    return cli.add_option(name, out, help)->check(CLI::Validator(check, "N", "range"));
+}
 
 bool IsKitTrack(const std::string& scene) {
     for (const scenes::KitTrackInfo& t : scenes::KitTracks())
@@ -25,12 +62,6 @@ std::string KitTrackNames() {
     std::string names;
     for (const scenes::KitTrackInfo& t : scenes::KitTracks()) names += (names.empty() ? "" : ", ") + std::string(t.name);
     return names;
-}
-
-ParseResult Fail(ParseResult result, const std::string& what) {
-    result.exitCode = 2;
-    result.message = "redline: " + what + " (see redline --help)\n";
-    return result;
 }
 
 }  // namespace
@@ -57,20 +88,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     CLI::App cli{"Redline Riders: a motorbike racing career against computer riders.", "redline"};
     cli.set_version_flag("--version", std::string("redline ") + kVersion);
     cli.add_flag("--headless", o.headless, "Run without a window, with a fixed frame time of 1/60 s");
-    cli.add_option("--scene", o.scene, "Start in the scene with this name");
+    AddText(cli, "--scene", o.scene, "Start in the scene with this name");
     long frames = 0;
-    auto* framesOpt = cli.add_option("--frames", frames, "Stop after N frames (N > 0)");
+    auto* framesOpt = AddNumber(cli, "--frames", frames, 1L, kMaxFrames, "Stop after N frames");
     unsigned seed = 0;
-    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the game's random numbers");
-    cli.add_option("--data-dir", o.dataDir, "Folder for progress, settings and logs (made if missing)");
+    auto* seedOpt = AddNumber(cli, "--seed", seed, 0u, 4294967295u, "Seed of the game's random numbers");
+    AddText(cli, "--data-dir", o.dataDir, "Folder for progress, settings and logs (made if missing)");
     int level = 0;
-    auto* levelOpt = cli.add_option("--level", level, "Play this career level (0-29) at once");
+    auto* levelOpt = AddNumber(cli, "--level", level, 0, 29, "Play this career level (0-29) at once");
     cli.add_flag("--autoplay", o.autoplay, "The computer drives the player's bike");
     cli.add_flag("--until-race-end", o.untilRaceEnd, "Stop when the race is complete and print the results");
-    cli.add_option("--script", o.script, "Replay timed UI presses from FILE (headless)");
-    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the window to FILE after --frames");
+    AddText(cli, "--script", o.script, "Replay timed UI presses from FILE (headless)");
+    AddText(cli, "--screenshot", o.screenshot, "Write a PNG of the window to FILE after --frames (windowed)");
     std::string window;
-    auto* windowOpt = cli.add_option("--window", window, "Window size, WxH (default 1280x720)");
+    auto* windowOpt = AddText(cli, "--window", window, "Window size, WxH (default 1280x720)");
     cli.add_flag("--benchmark", o.benchmark, "Print frame-time figures at exit");
     cli.add_option("--quality", o.quality, "Looks of the 3D view: low, medium or high (default medium)")
         ->transform(CLI::IsMember({"low", "medium", "high"}, CLI::ignore_case));
@@ -83,14 +114,24 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     cli.add_flag("--list-vehicles", listVehicles, "Print the kit's vehicles: name and car or bike, one a line");
     std::string raceType, difficulty, vehicle;
     int laps = 0, opponents = 0;
-    auto* raceTypeOpt = cli.add_option("--race-type", raceType,
-                                       "Kit track race type: Circuit, LapKnockout, TimeTrial, SpeedTrap, "
-                                       "Checkpoints, Elimination or Drift");
-    auto* lapsOpt = cli.add_option("--laps", laps, "Kit track race laps (1-1000)");
-    auto* opponentsOpt = cli.add_option("--opponents", opponents, "Kit track race opponents (0-9)");
-    auto* difficultyOpt = cli.add_option("--difficulty", difficulty, "Kit track opponents: Custom, Easy, Meduim or Hard");
-    auto* vehicleOpt = cli.add_option("--vehicle", vehicle, "Kit vehicle to race (see --list-vehicles)");
+    auto* raceTypeOpt = AddText(cli, "--race-type", raceType,
+                                "Kit track race type: Circuit, LapKnockout, TimeTrial, SpeedTrap, "
+                                "Checkpoints, Elimination or Drift");
+    auto* lapsOpt = AddNumber(cli, "--laps", laps, 1, 1000, "Kit track race laps (1-1000)");
+    auto* opponentsOpt = AddNumber(cli, "--opponents", opponents, 0, 9, "Kit track race opponents (0-9)");
+    auto* difficultyOpt = AddText(cli, "--difficulty", difficulty, "Kit track opponents: Custom, Easy, Meduim or Hard");
+    auto* vehicleOpt = AddText(cli, "--vehicle", vehicle, "Kit vehicle to race (see --list-vehicles)");
     cli.footer("Progress is kept in $XDG_DATA_HOME/redline-riders (default ~/.local/share/redline-riders).");
+
+    auto refuse = [&](const std::string& why) {
+        // One line, whatever CLI11 says, and no control bytes from the arguments.
+        std::string text = why;
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+        result.exitCode = 2;
+        result.message = "redline: " + engine::Printable(text) + " (see redline --help)\n";
+        return result;
+    };
 
     std::vector<std::string> reversed(args.rbegin(), args.rend() - (args.empty() ? 0 : 1));
     try {
@@ -104,13 +145,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         result.message = std::string("redline ") + kVersion + "\n";
         return result;
     } catch (const CLI::ParseError& e) {
-        result.exitCode = 2;
-        std::string what = e.what();
-        // One line, whatever CLI11 says.
-        for (char& c : what)
-            if (c == '\n') c = ' ';
-        result.message = "redline: " + what + " (see redline --help)\n";
-        return result;
+        return refuse(e.what());
     }
     if (listScenes || listVehicles) {
         result.exitCode = 0;
@@ -118,69 +153,42 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return result;
     }
     if (*raceTypeOpt) {
-        if (!Kestrix::ParseRaceType(raceType)) return Fail(result, "--race-type " + raceType + " is no race type");
+        if (!Kestrix::ParseRaceType(raceType)) return refuse("--race-type " + raceType + " is no race type");
         o.raceType = raceType;
     }
     if (*difficultyOpt) {
         if (!Kestrix::ParseAiDifficulty(difficulty))
-            return Fail(result, "--difficulty " + difficulty + " is none of Custom, Easy, Meduim, Hard");
+            return refuse("--difficulty " + difficulty + " is none of Custom, Easy, Meduim, Hard");
         o.difficulty = difficulty;
     }
     if (*vehicleOpt) {
-        if (!scenes::FindKitVehicle(vehicle)) return Fail(result, "--vehicle " + vehicle + " is no kit vehicle");
+        if (!scenes::FindKitVehicle(vehicle)) return refuse("--vehicle " + vehicle + " is no kit vehicle");
         o.vehicle = vehicle;
     }
-    if (*lapsOpt) {
-        if (laps < 1 || laps > 1000) return Fail(result, "--laps must be between 1 and 1000");
-        o.laps = laps;
-    }
-    if (*opponentsOpt) {
-        if (opponents < 0 || opponents > 9) return Fail(result, "--opponents must be between 0 and 9");
-        o.opponents = opponents;
-    }
+    if (*lapsOpt) o.laps = laps;
+    if (*opponentsOpt) o.opponents = opponents;
     if (o.HasKitRace() && !IsKitTrack(o.scene))
-        return Fail(result, "--race-type, --laps, --opponents, --difficulty and --vehicle need --scene " +
-                                std::string("with a kit track (") + KitTrackNames() + ")");
-    if (*framesOpt) {
-        if (frames <= 0) {
-            result.exitCode = 2;
-            result.message = "redline: --frames needs a number above 0 (see redline --help)\n";
-            return result;
-        }
-        o.frames = frames;
-    }
+        return refuse("--race-type, --laps, --opponents, --difficulty and --vehicle need --scene " +
+                      std::string("with a kit track (") + KitTrackNames() + ")");
+    if (*framesOpt) o.frames = frames;
     if (*seedOpt) o.seed = seed;
-    if (*levelOpt) {
-        if (level < 0 || level > 29) {
-            result.exitCode = 2;
-            result.message = "redline: --level must be between 0 and 29 (see redline --help)\n";
-            return result;
-        }
-        o.level = level;
-    }
+    if (*levelOpt) o.level = level;
     if (*windowOpt) {
         int w = 0, h = 0;
         char x = 0, extra = 0;
         if (std::sscanf(window.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 320 ||
-            h < 240 || w > 16384 || h > 16384) {
-            result.exitCode = 2;
-            result.message = "redline: --window needs WxH, at least 320x240 (see redline --help)\n";
-            return result;
-        }
+            h < 240 || w > 16384 || h > 16384)
+            return refuse("--window needs WxH, at least 320x240");
         o.window = std::make_pair(w, h);
     }
-    if ((o.autoplay || o.untilRaceEnd) && !o.level && o.scene.empty()) {
-        result.exitCode = 2;
-        result.message = "redline: --autoplay and --until-race-end need --level N (see redline --help)\n";
-        return result;
-    }
+    if ((o.autoplay || o.untilRaceEnd) && !o.level && o.scene.empty())
+        return refuse("--autoplay and --until-race-end need --level N");
+    if (o.headless && !o.screenshot.empty())
+        return refuse("--screenshot needs a window; it cannot be used with --headless");
     std::error_code ec;
     if (!o.dataDir.empty() && std::filesystem::exists(o.dataDir, ec) &&
-        !std::filesystem::is_directory(o.dataDir, ec)) {
-        result.exitCode = 2;
-        result.message = "redline: --data-dir " + o.dataDir + " is not a folder\n";
-        return result;
-    }
+        !std::filesystem::is_directory(o.dataDir, ec))
+        return refuse("--data-dir " + o.dataDir + " is not a folder");
     return result;
 }
 

@@ -1,6 +1,8 @@
 #include "app/DataFolder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,8 +17,9 @@ std::string DefaultDataFolder() {
     return std::string(home && *home ? home : ".") + "/.local/share/redline-riders";
 }
 
-std::optional<std::string> PrepareDataFolder(const std::string& path) {
+DataFolderState PrepareDataFolder(const std::string& path) {
     namespace fs = std::filesystem;
+    DataFolderState state;
     std::error_code ec;
     const fs::path p(path);
     if (!fs::exists(p, ec)) {
@@ -25,14 +28,30 @@ std::optional<std::string> PrepareDataFolder(const std::string& path) {
         for (const auto& part : p) {
             partial /= part;
             if (partial.empty() || fs::exists(partial, ec)) continue;
-            if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
-                return "cannot create data folder " + partial.string() + ": " + std::strerror(errno);
+            if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+                state.error = "cannot create data folder " + partial.string() + ": " + std::strerror(errno);
+                return state;
+            }
         }
     }
-    if (!fs::is_directory(p, ec)) return "data folder " + path + " is not a folder";
-    if (::chmod(path.c_str(), 0700) != 0)
-        return "cannot make data folder " + path + " private: " + std::strerror(errno);
-    return std::nullopt;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        state.error = "data folder " + path + " is not a folder";
+        return state;
+    }
+    // Writable means a file can really be made there: access() alone says yes to root on a
+    // read-only mount point such as /proc.
+    const std::string probe = path + "/.redline-write-check";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.c_str());
+    } else if (errno != EEXIST) {
+        state.readOnly = true;
+    }
+    if ((st.st_mode & S_IWOTH) && !state.readOnly)
+        state.warning = "data folder " + path + " can be written by other users; they can change or delete the progress kept there";
+    return state;
 }
 
 void KeepPreviousLog(const std::string& path) {

@@ -8,9 +8,15 @@ namespace app {
 // $XDG_DATA_HOME/redline-riders, else ~/.local/share/redline-riders.
 std::string DefaultDataFolder();
 
-// Creates the folder (and missing parents) readable by its owner only and tightens an existing
-// one. Returns the error text on failure.
-std::optional<std::string> PrepareDataFolder(const std::string& path);
+struct DataFolderState {
+    std::optional<std::string> error;  // the folder cannot be used at all
+    std::optional<std::string> warning;  // usable, but the player should know (others can write it)
+    bool readOnly = false;  // it can be read but not written: nothing is saved in this run
+};
+
+// Creates a missing folder (and missing parents) readable by its owner only. An existing folder
+// is used as it is: its permissions are the player's choice (a shared folder stays shared).
+DataFolderState PrepareDataFolder(const std::string& path);
 
 // Moves last run's log to <path>.1 (replacing an older one), so the new run starts empty.
 void KeepPreviousLog(const std::string& path);

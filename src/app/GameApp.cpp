@@ -20,6 +20,7 @@
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
+#include "platform/runtime/Printable.h"
 #include "platform/store/PreferenceStore.h"
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
@@ -41,22 +42,30 @@ GameApp::~GameApp() {
 
 bool GameApp::StartUp() {
     const std::string dataDir = options_.dataDir.empty() ? DefaultDataFolder() : options_.dataDir;
-    if (auto error = PrepareDataFolder(dataDir)) {
-        std::fprintf(stderr, "redline: %s\n", error->c_str());
+    const DataFolderState folder = PrepareDataFolder(dataDir);
+    if (folder.error) {
+        std::fprintf(stderr, "redline: %s\n", engine::Printable(*folder.error).c_str());
         return false;
     }
     engine::Paths::SetDataDir(dataDir);
-    // Each run starts a fresh log and keeps the previous run's beside it, so the file never
-    // grows without end (some components log every frame).
-    const std::string logPath = engine::Paths::DataPath("redline.log");
-    KeepPreviousLog(logPath);
-    Log::OpenFile(logPath);
-
-    store_ = engine::PreferenceStore::Open(engine::Paths::DataPath("preferences.sqlite"));
-    if (!store_) {
-        // The file is left as it was; this run keeps its progress in memory only.
-        Log::Error("STORE: progress will not be saved in this run");
+    if (folder.readOnly) {
+        // Said once; the log file and the store would each fail on their own otherwise.
+        Log::Error("DATA: the data folder " + engine::Printable(dataDir) +
+                   " is read-only; this run saves nothing (no progress, no log file)");
         store_ = engine::PreferenceStore::Open(":memory:");
+    } else {
+        if (folder.warning) Log::Warning("DATA: " + engine::Printable(*folder.warning));
+        // Each run starts a fresh log and keeps the previous run's beside it; within a run the
+        // log rotates by size (some components log every frame).
+        const std::string logPath = engine::Paths::DataPath("redline.log");
+        KeepPreviousLog(logPath);
+        Log::OpenFile(logPath);
+        store_ = engine::PreferenceStore::Open(engine::Paths::DataPath("preferences.sqlite"));
+        if (!store_) {
+            // The file is left as it was; this run keeps its progress in memory only.
+            Log::Error("STORE: progress will not be saved in this run");
+            store_ = engine::PreferenceStore::Open(":memory:");
+        }
     }
     engine::Prefs::Install(store_.get());
 
@@ -80,7 +89,7 @@ bool GameApp::StartUp() {
         std::string error;
         script_ = UiScript::Load(options_.script, error);
         if (!script_) {
-            std::fprintf(stderr, "redline: --script %s\n", error.c_str());
+            std::fprintf(stderr, "redline: --script %s\n", engine::Printable(error).c_str());
             return false;
         }
     }

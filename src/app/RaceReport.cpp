@@ -132,7 +132,17 @@ std::string RaceReportText(int coinsBefore) {
     });
     std::string out = Table(*race, racers);
     const int coinsAfter = engine::Prefs::GetInt(Keys::TotalCoins, 0);
-    Append(out, "Coins paid: %d (balance %d)\n", coinsAfter - coinsBefore, coinsAfter);
+    if (!engine::Prefs::Saves()) {
+        // The balance in memory is not one any store holds: say so instead of showing it.
+        Append(out, "Coins paid: %d (not saved: this run cannot save progress, see the errors above)\n",
+               coinsAfter - coinsBefore);
+    } else if (race->live.resultsSaved == false) {
+        // Rolled back whole: the stored balance is the one from before the race.
+        Append(out, "Coins paid: %d (not saved: the race's results could not be written; balance %d)\n",
+               coinsAfter - coinsBefore, coinsAfter);
+    } else {
+        Append(out, "Coins paid: %d (balance %d)\n", coinsAfter - coinsBefore, coinsAfter);
+    }
     return out;
 }
 

@@ -2,29 +2,36 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
+#include "platform/runtime/DataFile.h"
 #include "platform/runtime/Log.h"
-#include "platform/ui/UiDriver.h"
+#include "platform/runtime/Printable.h"
 
 namespace app {
 
 std::optional<UiScript> UiScript::Parse(const std::string& text, const std::string& source, std::string& error) {
     UiScript script;
-    std::istringstream in(text);
+    // Editors may start a UTF-8 file with a byte-order mark; it is not part of the first line.
+    std::istringstream in(text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto fail = [&](const std::string& why) {
+            error = engine::Printable(source) + ":" + std::to_string(number) + ": " + why;
+            return std::nullopt;
+        };
+        // A NUL or other control byte would cut or forge the log lines that show the step.
+        if (std::any_of(line.begin(), line.end(), [](char c) {
+                const auto b = static_cast<unsigned char>(c);
+                return (b < 0x20 && b != '\t') || b == 0x7f;
+            }))
+            return fail("the line holds a control character");
         std::istringstream words(line);
         std::string first;
         if (!(words >> first) || first[0] == '#') continue;
-        auto fail = [&](const std::string& why) {
-            error = source + ":" + std::to_string(number) + ": " + why;
-            return std::nullopt;
-        };
         UiStep step;
         step.line = number;
         char* end = nullptr;
@@ -53,30 +60,13 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, const std::stri
 }
 
 std::optional<UiScript> UiScript::Load(const std::string& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot read " + file;
+    std::string why;
+    const std::optional<std::string> text = engine::ReadDataFile(file, why, kMaxScriptBytes);
+    if (!text) {
+        error = "cannot read " + engine::Printable(file) + " (" + why + ")";
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return Parse(buffer.str(), file, error);
-}
-
-bool UiScript::RunDue(double now) {
-    engine::ui::UiDriver driver;
-    while (next_ < steps_.size() && steps_[next_].at <= now) {
-        const UiStep& s = steps_[next_++];
-        engine::ui::UiResult done;
-        switch (s.kind) {
-            case UiStep::Kind::Quit: return true;
-            case UiStep::Kind::Press: done = driver.Press(s.path); break;
-            case UiStep::Kind::Type: done = driver.Type(s.path, s.text); break;
-            case UiStep::Kind::EndEdit: done = driver.EndEdit(s.path); break;
-        }
-        if (!done) engine::Log::Warning("SCRIPT: line " + std::to_string(s.line) + ": " + done.message);
-    }
-    return false;
+    return Parse(*text, file, error);
 }
 
 }  // namespace app

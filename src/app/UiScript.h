@@ -8,6 +8,7 @@
 //
 // Seconds count unscaled time from the start of the run; '#' starts a comment line. A step
 // whose element is missing or refuses the press is logged and the run goes on.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct UiStep {
 
 class UiScript {
 public:
+    // A script is a few hundred lines; anything far larger is not one.
+    static constexpr std::size_t kMaxScriptBytes = 1 << 20;
+
     // Reads a script; on a bad line returns nothing and sets error to "FILE:LINE: why".
     static std::optional<UiScript> Load(const std::string& file, std::string& error);
     static std::optional<UiScript> Parse(const std::string& text, const std::string& source, std::string& error);

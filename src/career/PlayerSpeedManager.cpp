@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Keys.h"
+#include "core/StoredNumber.h"
 #include "platform/packages/BikePhysicsController.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
@@ -11,8 +12,9 @@
 void PlayerSpeedManager::Start() {
     _CarController = engine::Ref<engine::BikePhysicsController>(
         gameObject().GetComponent<engine::BikePhysicsController>());
-    CarIndex = engine::Prefs::GetInt(Keys::CurrentBike, 0);
-    const int m = engine::Prefs::GetInt(Keys::Speed(CarIndex), kDefaultSpeed);
+    CarIndex = core::StoredIndex(Keys::CurrentBike, 0, kMaxStoredBike);
+    // A top speed of 0 or less would give a race that never ends.
+    const int m = core::StoredClamped(Keys::Speed(CarIndex), kDefaultSpeed, kMinSpeed, kMaxSpeed);
     if (engine::BikePhysicsController* bike = _CarController.get()) bike->maxSpeed = float(m);
     engine::Log::Info("Setting Maximum Speed" + std::to_string(m));
 }

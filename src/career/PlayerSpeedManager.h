@@ -12,6 +12,11 @@ class BikePhysicsController;
 class PlayerSpeedManager : public engine::Component {
 public:
     static constexpr int kDefaultSpeed = 70;  // km/h of a bike never upgraded
+    // Stored top speeds outside these are not used as they are (see core/StoredNumber.h).
+    static constexpr int kMinSpeed = 20;
+    static constexpr int kMaxSpeed = 500;
+    // Far above any real bike index, and far enough from the int limit that index + 1 is safe.
+    static constexpr int kMaxStoredBike = 1 << 20;
 
     engine::Ref<engine::BikePhysicsController> _CarController;
     int32_t CarIndex = 0;

@@ -1,6 +1,7 @@
 #include "career/RaceStartupScript.h"
 
 #include "core/Keys.h"
+#include "core/StoredNumber.h"
 #include "core/NumberFormat.h"
 #include "core/PlayerData.h"
 #include "core/Saturating.h"
@@ -40,8 +41,8 @@ void SendEvent(const std::string& name) {
 
 void RaceStartupScript::Awake() {
     if (!_raceStartUpScript) _raceStartUpScript = engine::Ref<RaceStartupScript>(this);
-    CurrentLevel = Prefs::GetInt(Keys::CurrentLevel, 0);
-    UnlockedLevel = Prefs::GetInt(Keys::UnlockedLevel, 0);
+    CurrentLevel = Prefs::GetInt(Keys::CurrentLevel, 0);  // a level without a row keeps the scene's race
+    UnlockedLevel = core::StoredClamped(Keys::UnlockedLevel, 0, 0, 29);
     if (_raceStartUpScript.get() == this) SubscribeToRace();
 }
 
@@ -54,6 +55,12 @@ void RaceStartupScript::SubscribeToRace() {
     // Only the furthest level unlocked pays its finishing reward.
     RaceEvents::rewardDue.Subscribe(*this, [this](bool& due) { due = CurrentLevel == UnlockedLevel; });
     RaceEvents::rewardPaid.Subscribe(*this, [this](int coins) { TotalReward = coins; });
+    // A reward that was not saved is not there to double.
+    RaceEvents::resultsSaved.Subscribe(*this, [this](bool saved) {
+        if (saved) return;
+        TotalReward = 0;
+        Show(DoubleRewardButton, false);
+    });
     RaceEvents::playerFinished.Subscribe(*this, [this](int rank) {
         if (rank == 1) RaceSuccess();
         else RaceFail();
@@ -82,8 +89,9 @@ void RaceStartupScript::GyroScopeController() {
 }
 
 void RaceStartupScript::NextLevel() {
-    CurrentLevel = CurrentLevel + 1;
-    if (CurrentLevel >= 30) CurrentLevel = 0;
+    // After the last level (or a stored level outside the career) the career starts over; a
+    // stored 2147483647 must not overflow on the way.
+    CurrentLevel = CurrentLevel >= 0 && CurrentLevel < 29 ? CurrentLevel + 1 : 0;
     Prefs::SetInt(Keys::CurrentLevel, CurrentLevel);
     if (CurrentLevel < 0 || CurrentLevel > 29) return;
     engine::SceneManager::LoadSceneAsync(SceneForLevel(CurrentLevel));

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/runtime/DataFile.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
 
@@ -81,8 +82,9 @@ void ContentFields::Fail(const char* key, const std::string& what) {
 
 std::optional<json> ParseContentDocument(const std::string& text, const std::string& source,
                                          std::string& error) {
-    json doc = json::parse(text, nullptr, false, true);
-    if (doc.is_discarded() || !doc.is_object()) {
+    std::string why;
+    std::optional<json> doc = engine::ParseJson(text, true, why);
+    if (!doc || !doc->is_object()) {
         error = "CONTENT: " + source + " is not a JSON object";
         return std::nullopt;
     }
@@ -90,14 +92,13 @@ std::optional<json> ParseContentDocument(const std::string& text, const std::str
 }
 
 std::string ReadContentFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "CONTENT: " + path + " cannot be read";
+    std::string why;
+    std::optional<std::string> text = engine::ReadDataFile(path, why);
+    if (!text) {
+        error = "CONTENT: " + path + " cannot be read (" + why + ")";
         return {};
     }
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return std::move(*text);
 }
 
 std::string ShippedContentPath(const char* file) {

@@ -48,11 +48,17 @@ void KXMenuManager::Play() {
     }
     state = State::Loading;
     UpdateUI();
-    if (const MenuVehicle* v = DisplayedVehicle()) Prefs::SetString(Keys::PlayerVehicle, v->resourceName);
-    Prefs::SetString(Keys::RaceType, RaceTypeName(t->raceType));
-    Prefs::SetString(Keys::AiDifficulty, AiDifficultyName(t->aiDifficulty));
-    Prefs::SetInt(Keys::Opponents, t->aiCount);
-    Prefs::SetInt(Keys::Laps, t->laps);
+    {
+        // The launch keys go together, so a race never mixes this choice with the last one.
+        auto launch = Prefs::BeginGroup();
+        if (const MenuVehicle* v = DisplayedVehicle()) Prefs::SetString(Keys::PlayerVehicle, v->resourceName);
+        Prefs::SetString(Keys::RaceType, RaceTypeName(t->raceType));
+        Prefs::SetString(Keys::AiDifficulty, AiDifficultyName(t->aiDifficulty));
+        Prefs::SetInt(Keys::Opponents, t->aiCount);
+        Prefs::SetInt(Keys::Laps, t->laps);
+        if (!launch.Commit())
+            engine::Log::Error("KITMENU: the race settings could not be saved; the race uses the ones saved before");
+    }
     if (!engine::Engine::Current().FindScene(t->sceneName)) {
         // Rather than waiting in the loading screen for a scene that never comes.
         engine::Log::Error("KITMENU: the race scene \"" + t->sceneName + "\" of track " + t->name +

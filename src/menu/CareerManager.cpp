@@ -3,6 +3,7 @@
 #include "career/RaceStartupScript.h"
 #include "career/SoundHandler.h"
 #include "core/Keys.h"
+#include "core/StoredNumber.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/Log.h"
@@ -26,7 +27,7 @@ void CareerManager::Awake() {
 }
 
 void CareerManager::Start() {
-    InProgressLevel = Prefs::GetInt(Keys::UnlockedLevel, 0);
+    InProgressLevel = core::StoredClamped(Keys::UnlockedLevel, 0, 0, 29);
     Log::Info(
         "Setting Up The Current Unlocked Level ................................................" +
         std::to_string(InProgressLevel));

@@ -5,6 +5,8 @@
 
 #include "career/SoundHandler.h"
 #include "core/Keys.h"
+#include "core/Saturating.h"
+#include "core/StoredNumber.h"
 #include "menu/PlayerProfileHandler.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
@@ -51,6 +53,15 @@ const GarageManager::Stat kStats[] = {
      &GarageManager::torqueBar, &GarageManager::torqueUpgrade},
 };
 const GarageManager::Stat& kSpeed = kStats[0];
+
+// Upgrade levels above this come only from a damaged or edited store.
+constexpr int32_t kMaxUpgradeLevel = 10000;
+
+// The highest value a stat can reach by upgrading: one step past its cap (or past the bike's
+// own value when the scene gives no cap).
+int32_t StatCeiling(int32_t cap, int32_t base, const GarageManager::Stat& s) {
+    return core::SaturatingAdd(std::max(cap, base), s.step);
+}
 
 void Show(const Ref<engine::SceneObject>& obj, bool on) {
     if (engine::SceneObject* o = obj.get()) o->SetActive(on);
@@ -109,15 +120,17 @@ void GarageManager::GetAllBIkeDataFromPrefrences() {
     for (size_t i = 0; i < bikeAttributes.size(); ++i) {
         BikeAttributes& b = bikeAttributes[i];
         const int n = int(i);
-        b.SpeedValue = Prefs::GetInt(Keys::Speed(n), b.SpeedValue);
-        b.BreakingValue = Prefs::GetInt(Keys::Breaking(n), b.BreakingValue);
-        b.HandlingValue = Prefs::GetInt(Keys::Handling(n), b.HandlingValue);
-        b.TorqueValue = Prefs::GetInt(Keys::Torque(n), b.TorqueValue);
+        // Stats stay between 0 and one step past their cap (the most an upgrade can reach);
+        // levels count upgrades, so they stay far below where the next one would overflow.
+        b.SpeedValue = core::StoredClamped(Keys::Speed(n), b.SpeedValue, 0, StatCeiling(b.MaxSpeed, b.SpeedValue, kStats[0]));
+        b.BreakingValue = core::StoredClamped(Keys::Breaking(n), b.BreakingValue, 0, StatCeiling(b.MaxBreaking, b.BreakingValue, kStats[1]));
+        b.HandlingValue = core::StoredClamped(Keys::Handling(n), b.HandlingValue, 0, StatCeiling(b.MaxHandling, b.HandlingValue, kStats[2]));
+        b.TorqueValue = core::StoredClamped(Keys::Torque(n), b.TorqueValue, 0, StatCeiling(b.MaxTorque, b.TorqueValue, kStats[3]));
         b.LockedStatus = Prefs::GetInt(Keys::LockStatus(n), b.LockedStatus);
-        b.SpeedLevel = Prefs::GetInt(Keys::SpeedLevel(n), 1);
-        b.BreakingLevel = Prefs::GetInt(Keys::BreakingLevel(n), 1);
-        b.handlingLevel = Prefs::GetInt(Keys::HandlingLevel(n), 1);
-        b.TorqueLevel = Prefs::GetInt(Keys::TorqueLvel(n), 1);
+        b.SpeedLevel = core::StoredClamped(Keys::SpeedLevel(n), 1, 1, kMaxUpgradeLevel);
+        b.BreakingLevel = core::StoredClamped(Keys::BreakingLevel(n), 1, 1, kMaxUpgradeLevel);
+        b.handlingLevel = core::StoredClamped(Keys::HandlingLevel(n), 1, 1, kMaxUpgradeLevel);
+        b.TorqueLevel = core::StoredClamped(Keys::TorqueLvel(n), 1, 1, kMaxUpgradeLevel);
         Show(b.LockImage, b.LockedStatus == 0);
     }
     if (HasCurrentBike("showing the current bike")) DrawCurrentBike();
@@ -248,7 +261,7 @@ void GarageManager::Upgrade(const Stat& s) {
     {
         auto group = Prefs::BeginGroup();
         profile->DeductCoins(price);
-        b.*s.level += 1;
+        b.*s.level = core::SaturatingAdd(b.*s.level, 1);
         SetText(this->*s.priceLabel, std::to_string(price));
         Prefs::SetInt(s.levelKey(currentBike), b.*s.level);
         b.*s.value += s.step;

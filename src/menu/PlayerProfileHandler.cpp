@@ -96,6 +96,15 @@ void PlayerProfileHandler::DeductCoins(int32_t amount) {
 }
 
 void PlayerProfileHandler::ClaimReward() {
+    // One write group: the reward is never lost (marked claimed, coins not stored) nor paid
+    // twice (coins stored, not marked claimed).
+    const int32_t before = TotalCoins;
+    auto group = Prefs::BeginGroup();
     Prefs::SetString(Keys::FirstInstall, "NO");
     AddCoins(2000);
+    if (!group.Commit()) {
+        Log::Error("PROFILE: the sign-up reward could not be saved; it is still to be claimed");
+        TotalCoins = before;
+        ResetCoins();
+    }
 }

@@ -1,6 +1,7 @@
 #include "race/DataLoader.h"
 
 #include "core/Keys.h"
+#include "core/StoredNumber.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Log.h"
 #include "platform/store/PreferenceStore.h"
@@ -15,7 +16,12 @@ void DataLoader::LoadRacePreferences() {
     RaceManager* race = RaceManager::instance.get();
     if (!race) return;
     if (Prefs::HasKey(Keys::CurrentBike)) {
-        const int bike = Prefs::GetInt(Keys::CurrentBike);
+        int bike = core::StoredIndex(Keys::CurrentBike, 0, kMaxStoredBike);
+        if (!engine::Resources::Exists(ResourceFolder + std::to_string(bike + 1))) {
+            // A stored bike this game does not have would leave the race without a player.
+            Log::Warning("RACE: there is no player vehicle " + std::to_string(bike) + "; racing bike 0");
+            bike = 0;
+        }
         Log::Info("Loading Player Vehicle : " + std::to_string(bike));
         auto vehicle = engine::Resources::Load<engine::ObjectTemplate>(ResourceFolder + std::to_string(bike + 1));
         race->settings.playerCar = vehicle ? *vehicle : engine::ObjectTemplate{};

@@ -11,6 +11,8 @@ namespace Kestrix {
 class DataLoader : public engine::Component {
 public:
     std::string ResourceFolder = "PlayerVehicles/";
+    // Far above any real bike index, and far enough from the int limit that index + 1 is safe.
+    static constexpr int kMaxStoredBike = 1 << 20;
     void LoadRacePreferences();
 };
 

@@ -26,6 +26,9 @@ struct RaceEvents {
     static inline engine::Signal<bool&> rewardDue;
     // The coins of the finishing reward were paid.
     static inline engine::Signal<int> rewardPaid;
+    // The player's results were written (true) or could not be saved (false); see
+    // RaceManager::SaveResults.
+    static inline engine::Signal<bool> resultsSaved;
     // The player's race ended with this rank (1 is a win).
     static inline engine::Signal<int> playerFinished;
     // The finish sequence is over and the race is complete.

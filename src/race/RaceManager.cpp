@@ -372,10 +372,12 @@ void RaceManager::KnockoutRacer(Statistics* racer) {
 void RaceManager::EndRace(int rank) {
     StartSequence(EndRaceSequence());
     live.raceCompleted = true;
+    BeginResults();  // already open when the final lap's best time came first
     bool rewardDue = false;
     RaceEvents::rewardDue.Raise(rewardDue);
     if (rewardDue) CalculateRaceRewards(rank);
     RaceEvents::playerFinished.Raise(rank);
+    SaveResults();
     RaceVariants::StopRecording();
 }
 
@@ -403,6 +405,24 @@ void RaceManager::AutoStartReplay() {
     replay->replayState = ReplayState::Playing;
     CameraManager::SwitchToCinematic();
     for (const ReplayManager::Racer& r : replay->racers) DisableRacerInput(r.racer.get());
+}
+
+void RaceManager::BeginResults() {
+    if (!results_) results_.emplace(engine::Prefs::BeginGroup());
+}
+
+bool RaceManager::SaveResults() {
+    if (!results_) return live.resultsSaved.value_or(true);
+    const bool committed = results_->Commit();
+    results_.reset();
+    live.resultsSaved = committed;
+    RaceEvents::resultsSaved.Raise(committed);
+    if (committed) return true;
+    Log::Error("RACE: the race's results (best time, reward, unlocks) could not be saved; none of them is kept");
+    // The wallet follows the store again: the reward was rolled back with the rest.
+    PlayerData::currency = engine::Prefs::GetInt(Keys::TotalCoins, 0);
+    if (RaceUI* ui = RaceUI::instance.get()) ui->ShowResultsNotSaved();
+    return false;
 }
 
 void RaceManager::CalculateRaceRewards(int pos) {

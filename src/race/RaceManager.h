@@ -1,11 +1,13 @@
 #pragma once
 // The race manager: sets a race up from the stored preferences and the level table, then runs
 // it from the countdown through pauses and knockouts to the end of the player's race.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Ref.h"
+#include "platform/store/PreferenceStore.h"
 #include "race/RaceSettings.h"
 #include "race/RaceTypes.h"
 
@@ -52,11 +54,19 @@ public:
     void ChangeMaterial(engine::SceneObject* ghost);
     // Pays the reward of finishing position pos (1-based).
     void CalculateRaceRewards(int pos);
+    // The player's results (the final lap's best time, the reward, the vehicle and track
+    // unlocks, the next level) are one write group, written in that order: BeginResults opens
+    // it (once), SaveResults commits it. When it cannot be committed nothing of it is kept, the
+    // wallet shows the stored balance again and the results screen says "not saved".
+    void BeginResults();
+    bool SaveResults();
 
     // Every racer in the scene (objects with racer statistics), in engine order.
     std::vector<Statistics*> Racers() const;
 
 private:
+    std::optional<engine::PreferenceStore::WriteGroup> results_;
+
     void AdjustForRaceType();
     void RunEliminationTimer();
     engine::SceneObject* SpawnPlayer(engine::SceneObject& slot);

@@ -4,6 +4,7 @@
 // before the first racer spawns); RaceLiveState is what the race itself changes while it runs.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ struct RaceLiveState {
     bool startCountdown = false;
     bool raceStarted = false;
     bool raceCompleted = false;
+    // Set once the player's results were written: false when they could not be saved.
+    std::optional<bool> resultsSaved;
 };
 
 }  // namespace Kestrix

@@ -538,6 +538,16 @@ void RaceUI::SetRewardText(const std::string& currency, const std::string& vehic
     SetText(racingUI.TotalCoinsTxt, core::FormatN0(PlayerData::currency));
 }
 
+void RaceUI::ShowResultsNotSaved() {
+    for (const Ref<Text>* line : {&rewardTexts.rewardCurrency, &rewardTexts.rewardVehicle, &rewardTexts.rewardTrack}) {
+        Text* t = line->get();
+        if (t && !t->text.empty() && t->text.find(kNotSaved) == std::string::npos) t->text += kNotSaved;
+    }
+    if (Text* currency = rewardTexts.rewardCurrency.get(); currency && currency->text.empty())
+        currency->text = "not saved";
+    SetText(racingUI.TotalCoinsTxt, core::FormatN0(PlayerData::currency));
+}
+
 // --- fades and leaving ------------------------------------------------------------------------
 
 void RaceUI::ScreenFadeOut(float speed) {

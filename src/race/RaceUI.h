@@ -66,6 +66,7 @@ struct Rewards {
 
 class RaceUI : public engine::Component {
 public:
+    static constexpr const char* kNotSaved = " (not saved)";
     static inline engine::Ref<RaceUI> instance;
 
     engine::Ref<Statistics> player;
@@ -107,6 +108,9 @@ public:
     void SetFinishedText(const std::string& word);
     void DisableRacePanelChildren();
     void SetRewardText(const std::string& currency, const std::string& vehicleUnlock, const std::string& trackUnlock);
+    // The results could not be saved: every reward line shown says "not saved", and the coin
+    // count shows the stored balance.
+    void ShowResultsNotSaved();
     void ScreenFadeOut(float speed);
     void ScreenFadeIn(float speed, bool loadScene, const std::string& scene);
     void StartCountDown(float time);

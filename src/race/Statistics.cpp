@@ -229,6 +229,9 @@ void Statistics::NewLap() {
 
     prevLapTime = currentLapTime;
     prevLapCounter = lapTimeCounter;
+    // The lap that ends the player's race writes its best time in the results' write group.
+    const bool ends = IsPlayer() && !infiniteLaps && lap + 1 > race->settings.totalLaps && !knockedOut;
+    if (ends) race->BeginResults();
     CheckForBestTime();
 
     passednodes.assign(passednodes.size(), false);
@@ -242,6 +245,7 @@ void Statistics::NewLap() {
         if (lap == race->settings.totalLaps && IsPlayer()) ShowInfo(*race, "Final Lap!", 2.0f);
         if (lap > race->settings.totalLaps && !knockedOut && !finishedRace) FinishRace();
     }
+    if (ends) race->SaveResults();  // a no-op once the race's end saved them
     if (race->settings.timerType != TimerType::CountDown) lapTimeCounter = 0.0f;
 
     if (race->settings._raceType == RaceType::LapKnockout)
@@ -313,6 +317,8 @@ void Statistics::CheckForBestTime() {
                              " does not hold a number; the next lap replaces it");
         haveBest = false;
     }
+    // The text and the number of a best time are written together.
+    auto group = engine::Prefs::BeginGroup();
     if (!haveBest) {
         engine::Prefs::SetString(textKey, RaceClock::FormatTime(lapTimeCounter));
         engine::Prefs::SetFloat(floatKey, std::abs(lapTimeCounter));
@@ -323,6 +329,7 @@ void Statistics::CheckForBestTime() {
         engine::Prefs::SetFloat(floatKey, lapTimeCounter);
         if (race) ShowInfo(*race, "New best time!", 2.0f);
     }
+    group.Commit();  // a failure is logged by the store; the lap's best stays unsaved
 }
 
 void Statistics::RegisterCheckpoint(CheckpointType type, float timeAdd) {

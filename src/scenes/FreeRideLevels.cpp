@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/runtime/DataFile.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
 
@@ -12,7 +13,11 @@ namespace scenes {
 
 namespace {
 
-bool Finite(const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+// A number that stays finite as a float and within the bounds of any track (1e39 is a finite
+// double but an infinite float).
+bool Finite(const nlohmann::json& v) {
+    return v.is_number() && std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= 100000.0;
+}
 
 }  // namespace
 
@@ -20,8 +25,12 @@ std::optional<FreeRideLevel> ParseFreeRideLevel(const std::string& text, const s
                                                 std::string& error) {
     std::optional<TrackData> track = ParseTrack(text, source, error);
     if (!track) return std::nullopt;
-    // ParseTrack has seen a JSON object.
+    // ParseTrack has seen a JSON object of bounded nesting.
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object()) {
+        error = "TRACK: " + source + " is not a JSON object";
+        return std::nullopt;
+    }
     FreeRideLevel level;
     level.track = std::move(*track);
     const auto fail = [&](const std::string& why) {
@@ -56,15 +65,12 @@ const std::vector<std::optional<FreeRideLevel>>& FreeRideLevels() {
         for (int k = 1; k <= kFreeRideLevelCount; ++k) {
             const std::string path =
                 engine::Paths::AssetPath("freeride/level" + std::to_string(k) + ".json");
-            std::ifstream in(path);
             std::string error;
             std::optional<FreeRideLevel> level;
-            if (in) {
-                std::stringstream buffer;
-                buffer << in.rdbuf();
-                level = ParseFreeRideLevel(buffer.str(), path, error);
+            if (std::optional<std::string> text = engine::ReadDataFile(path, error)) {
+                level = ParseFreeRideLevel(*text, path, error);
             } else {
-                error = "TRACK: cannot read " + path;
+                error = "TRACK: cannot read " + path + " (" + error + ")";
             }
             if (!level) engine::Log::Error(error);
             out.push_back(std::move(level));

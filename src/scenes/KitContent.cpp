@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/ContentFile.h"
+#include "platform/runtime/DataFile.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
 
@@ -133,8 +134,9 @@ std::string Joined(const std::vector<std::string>& parts) {
 KitContent ParseKitContent(const std::string& text, const std::string& source, std::string& error) {
     KitContent content;
     error.clear();
-    const json doc = json::parse(text, nullptr, false, true);
-    if (doc.is_discarded() || !doc.is_object()) {
+    std::string why;
+    const json doc = engine::ParseJson(text, true, why).value_or(json());
+    if (!doc.is_object()) {
         error = "KIT: " + source + " is not a JSON object; the race kit offers nothing";
         return content;
     }
@@ -152,7 +154,10 @@ KitContent ParseKitContent(const std::string& text, const std::string& source, s
                                    if (p.empty()) content.tracks.push_back(t);
                                    return p;
                                });
-    for (auto [key, list] : {std::pair{"colours", &content.colours}, std::pair{"rims", &content.rims}}) {
+    for (const auto& entry : {std::pair{"colours", &content.colours}, std::pair{"rims", &content.rims}}) {
+        // Named copies, not a structured binding: the lambda below captures the list.
+        const char* key = entry.first;
+        auto* list = entry.second;
         std::set<int> ids;
         check.List<KitOfferRecord>(doc, key, ReadOffer,
                                    [&](KitOfferRecord& o, const std::string& where) -> std::string {
@@ -171,15 +176,13 @@ KitContent ParseKitContent(const std::string& text, const std::string& source, s
 const KitContent& KitContentTable() {
     static const KitContent content = [] {
         const std::string path = engine::Paths::AssetPath("config/kit.json");
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            engine::Log::Error("KIT: " + path + " cannot be read; the race kit offers nothing");
+        std::string error;
+        const std::optional<std::string> text = engine::ReadDataFile(path, error);
+        if (!text) {
+            engine::Log::Error("KIT: " + path + " cannot be read (" + error + "); the race kit offers nothing");
             return KitContent{};
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        KitContent parsed = ParseKitContent(text.str(), path, error);
+        KitContent parsed = ParseKitContent(*text, path, error);
         if (!error.empty()) engine::Log::Error(error);
         return parsed;
     }();

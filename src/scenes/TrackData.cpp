@@ -1,13 +1,12 @@
 #include "scenes/TrackData.h"
 
 #include <algorithm>
-
-#include "scenes/SurfaceMaterials.h"
-
+#include <cfloat>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "platform/runtime/DataFile.h"
+#include "scenes/SurfaceMaterials.h"
 
 namespace scenes {
 namespace {
@@ -19,36 +18,78 @@ struct BadTrack {
     std::string what;
 };
 
-float Number(const json& j, const char* key, float fallback) {
-    if (!j.contains(key)) return fallback;
-    const json& v = j.at(key);
-    if (!v.is_number()) throw BadTrack{std::string("'") + key + "' is not a number"};
-    const double d = v.get<double>();
-    if (!std::isfinite(d)) throw BadTrack{std::string("'") + key + "' is not finite"};
+// Bounds every track must keep. They are far outside anything a real track uses and keep the
+// race logic (lap lengths, trigger sizes, the grid) and the loader's own costs sane.
+constexpr float kMaxCoordinate = 100000.0f;  // metres from the origin
+constexpr float kMaxYaw = 3600.0f;           // degrees
+constexpr float kMaxVolumeSize = 1000.0f;    // metres along any axis
+constexpr float kMinNodeSpacing = 0.5f;      // metres between neighbouring path nodes
+constexpr float kMinLapLength = 100.0f;      // metres around the path
+constexpr size_t kMaxNodes = 4096;
+constexpr size_t kMaxGridSlots = 64;
+constexpr size_t kMaxTriggers = 256;  // checkpoints, brake zones, nitro triggers, each
+constexpr size_t kMaxPickups = 1024;
+
+[[noreturn]] void Fail(const std::string& field, const std::string& what) {
+    throw BadTrack{"'" + field + "' " + what};
+}
+
+std::string Item(const std::string& list, size_t k) {
+    return list + "[" + std::to_string(k) + "]";
+}
+
+std::string Bound(float low, float high) {
+    char text[96];
+    std::snprintf(text, sizeof text, "must be a number from %g to %g", double(low), double(high));
+    return text;
+}
+
+// A number that must lie in [low, high] once it is a float (1e39 passes as a double but is
+// infinite as a float).
+float Number(const json& j, const std::string& where, const char* key, float fallback, float low,
+             float high) {
+    const auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    const std::string field = where.empty() ? key : where + "." + key;
+    if (!it->is_number()) Fail(field, Bound(low, high));
+    const double d = it->get<double>();
+    if (!std::isfinite(d) || d < double(low) || d > double(high)) Fail(field, Bound(low, high));
     return float(d);
 }
 
-engine::Vec3 Vector(const json& v, const char* what) {
-    if (!v.is_array() || v.size() != 3) throw BadTrack{std::string(what) + " must be [x, y, z]"};
+engine::Vec3 Vector(const json& v, const std::string& field, float limit) {
+    if (!v.is_array() || v.size() != 3) Fail(field, "must be [x, y, z]");
     engine::Vec3 out;
     for (int k = 0; k < 3; ++k) {
-        if (!v[size_t(k)].is_number()) throw BadTrack{std::string(what) + " holds a non-number"};
-        out[k] = v[size_t(k)].get<float>();
-        if (!std::isfinite(out[k])) throw BadTrack{std::string(what) + " is not finite"};
+        const json& n = v[size_t(k)];
+        const double d = n.is_number() ? n.get<double>() : NAN;
+        if (!std::isfinite(d) || std::fabs(d) > double(limit))
+            Fail(field, "must hold three numbers from " + std::to_string(int(-limit)) + " to " +
+                            std::to_string(int(limit)));
+        out[k] = float(d);
     }
     return out;
 }
 
-TrackPlacement Placement(const json& j, const char* what) {
-    if (!j.is_object()) throw BadTrack{std::string(what) + " must be an object"};
-    if (!j.contains("position")) throw BadTrack{std::string(what) + " has no position"};
-    return {Vector(j.at("position"), what), Number(j, "yaw", 0.0f)};
+engine::Vec3 Position(const json& j, const std::string& where) {
+    if (!j.is_object()) Fail(where, "must be an object");
+    const auto it = j.find("position");
+    if (it == j.end()) Fail(where, "has no position");
+    return Vector(*it, where + ".position", kMaxCoordinate);
 }
 
-TrackVolume Volume(const json& j, const char* what) {
-    TrackPlacement p = Placement(j, what);
-    TrackVolume v{p.position, p.yaw, j.contains("size") ? Vector(j.at("size"), what) : engine::Vec3(10, 4, 2)};
-    if (v.size.x <= 0 || v.size.y <= 0 || v.size.z <= 0) throw BadTrack{std::string(what) + " has a size of 0 or less"};
+TrackPlacement Placement(const json& j, const std::string& where) {
+    const engine::Vec3 position = Position(j, where);
+    return {position, Number(j, where, "yaw", 0.0f, -kMaxYaw, kMaxYaw)};
+}
+
+TrackVolume Volume(const json& j, const std::string& where) {
+    const TrackPlacement p = Placement(j, where);
+    TrackVolume v{p.position, p.yaw, engine::Vec3(10, 4, 2)};
+    if (const auto it = j.find("size"); it != j.end()) {
+        v.size = Vector(*it, where + ".size", kMaxVolumeSize);
+        if (v.size.x <= 0 || v.size.y <= 0 || v.size.z <= 0) Fail(where + ".size", "must be above 0 on every axis");
+    }
     return v;
 }
 
@@ -74,65 +115,97 @@ void ReadSurfaces(const json& j, TrackSurfaces& out) {
     }
 }
 
-const json& List(const json& j, const char* key) {
+const json& List(const json& j, const char* key, size_t most) {
     static const json empty = json::array();
-    if (!j.contains(key)) return empty;
-    if (!j.at(key).is_array()) throw BadTrack{std::string("'") + key + "' must be a list"};
-    return j.at(key);
+    const auto it = j.find(key);
+    if (it == j.end()) return empty;
+    if (!it->is_array()) Fail(key, "must be a list");
+    if (it->size() > most) Fail(key, "holds " + std::to_string(it->size()) + " entries, more than the " + std::to_string(most) + " allowed");
+    return *it;
+}
+
+// The path must be a real loop: neighbouring nodes apart and a lap long enough to race.
+void CheckPath(const std::vector<engine::Vec3>& nodes) {
+    double lap = 0.0;
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        const engine::Vec3 d = nodes[(k + 1) % nodes.size()] - nodes[k];
+        const double length = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+        if (length < kMinNodeSpacing)
+            Fail(Item("nodes", (k + 1) % nodes.size()), "lies too close to the node before it (at least 0.5 m apart)");
+        lap += length;
+    }
+    if (lap < kMinLapLength)
+        Fail("nodes", "make a lap of " + std::to_string(int(lap)) + " m, shorter than the " + std::to_string(int(kMinLapLength)) + " m a race needs");
 }
 
 }  // namespace
 
 std::optional<TrackData> ParseTrack(const std::string& text, const std::string& source, std::string& error) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = "TRACK: " + source + " is not a JSON object";
+    std::string why;
+    std::optional<json> parsed = engine::ParseJson(text, false, why);
+    if (!parsed || !parsed->is_object()) {
+        error = "TRACK: " + source + " is not a JSON object" + (why.empty() ? "" : " (" + why + ")");
         return std::nullopt;
     }
+    const json& j = *parsed;
     try {
         TrackData t;
-        t.name = j.value("name", std::string());
-        t.roadWidth = Number(j, "roadWidth", t.roadWidth);
-        t.wallHeight = Number(j, "wallHeight", t.wallHeight);
-        t.cameraDistance = Number(j, "cameraDistance", t.cameraDistance);
-        t.cameraHeight = Number(j, "cameraHeight", t.cameraHeight);
-        for (const json& n : List(j, "nodes")) t.nodes.push_back(Vector(n, "a path node"));
-        if (t.nodes.size() < 4) throw BadTrack{"needs at least 4 path nodes"};
-        for (const json& g : List(j, "grid")) t.grid.push_back(Placement(g, "a grid slot"));
-        if (t.grid.size() < 8) throw BadTrack{"needs at least 8 grid slots"};
-        if (!j.contains("finish")) throw BadTrack{"has no finish line"};
-        t.finish = Volume(j.at("finish"), "the finish line");
-        t.timeTrialStart = j.contains("timeTrialStart") ? Placement(j.at("timeTrialStart"), "the time-trial start")
-                                                        : t.grid.front();
-        for (const json& c : List(j, "checkpoints")) {
-            TrackCheckpoint cp{Volume(c, "a checkpoint"), c.value("type", std::string()) == "TimeCheckpoint",
-                               Number(c, "timeToAdd", 10.0f)};
+        if (const auto it = j.find("name"); it != j.end()) {
+            if (!it->is_string()) Fail("name", "must be a text");
+            t.name = it->get<std::string>();
+        }
+        t.roadWidth = Number(j, "", "roadWidth", t.roadWidth, 2.0f, 100.0f);
+        t.wallHeight = Number(j, "", "wallHeight", t.wallHeight, 0.0f, 50.0f);
+        t.cameraDistance = Number(j, "", "cameraDistance", t.cameraDistance, 0.5f, 100.0f);
+        t.cameraHeight = Number(j, "", "cameraHeight", t.cameraHeight, -50.0f, 100.0f);
+        const json& nodes = List(j, "nodes", kMaxNodes);
+        for (size_t k = 0; k < nodes.size(); ++k) t.nodes.push_back(Vector(nodes[k], Item("nodes", k), kMaxCoordinate));
+        if (t.nodes.size() < 4) Fail("nodes", "needs at least 4 path nodes");
+        CheckPath(t.nodes);
+        const json& grid = List(j, "grid", kMaxGridSlots);
+        for (size_t k = 0; k < grid.size(); ++k) t.grid.push_back(Placement(grid[k], Item("grid", k)));
+        if (t.grid.size() < 8) Fail("grid", "needs at least 8 grid slots");
+        if (!j.contains("finish")) Fail("finish", "is missing: a track needs a finish line");
+        t.finish = Volume(j.at("finish"), "finish");
+        t.timeTrialStart = j.contains("timeTrialStart") ? Placement(j.at("timeTrialStart"), "timeTrialStart") : t.grid.front();
+        const json& checkpoints = List(j, "checkpoints", kMaxTriggers);
+        for (size_t k = 0; k < checkpoints.size(); ++k) {
+            const json& c = checkpoints[k];
+            const std::string where = Item("checkpoints", k);
+            TrackCheckpoint cp{Volume(c, where), c.value("type", json()) == "TimeCheckpoint",
+                               Number(c, where, "timeToAdd", 10.0f, 0.0f, 600.0f)};
             t.checkpoints.push_back(cp);
         }
-        for (const json& b : List(j, "brakeZones"))
-            t.brakeZones.push_back({Volume(b, "a brake zone"), Number(b, "targetSpeed", 60.0f)});
-        for (const json& n : List(j, "nitroTriggers")) t.nitroTriggers.push_back(Volume(n, "a nitro trigger"));
-        for (const json& p : List(j, "nitrousPickups"))
-            t.nitrousPickups.push_back({Vector(p.value("position", json()), "a nitrous pickup"), Number(p, "amount", 35.0f)});
-        if (j.contains("drift")) {
-            const json& d = j.at("drift");
-            if (!d.is_object()) throw BadTrack{"'drift' must be an object"};
+        const json& brakes = List(j, "brakeZones", kMaxTriggers);
+        for (size_t k = 0; k < brakes.size(); ++k) {
+            const std::string where = Item("brakeZones", k);
+            t.brakeZones.push_back({Volume(brakes[k], where), Number(brakes[k], where, "targetSpeed", 60.0f, 1.0f, 1000.0f)});
+        }
+        const json& nitro = List(j, "nitroTriggers", kMaxTriggers);
+        for (size_t k = 0; k < nitro.size(); ++k) t.nitroTriggers.push_back(Volume(nitro[k], Item("nitroTriggers", k)));
+        const json& pickups = List(j, "nitrousPickups", kMaxPickups);
+        for (size_t k = 0; k < pickups.size(); ++k) {
+            const std::string where = Item("nitrousPickups", k);
+            t.nitrousPickups.push_back({Position(pickups[k], where), Number(pickups[k], where, "amount", 35.0f, 0.0f, 1000.0f)});
+        }
+        if (const auto it = j.find("drift"); it != j.end()) {
+            const json& d = *it;
+            if (!d.is_object()) Fail("drift", "must be an object");
             TrackDrift drift;
-            drift.goldPoints = Number(d, "goldPoints", drift.goldPoints);
-            drift.silverPoints = Number(d, "silverPoints", drift.silverPoints);
-            drift.bronzePoints = Number(d, "bronzePoints", drift.bronzePoints);
-            drift.timeLimit = Number(d, "timeLimit", drift.timeLimit);
+            drift.goldPoints = Number(d, "drift", "goldPoints", drift.goldPoints, 0.0f, 1e7f);
+            drift.silverPoints = Number(d, "drift", "silverPoints", drift.silverPoints, 0.0f, 1e7f);
+            drift.bronzePoints = Number(d, "drift", "bronzePoints", drift.bronzePoints, 0.0f, 1e7f);
+            drift.timeLimit = Number(d, "drift", "timeLimit", drift.timeLimit, 0.0f, 3600.0f);
             if (!(drift.goldPoints >= drift.silverPoints && drift.silverPoints >= drift.bronzePoints &&
                   drift.bronzePoints > 0.0f))
-                throw BadTrack{"the drift medals must fall from gold to silver to bronze, above 0"};
-            if (drift.timeLimit <= 0.0f) throw BadTrack{"the drift time limit must be above 0"};
+                Fail("drift", "medals must fall from gold to silver to bronze, above 0");
+            if (drift.timeLimit <= 0.0f) Fail("drift.timeLimit", "must be above 0");
             t.drift = drift;
         }
         if (j.contains("initialCheckpointTime")) {
-            t.initialCheckpointTime = Number(j, "initialCheckpointTime", 10.0f);
-            if (*t.initialCheckpointTime <= 0.0f) throw BadTrack{"initialCheckpointTime must be above 0"};
+            t.initialCheckpointTime = Number(j, "", "initialCheckpointTime", 10.0f, 0.0f, 3600.0f);
+            if (*t.initialCheckpointTime <= 0.0f) Fail("initialCheckpointTime", "must be above 0");
         }
-        if (t.roadWidth <= 0.0f) throw BadTrack{"roadWidth must be above 0"};
         if (j.contains("surfaces")) ReadSurfaces(j.at("surfaces"), t.surfaces);
         return t;
     } catch (const BadTrack& bad) {
@@ -144,14 +217,13 @@ std::optional<TrackData> ParseTrack(const std::string& text, const std::string& 
 }
 
 std::optional<TrackData> LoadTrack(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "TRACK: cannot read " + path;
+    std::string why;
+    std::optional<std::string> text = engine::ReadDataFile(path, why);
+    if (!text) {
+        error = "TRACK: cannot read " + path + " (" + why + ")";
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return ParseTrack(buffer.str(), path, error);
+    return ParseTrack(*text, path, error);
 }
 
 }  // namespace scenes

@@ -51,26 +51,89 @@ TEST(CommandLineTest, HelpAndVersionExitZero) {
     EXPECT_EQ(version.message.rfind("redline ", 0), 0u);
 }
 
+TEST(CommandLineTest, RefusesEmptyMissingAndUnboundedValues) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames", "18446744073709551616"}, {"--frames", "5184001"}, {"--frames", "-5"},
+        {"--level", ""}, {"--seed", ""}, {"--data-dir", ""}, {"--scene", ""}, {"--script", ""},
+        {"--scene", "--headless"}, {"--script", "--autoplay"}, {"--level", "30"},
+        {"--headless", "--screenshot", "out.png"},
+    };
+    for (const auto& args : bad) {
+        auto r = Parse(args);
+        ASSERT_TRUE(r.exitCode) << args[0] << " " << args.back();
+        EXPECT_EQ(*r.exitCode, 2) << args[0];
+        EXPECT_EQ(std::count(r.message.begin(), r.message.end(), '\n'), 1) << r.message;
+    }
+    auto frames = Parse({"--headless", "--frames", "5184000", "--seed", "4294967295"});
+    ASSERT_FALSE(frames.exitCode) << frames.message;
+    EXPECT_EQ(frames.options.frames, 5184000);
+    EXPECT_EQ(frames.options.seed, 4294967295u);
+}
+
+TEST(CommandLineTest, ControlBytesInArgumentsAreEscapedInTheMessage) {
+    auto r = Parse({"--bogus\x1b[2J\nerror: forged"});
+    ASSERT_TRUE(r.exitCode);
+    EXPECT_EQ(r.message.find('\x1b'), std::string::npos) << r.message;
+    EXPECT_EQ(std::count(r.message.begin(), r.message.end(), '\n'), 1) << r.message;
+    auto stray = Parse({"scene\x07name"});
+    ASSERT_TRUE(stray.exitCode);
+    EXPECT_NE(stray.message.find("\\x07"), std::string::npos) << stray.message;
+}
+
 TEST(DataFolderTest, IsMadeOwnerOnlyWithItsParents) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("rr-data-" + std::to_string(::getpid()));
     fs::remove_all(root);
     const fs::path dir = root / "a" / "redline-riders";
-    ASSERT_FALSE(app::PrepareDataFolder(dir.string()));
+    auto made = app::PrepareDataFolder(dir.string());
+    ASSERT_FALSE(made.error) << *made.error;
+    EXPECT_FALSE(made.readOnly);
+    EXPECT_FALSE(made.warning);
     struct stat st {};
     ASSERT_EQ(::stat(dir.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    // An existing folder that others can read is tightened.
-    ::chmod(dir.c_str(), 0755);
-    ASSERT_FALSE(app::PrepareDataFolder(dir.string()));
-    ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+    ASSERT_EQ(::stat((root / "a").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     // A file in the way is reported, not replaced.
     const fs::path file = root / "file";
     { std::FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }
-    EXPECT_TRUE(app::PrepareDataFolder(file.string()));
+    EXPECT_TRUE(app::PrepareDataFolder(file.string()).error);
     EXPECT_TRUE(fs::is_regular_file(file));
     fs::remove_all(root);
+}
+
+TEST(DataFolderTest, AnExistingFolderKeepsItsPermissions) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("rr-keep-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    struct Case {
+        mode_t mode;
+        bool warned;
+    };
+    for (const Case c : {Case{0755, false}, Case{01777, true}, Case{0777, true}}) {
+        ASSERT_EQ(::chmod(root.c_str(), c.mode), 0);
+        auto state = app::PrepareDataFolder(root.string());
+        EXPECT_FALSE(state.error);
+        EXPECT_FALSE(state.readOnly);
+        EXPECT_EQ(bool(state.warning), c.warned) << std::oct << c.mode;
+        struct stat st {};
+        ASSERT_EQ(::stat(root.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << "the folder's mode was changed";
+    }
+    fs::remove_all(root);
+}
+
+TEST(DataFolderTest, AFolderNothingCanBeWrittenToMeansAReadOnlyRun) {
+    // /proc refuses new files even to root, so this holds wherever the tests run.
+    struct stat before {};
+    ASSERT_EQ(::stat("/proc", &before), 0);
+    auto state = app::PrepareDataFolder("/proc");
+    EXPECT_FALSE(state.error);
+    EXPECT_TRUE(state.readOnly);
+    struct stat after {};
+    ASSERT_EQ(::stat("/proc", &after), 0);
+    EXPECT_EQ(before.st_mode, after.st_mode);
 }
 
 TEST(DataFolderTest, EachRunKeepsOnlyThePreviousLog) {

@@ -1,5 +1,10 @@
 // Scripted runs: the step file and its replay against real UI elements.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "app/UiScript.h"
 #include "platform/runtime/Engine.h"
@@ -11,22 +16,56 @@
 namespace {
 
 TEST(UiScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
+    using namespace std::string_view_literals;
     struct Case {
-        const char* text;
+        std::string_view text;  // may hold a NUL
         const char* error;
     };
     const Case cases[] = {
-        {"press Menu/Play\n", "s:1: a step starts with its time in seconds"},
-        {"# fine\n1 press\n", "s:2: 'press' needs an object path"},
-        {"1 jump Menu\n", "s:1: unknown step 'jump' (press, type, endedit or quit)"},
-        {"-1 quit\n", "s:1: a step starts with its time in seconds"},
-        {"1x quit\n", "s:1: a step starts with its time in seconds"},
+        {"press Menu/Play\n"sv, "s:1: a step starts with its time in seconds"},
+        {"# fine\n1 press\n"sv, "s:2: 'press' needs an object path"},
+        {"1 jump Menu\n"sv, "s:1: unknown step 'jump' (press, type, endedit or quit)"},
+        {"-1 quit\n"sv, "s:1: a step starts with its time in seconds"},
+        {"1x quit\n"sv, "s:1: a step starts with its time in seconds"},
+        {"1 quit\n2 type A/B x\0y\n"sv, "s:2: the line holds a control character"},
+        {"1 press A/\x1b[2JB\n"sv, "s:1: the line holds a control character"},
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(app::UiScript::Parse(c.text, "s", error)) << c.text;
+        EXPECT_FALSE(app::UiScript::Parse(std::string(c.text), "s", error)) << c.text;
         EXPECT_EQ(error, c.error);
     }
+}
+
+TEST(UiScriptTest, OnlyRegularFilesOfBoundedSizeAreRead) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("rr-script-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = (dir / "big").string();
+    {
+        std::ofstream out(big);
+        out << std::string(app::UiScript::kMaxScriptBytes + 1, '#');
+    }
+    for (const std::string& path : {dir.string(), fifo, std::string("/dev/zero"), big}) {
+        std::string error;
+        EXPECT_FALSE(app::UiScript::Load(path, error)) << path;  // a FIFO would block for ever
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
+    // An editor's byte-order mark does not spoil the first line.
+    const std::string bom = (dir / "bom").string();
+    {
+        std::ofstream out(bom);
+        out << "\xEF\xBB\xBF" "1.5 quit\n";
+    }
+    std::string error;
+    auto script = app::UiScript::Load(bom, error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->steps().size(), 1u);
+    EXPECT_EQ(script->steps()[0].at, 1.5);
+    fs::remove_all(dir);
 }
 
 TEST(UiScriptTest, StepsRunInTimeOrderAgainstTheScene) {

@@ -136,6 +136,23 @@ TEST_F(CareerMapTest, FromLevelFiveTheMapCentresItAndOpensNothingBeyond) {
     EXPECT_TRUE(Dimmed(6));
 }
 
+TEST_F(CareerMapTest, AStoredLevelOutsideTheCareerIsClampedWithAWarning) {
+    struct Case {
+        int stored;
+        int used;
+    };
+    for (const Case c : {Case{-1, 0}, Case{-2147483647 - 1, 0}, Case{31, 29}, Case{2147483647, 29}}) {
+        store->SetInt(Keys::UnlockedLevel, c.stored);
+        LogCapture log;
+        Open();
+        EXPECT_EQ(map->InProgressLevel, c.used) << c.stored;
+        EXPECT_EQ(Label(c.used), "In Progress") << c.stored;  // never a wholly locked career
+        EXPECT_TRUE(CanStart()) << c.stored;
+        EXPECT_TRUE(log.Contains("STORE: UnlockedLevel holds " + std::to_string(c.stored) +
+                                 ", outside 0..29; using " + std::to_string(c.used)));
+    }
+}
+
 TEST_F(CareerMapTest, TheEndOfADragIsHandledOnceAndTheSameLevelChangesNothing) {
     store->SetInt(Keys::UnlockedLevel, 5);
     Open();

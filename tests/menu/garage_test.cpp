@@ -180,6 +180,23 @@ TEST_F(GarageTest, UnlockingNeedsThePriceExactlyAndStoresOwnershipWithThePayment
     EXPECT_FALSE(bike(1).LockImage->activeSelf());
 }
 
+TEST_F(GarageTest, StoredLevelsAndStatsOutsideTheirRangeAreClamped) {
+    // A damaged store: an upgrade level at the int limit and a stat far past any cap.
+    store->SetInt(Keys::SpeedLevel(0), 2147483647);
+    store->SetInt(Keys::Speed(0), 2147483647);
+    store->SetInt(Keys::BreakingLevel(0), -5);
+    LogCapture log;
+    Open(kFive, 2147483647, 0);
+    EXPECT_EQ(bike(0).SpeedLevel, 10000);
+    EXPECT_EQ(bike(0).BreakingLevel, 1);
+    EXPECT_LE(bike(0).SpeedValue, bike(0).MaxSpeed + 3);
+    EXPECT_TRUE(log.Contains("STORE: SpeedLevel0 holds 2147483647, outside 1..10000; using 10000"));
+    g().UpgradeButton();
+    g().SpeedUpgrade();  // affordable: the level moves on without overflowing (UBSan watches)
+    EXPECT_EQ(bike(0).SpeedLevel, 10001);
+    EXPECT_EQ(store->GetInt(Keys::SpeedLevel(0)), 10001);
+}
+
 TEST_F(GarageTest, AnUpgradeCostsItsLevelRaisesTheStatAndStoresBoth) {
     Open(kFive, 1000, 0);  // price 1000: steps of 100, 200, ...
     g().UpgradeButton();

@@ -67,7 +67,7 @@ TEST(FreeRideLevels, AnUnusableFileIsRefusedWithItsReason) {
         {"start yaw text", [](json& j) { j["start"]["yaw"] = "north"; },
          "TRACK: lvl.json: the start placement's yaw is not a number"},
         {"too few nodes", [](json& j) { j["nodes"] = json::array({{0, 0, 0}}); },
-         "TRACK: lvl.json: needs at least 4 path nodes"},
+         "TRACK: lvl.json: 'nodes' needs at least 4 path nodes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "platform/runtime/DataFile.h"
 #include "platform/runtime/Log.h"
 
 namespace engine::settings {
@@ -19,26 +19,24 @@ std::optional<nlohmann::json> ReadFile(const std::string& path, Presence presenc
             Log::Error(head + " is missing; " + std::string(fallback));
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        Log::Error(head + " cannot be read; " + std::string(fallback));
+    std::string why;
+    const std::optional<std::string> text = ReadDataFile(path, why);
+    if (!text) {
+        Log::Error(head + " cannot be read (" + why + "); " + std::string(fallback));
         return std::nullopt;
     }
     // Comments are allowed: these files are edited by hand.
-    try {
-        nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, true, true);
-        if (!doc.is_object()) {
-            Log::Error(head + " is malformed (the top level must be an object); " +
-                       std::string(fallback));
-            return std::nullopt;
-        }
-        return doc;
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error(head + " is malformed (" + e.what() + "); " + std::string(fallback));
+    std::optional<nlohmann::json> doc = ParseJson(*text, true, why);
+    if (!doc) {
+        Log::Error(head + " is malformed (" + why + "); " + std::string(fallback));
         return std::nullopt;
     }
+    if (!doc->is_object()) {
+        Log::Error(head + " is malformed (the top level must be an object); " +
+                   std::string(fallback));
+        return std::nullopt;
+    }
+    return doc;
 }
 
 Reader::Reader(const nlohmann::json& object, std::string path, std::string* error)

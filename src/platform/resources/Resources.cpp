@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "platform/runtime/DataFile.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
 
@@ -14,7 +16,7 @@ namespace engine {
 namespace {
 
 constexpr size_t kMaxPathLength = 256;
-constexpr std::streamoff kMaxTextBytes = 16 << 20;  // a names list, not a data dump
+constexpr std::size_t kMaxTextBytes = 16 << 20;  // a names list, not a data dump
 
 struct Entry {
     std::type_index type;
@@ -49,27 +51,15 @@ bool CheckPath(std::string_view path) {
 }
 
 std::optional<std::string> ReadTextFile(const std::string& file, std::string_view name) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error("RESOURCES: no text resource " + Shown(name) + " (looked for " + file + ")");
+    std::string why;
+    std::optional<std::string> text = ReadDataFile(file, why, kMaxTextBytes);
+    if (!text) {
+        std::error_code ec;
+        Log::Error("RESOURCES: no text resource " + Shown(name) + " (looked for " + file +
+                   (std::filesystem::exists(file, ec) ? ": " + why : std::string()) + ")");
         return std::nullopt;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > kMaxTextBytes) {
-        Log::Error("RESOURCES: text resource " + Shown(name) + " is too large (" +
-                   std::to_string(size) + " bytes); it is not loaded");
-        return std::nullopt;
-    }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) {
-        Log::Error("RESOURCES: cannot read " + file + ": " + std::strerror(errno));
-        return std::nullopt;
-    }
-    std::string text = std::move(buf).str();
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // editors' UTF-8 marker
+    if (text->rfind("\xEF\xBB\xBF", 0) == 0) text->erase(0, 3);  // editors' UTF-8 marker
     return text;
 }
 

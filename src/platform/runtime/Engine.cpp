@@ -5,6 +5,7 @@
 
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Printable.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/SequenceScheduler.h"
 
@@ -105,7 +106,7 @@ const SceneInfo* Engine::FindScene(int buildIndex) const {
 
 bool Engine::RequestLoad(std::string_view name) {
     if (!FindScene(name)) {
-        Log::Error("SCENE: Scene '" + std::string(name) +
+        Log::Error("SCENE: Scene '" + Printable(name) +
                    "' couldn't be loaded because it is not registered; staying in the current scene");
         return false;
     }
@@ -128,7 +129,7 @@ std::shared_ptr<AsyncOperation> Engine::RequestLoadAsync(std::string_view name) 
     auto op = std::make_shared<AsyncOperation>();
     op->sceneName = std::string(name);
     if (!FindScene(name)) {
-        Log::Error("SCENE: Scene '" + std::string(name) +
+        Log::Error("SCENE: Scene '" + Printable(name) +
                    "' couldn't be loaded because it is not registered; staying in the current scene");
         op->done_ = true;  // nothing will happen; callers waiting on it are not left hanging
         return op;
@@ -140,7 +141,7 @@ std::shared_ptr<AsyncOperation> Engine::RequestLoadAsync(std::string_view name) 
 bool Engine::LoadNow(std::string_view name) {
     const SceneInfo* info = FindScene(name);
     if (!info) {
-        Log::Error("SCENE: Scene '" + std::string(name) + "' couldn't be loaded because it is not registered");
+        Log::Error("SCENE: Scene '" + Printable(name) + "' couldn't be loaded because it is not registered");
         return false;
     }
     ReplaceActiveScene(BuildScene(*info));

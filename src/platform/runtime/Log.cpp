@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace engine {
 namespace {
@@ -9,6 +10,9 @@ namespace {
 struct LogState {
     std::mutex mutex;
     std::FILE* file = nullptr;
+    std::string path;         // of the open file, for rotation
+    std::size_t written = 0;  // bytes in the open file
+    std::size_t rotateAt = Log::kDefaultMaxFileBytes;
     bool echo = true;
     LogCapture* capture = nullptr;
 };
@@ -27,6 +31,28 @@ const char* Prefix(LogLevel level) {
     return "";
 }
 
+// Close-on-exec: a child the game starts (the link launcher's browser) must not inherit the log.
+std::FILE* OpenLogStream(const std::string& path, std::size_t& size) {
+    std::FILE* f = std::fopen(path.c_str(), "ae");
+    if (!f) return nullptr;
+    std::fseek(f, 0, SEEK_END);
+    const long at = std::ftell(f);
+    size = at > 0 ? std::size_t(at) : 0;
+    return f;
+}
+
+// A full log file moves to <path>.1 (replacing the one there) and a new one starts, so a long
+// run never fills the disk, however chatty a scene is. Called with the state locked.
+void RotateIfFull(LogState& s) {
+    if (!s.file || s.written < s.rotateAt) return;
+    std::fclose(s.file);
+    s.file = nullptr;
+    std::rename(s.path.c_str(), (s.path + ".1").c_str());
+    std::size_t size = 0;
+    s.file = OpenLogStream(s.path, size);
+    s.written = size;
+}
+
 }  // namespace
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
@@ -38,8 +64,10 @@ void Log::Write(LogLevel level, std::string_view text) {
     std::lock_guard lock(s.mutex);  // the analytics worker thread may log too
     if (s.echo) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
     if (s.file) {
-        std::fprintf(s.file, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
+        const int n = std::fprintf(s.file, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
         std::fflush(s.file);
+        if (n > 0) s.written += std::size_t(n);
+        RotateIfFull(s);
     }
     if (s.capture) {
         std::lock_guard capLock(s.capture->mutex_);
@@ -47,13 +75,17 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
-bool Log::OpenFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "a");
+bool Log::OpenFile(const std::string& path, std::size_t maxBytes) {
+    std::size_t size = 0;
+    std::FILE* f = OpenLogStream(path, size);
     {
         std::lock_guard lock(State().mutex);
         if (f) {
             if (State().file) std::fclose(State().file);
             State().file = f;
+            State().path = path;
+            State().written = size;
+            State().rotateAt = maxBytes;
         }
     }
     if (!f) Error("LOG: cannot open log file " + path);

@@ -1,6 +1,7 @@
 #pragma once
 // Log lines of the game. Lines go to standard error and, once a file is opened, to the log file
 // in the data folder; tests capture them. Texts are passed through unchanged.
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -23,8 +24,10 @@ public:
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
+    static constexpr std::size_t kDefaultMaxFileBytes = 8u << 20;
     // Appends every line to this file as well; returns false (and logs) when it cannot be opened.
-    static bool OpenFile(const std::string& path);
+    // Once the file holds `maxBytes` it moves to <path>.1 and a new one starts.
+    static bool OpenFile(const std::string& path, std::size_t maxBytes = kDefaultMaxFileBytes);
     static void CloseFile();
     // Standard error output can be silenced (tests, benchmarks); capture and file are unaffected.
     static void SetEchoToStderr(bool on);

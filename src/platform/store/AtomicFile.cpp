@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/runtime/DataFile.h"
+
 namespace engine {
 namespace {
 
@@ -78,6 +80,10 @@ bool WriteFileAtomically(const std::string& path, const std::vector<unsigned cha
     return true;
 }
 
+namespace {
+constexpr std::size_t kMaxWholeFileBytes = 16u << 20;
+}  // namespace
+
 std::optional<std::vector<unsigned char>> ReadWholeFile(const std::string& path, std::string& error, bool& missing) {
     missing = false;
     std::error_code ec;
@@ -85,16 +91,15 @@ std::optional<std::vector<unsigned char>> ReadWholeFile(const std::string& path,
         missing = true;
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
+    // A regular file of bounded size only: a FIFO or device in its place must not hang or
+    // flood the game.
+    std::string why;
+    std::optional<std::string> text = ReadDataFile(path, why, kMaxWholeFileBytes);
+    if (!text) {
+        error = "cannot read " + path + ": " + why;
         return std::nullopt;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read " + path;
-        return std::nullopt;
-    }
+    std::vector<unsigned char> bytes(text->begin(), text->end());
     return bytes;
 }
 

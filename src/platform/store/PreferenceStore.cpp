@@ -73,6 +73,10 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
     return v ? *v : std::string(def);
 }
 
+bool PreferenceStore::Saves() const {
+    return path_ != ":memory:" && !db_->ReadOnly();
+}
+
 bool PreferenceStore::HasKey(std::string_view key) const {
     return Find(key) != nullptr;
 }

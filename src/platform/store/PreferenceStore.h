@@ -13,9 +13,15 @@
 // - Floats are stored as REAL from the float itself and read back bit for bit. NaN is refused
 //   (SQLite would store it as NULL and the key would silently vanish on the next start).
 // - A file that fails the integrity or schema check on opening (damaged, truncated, not a
-//   database, unreadable, someone else's tables) is moved aside to <path>.damaged-<time> with its
-//   side files, one error naming both paths is logged, and the store starts empty in a new file.
-//   Single entries that cannot be read are skipped with a warning and left in the file.
+//   database, unreadable, someone else's tables, a trigger or view) is moved aside to
+//   <path>.damaged-<time> with its side files, one error naming both paths is logged, and the
+//   store starts empty in a new file. The check is SQLite's full integrity_check (it also finds
+//   index entries that do not match their rows). A file of a newer format (user_version above
+//   ours) is read but never written.
+// - Single entries that cannot be read (another stored type, out of range) read as the
+//   reader's default with a warning; their rows are copied to the table prefs_set_aside before
+//   a write could replace them (if that copy fails, those keys are not written in this run).
+// - Another process holding the file is waited for up to two seconds before a write fails.
 //
 // Single-threaded: like all game logic it is used from the main thread only.
 #include <cstddef>
@@ -84,6 +90,10 @@ public:
     WriteGroup BeginGroup();
 
     std::size_t KeyCount() const { return values_.size(); }
+    // False for a store that keeps nothing past the run: one in memory (the stand-in when the
+    // file could not be opened) or a file opened read-only. Writes to it may "succeed" in
+    // memory; whatever shows them must not call them saved.
+    bool Saves() const;
     const std::string& Path() const { return path_; }
 
 private:
@@ -133,6 +143,8 @@ public:
     static float GetFloat(std::string_view key, float def = 0.0f);
     static std::string GetString(std::string_view key, std::string_view def = "");
     static bool HasKey(std::string_view key);
+    // Whether what is written now outlives the run (see PreferenceStore::Saves).
+    static bool Saves();
     static bool SetInt(std::string_view key, int value);
     static bool SetFloat(std::string_view key, float value);
     static bool SetString(std::string_view key, std::string_view value);

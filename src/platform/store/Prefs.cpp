@@ -51,6 +51,10 @@ bool Prefs::HasKey(std::string_view key) {
     return store && store->HasKey(key);
 }
 
+bool Prefs::Saves() {
+    return g_installed && g_installed->Saves();
+}
+
 bool Prefs::SetInt(std::string_view key, int value) {
     PreferenceStore* store = Current();
     return store && store->SetInt(key, value);

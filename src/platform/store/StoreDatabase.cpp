@@ -19,9 +19,10 @@ namespace engine {
 namespace {
 
 constexpr const char* kMemoryPath = ":memory:";
-// A short wait rides out a brief lock by another reader of the file (a backup tool, say)
-// without stalling a frame for long when the lock is not going away.
-constexpr int kBusyTimeoutMs = 100;
+// Another process holding the file (a backup tool, a second copy of the game) is waited for:
+// SQLite retries the lock until this much time has passed. Writes are rare (a menu action, a
+// race's end), so a rare wait is better than a reward that is not saved.
+constexpr int kBusyTimeoutMs = 2000;
 constexpr int kSchemaVersion = 1;
 constexpr int kMaxRowWarnings = 10;
 
@@ -41,6 +42,7 @@ struct Inspection {
     std::string reason;
     sqlite3* db = nullptr;  // set when usable
     bool fresh = false;     // no preference table yet: the schema must be created
+    int version = 0;        // the file's user_version
 };
 
 bool IsDamageCode(int rc) {
@@ -92,7 +94,9 @@ Inspection Failed(sqlite3* db, std::string reason) {
 // A step that failed: damage, or something that says nothing about the file.
 Inspection FailedStep(sqlite3* db, int rc) {
     std::string reason = ErrorText(db, rc);
-    return IsDamageCode(rc) ? Damaged(db, std::move(reason)) : Failed(db, std::move(reason));
+    // A damaged header can also claim a file format SQLite does not know.
+    const bool badHeader = (rc & 0xff) == SQLITE_ERROR && reason == "unsupported file format";
+    return IsDamageCode(rc) || badHeader ? Damaged(db, std::move(reason)) : Failed(db, std::move(reason));
 }
 
 // Checks the preference table's shape. A file that holds no tables at all is new (a run that
@@ -100,15 +104,23 @@ Inspection FailedStep(sqlite3* db, int rc) {
 Inspection CheckSchema(sqlite3* db) {
     bool anyTable = false;
     bool hasPrefs = false;
+    std::string foreign;  // a trigger or view: it could change or hide what the store writes
     {
-        Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+        Statement objects(db, "SELECT type, name FROM sqlite_master");
         int rc;
-        while ((rc = tables.Step()) == SQLITE_ROW) {
-            anyTable = true;
-            if (sqlite3_stricmp(ColumnText(tables.get(), 0).c_str(), "prefs") == 0) hasPrefs = true;
+        while ((rc = objects.Step()) == SQLITE_ROW) {
+            const std::string type = ColumnText(objects.get(), 0);
+            const std::string name = ColumnText(objects.get(), 1);
+            if (type == "table") {
+                anyTable = true;
+                if (sqlite3_stricmp(name.c_str(), "prefs") == 0) hasPrefs = true;
+            } else if ((type == "trigger" || type == "view") && foreign.empty()) {
+                foreign = "it holds the " + type + " " + QuotedKey(name) + ", which the game never makes";
+            }
         }
         if (rc != SQLITE_DONE) return FailedStep(db, rc);
     }
+    if (!foreign.empty()) return Damaged(db, foreign);
     if (!hasPrefs) {
         if (anyTable) return Damaged(db, "it holds no preference table");
         return {Verdict::Usable, {}, db, true};
@@ -134,7 +146,10 @@ Inspection CheckSchema(sqlite3* db) {
         return Damaged(db, "its preference table has the columns " + found +
                                " instead of key (primary key), type, value");
     }
-    return {Verdict::Usable, {}, db, false};
+    Inspection usable{Verdict::Usable, {}, db, false};
+    Statement version(db, "PRAGMA user_version");
+    if (version.Step() == SQLITE_ROW) usable.version = sqlite3_column_int(version.get(), 0);
+    return usable;
 }
 
 // Opens an existing or new file and decides whether it can be trusted. Nothing is written to
@@ -154,7 +169,17 @@ Inspection Inspect(const std::string& path) {
             }
             return Failed(nullptr, std::strerror(err));
         }
+        // Bytes 18 and 19 name the file's write and read formats (1: rollback journal, 2: WAL).
+        // SQLite opens a file with any other write format read-only without a word, so every
+        // save would fail; only damage writes anything else there.
+        unsigned char header[20] = {};
+        const bool full = ::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header);
         ::close(fd);
+        if (full && std::memcmp(header, "SQLite format 3", 16) == 0 &&
+            (header[18] < 1 || header[18] > 2 || header[19] < 1 || header[19] > 2)) {
+            return Damaged(nullptr, "its header names file format " + std::to_string(header[18]) +
+                                        "/" + std::to_string(header[19]) + ", which SQLite does not write");
+        }
     }
 
     sqlite3* db = nullptr;
@@ -168,7 +193,9 @@ Inspection Inspect(const std::string& path) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     {
-        Statement check(db, "PRAGMA quick_check");
+        // The full check: quick_check does not compare indexes with their tables, so a row that
+        // lost its index entry (a key that reads back wrong) would pass. The store is small.
+        Statement check(db, "PRAGMA integrity_check(1)");
         rc = check.Step();
         if (rc != SQLITE_ROW) return FailedStep(db, rc);
         const std::string first = ColumnText(check.get(), 0);
@@ -176,6 +203,8 @@ Inspection Inspect(const std::string& path) {
     }
     return CheckSchema(db);
 }
+
+}  // namespace
 
 bool Exec(sqlite3* db, const char* sql, std::string& error) {
     char* message = nullptr;
@@ -186,6 +215,8 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
     sqlite3_free(message);
     return rc == SQLITE_OK;
 }
+
+namespace {
 
 // Puts a checked (or new) connection into the mode every write relies on.
 bool Configure(sqlite3* db, const std::string& path, bool fresh, bool memory, std::string& error) {
@@ -321,6 +352,15 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::string& path) {
     std::unique_ptr<StoreDatabase> store(new StoreDatabase(found.db));
     store->path_ = path;
     store->readOnly_ = sqlite3_db_readonly(found.db, "main") == 1;
+    if (found.version > kSchemaVersion) {
+        // A newer game may store things this one does not understand: read what can be read,
+        // change nothing.
+        store->newerVersion_ = found.version;
+        store->readOnly_ = true;
+        Log::Error("STORE: the preference file " + path + " was written by a newer version of the game (format " +
+                   std::to_string(found.version) + ", this one reads " + std::to_string(kSchemaVersion) +
+                   "); it is used read-only and nothing will be saved in this run");
+    }
     if (found.fresh && store->readOnly_) {
         Log::Error("STORE: cannot create the preference file " + path +
                    " (it is read-only); nothing will be saved");
@@ -338,7 +378,7 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::string& path) {
         store->device_ = st.st_dev;
         store->inode_ = st.st_ino;
     }
-    if (store->readOnly_) {
+    if (store->readOnly_ && !store->newerVersion_) {
         Log::Error("STORE: the preference file " + path +
                    " is read-only; changes made now will not be saved");
     }
@@ -389,37 +429,82 @@ bool StoreDatabase::Run(sqlite3_stmt* stmt) {
 
 std::vector<StoredRow> StoreDatabase::LoadRows() {
     std::vector<StoredRow> rows;
-    Statement select(db_, "SELECT key, type, value FROM prefs");
-    int skipped = 0;
+    std::vector<std::string> unreadable;  // text keys whose stored value cannot be read
     int rc;
-    while ((rc = select.Step()) == SQLITE_ROW) {
-        sqlite3_stmt* stmt = select.get();
-        const int keyType = sqlite3_column_type(stmt, 0);  // before reading converts it
-        std::string key = ColumnText(stmt, 0);
-        std::string why;
-        StoredValue value;
-        if (keyType != SQLITE_TEXT) {
-            why = "the key is not text";
-        } else {
-            ReadValue(stmt, ColumnText(stmt, 1), value, why);
-        }
-        if (why.empty()) {
-            rows.push_back({std::move(key), std::move(value)});
-            continue;
-        }
-        if (++skipped <= kMaxRowWarnings) {
-            Log::Warning("STORE: skipped the unreadable entry " + QuotedKey(key) + " in " + path_ +
-                         " (" + why + "); it is left in the file");
+    {
+        Statement select(db_, "SELECT key, type, value FROM prefs");
+        while ((rc = select.Step()) == SQLITE_ROW) {
+            sqlite3_stmt* stmt = select.get();
+            const int keyType = sqlite3_column_type(stmt, 0);  // before reading converts it
+            std::string key = ColumnText(stmt, 0);
+            std::string why;
+            StoredValue value;
+            if (keyType != SQLITE_TEXT) {
+                why = "the key is not text";
+            } else {
+                ReadValue(stmt, ColumnText(stmt, 1), value, why);
+            }
+            if (why.empty()) {
+                rows.push_back({std::move(key), std::move(value)});
+                continue;
+            }
+            if (unreadable.size() < kMaxRowWarnings) {
+                Log::Warning("STORE: the entry " + QuotedKey(key) + " in " + path_ +
+                             " cannot be read (" + why + "); the game uses its default");
+            }
+            // A key that is not text can never be written over by the game; the rest are.
+            if (keyType == SQLITE_TEXT) unreadable.push_back(std::move(key));
         }
     }
-    if (skipped > kMaxRowWarnings) {
-        Log::Warning("STORE: skipped " + std::to_string(skipped - kMaxRowWarnings) +
-                     " more unreadable entries in " + path_);
+    if (unreadable.size() > size_t(kMaxRowWarnings)) {
+        Log::Warning("STORE: " + std::to_string(unreadable.size() - kMaxRowWarnings) +
+                     " more entries in " + path_ + " cannot be read");
     }
     if (rc != SQLITE_DONE) {
         Log::Error("STORE: could not read all of " + path_ + " (" + ErrorText(db_, rc) + ")");
     }
+    if (!unreadable.empty()) SetAside(unreadable);
     return rows;
+}
+
+// Copies unreadable rows to prefs_set_aside before the game writes over them (the player's
+// 5000 coins stored as text are still there to recover by hand). When the copy cannot be made,
+// those keys are not written at all in this run.
+void StoreDatabase::SetAside(const std::vector<std::string>& keys) {
+    bool ok = !readOnly_ && Exec(db_,
+                                 "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS prefs_set_aside ("
+                                 "key TEXT NOT NULL, type, value, found_at TEXT NOT NULL)",
+                                 lastError_);
+    if (ok) {
+        Statement copy(db_,
+                       "INSERT INTO prefs_set_aside (key, type, value, found_at) "
+                       "SELECT key, type, value, datetime('now') FROM prefs AS p WHERE p.key = ?1 "
+                       "AND NOT EXISTS (SELECT 1 FROM prefs_set_aside AS s WHERE s.key = p.key "
+                       "AND s.type IS p.type AND s.value IS p.value)");
+        for (const std::string& key : keys) {
+            sqlite3_bind_text64(copy.get(), 1, key.c_str(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+            const int rc = copy.Step();
+            sqlite3_reset(copy.get());
+            if (rc != SQLITE_DONE) {
+                lastError_ = ErrorText(db_, rc);
+                ok = false;
+                break;
+            }
+        }
+    }
+    ok = ok && Exec(db_, "COMMIT", lastError_);
+    if (ok) {
+        Log::Warning("STORE: kept " + std::to_string(keys.size()) + " unreadable " +
+                     (keys.size() == 1 ? "entry" : "entries") + " of " + path_ +
+                     " in its table prefs_set_aside before anything replaces them");
+        return;
+    }
+    std::string ignored;
+    if (InTransaction()) Exec(db_, "ROLLBACK", ignored);
+    unsaved_.insert(keys.begin(), keys.end());
+    Log::Error("STORE: could not keep the unreadable entries of " + path_ + " aside (" +
+               (readOnly_ ? std::string("the file is read-only") : lastError_) +
+               "); they are left in the file and not written over in this run");
 }
 
 bool StoreDatabase::FileStillThere() {
@@ -433,6 +518,14 @@ bool StoreDatabase::FileStillThere() {
 }
 
 bool StoreDatabase::Write(std::string_view key, const StoredValue& value) {
+    if (newerVersion_) {
+        lastError_ = "the file belongs to a newer version of the game";
+        return false;
+    }
+    if (unsaved_.count(std::string(key))) {
+        lastError_ = "its unreadable stored value could not be kept aside, so it is not replaced";
+        return false;
+    }
     if (!FileStillThere()) return false;
     // An empty view may carry a null pointer, which SQLite would store as NULL, not "".
     sqlite3_bind_text64(upsert_, 1, key.empty() ? "" : key.data(), key.size(), SQLITE_STATIC,

@@ -4,6 +4,7 @@
 // PreferenceStore uses this; game code never sees SQLite.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,9 @@ struct StoredRow {
 // cannot forge extra log lines.
 std::string QuotedKey(std::string_view key);
 
+// Runs SQL without results; false with `error` set when it fails.
+bool Exec(sqlite3* db, const char* sql, std::string& error);
+
 class StoreDatabase {
 public:
     // Opens the file at `path` (":memory:" for a database that lives only in memory). An existing
@@ -37,7 +41,9 @@ public:
     StoreDatabase(const StoreDatabase&) = delete;
     StoreDatabase& operator=(const StoreDatabase&) = delete;
 
-    // Every readable row. Rows that cannot be read are logged and skipped, and stay in the file.
+    // Every readable row. Rows that cannot be read are logged and skipped; they are copied to the
+    // table prefs_set_aside before a write could replace them (or, when that copy fails, the
+    // store refuses to write their keys in this run).
     std::vector<StoredRow> LoadRows();
 
     // Inserts or replaces one key. Outside a transaction this is its own commit.
@@ -59,6 +65,7 @@ private:
     bool Prepare();
     bool Run(sqlite3_stmt* stmt);
     bool FileStillThere();
+    void SetAside(const std::vector<std::string>& keys);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
@@ -69,6 +76,8 @@ private:
     std::string path_;
     std::string lastError_;
     bool readOnly_ = false;
+    int newerVersion_ = 0;            // the file's format is newer than this game's: read-only
+    std::set<std::string> unsaved_;  // unreadable keys that could not be copied aside
     // Identity of the file when it was opened. SQLite in WAL mode keeps writing to a file that
     // was deleted or replaced, so every commit would be lost without a word; the store checks.
     bool checkIdentity_ = false;

@@ -125,6 +125,10 @@ TEST_F(SpeedTuningTest, ThePlayersBikeGetsTheGarageSpeedOfTheChosenBike) {
         {"fresh install", -1, -1, 70.0f},
         {"bike 2 upgraded", 2, 88, 88.0f},
         {"bike 3 never stored", 3, -1, 70.0f},
+        // Stored values a damaged store can hold: a race must still end.
+        {"speed 0", 1, 0, 20.0f},
+        {"speed below 0", 1, -400, 20.0f},
+        {"speed far too high", 1, 2147483647, 500.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -316,8 +316,9 @@ TEST_F(DamagedFileTest, ManyBadEntriesGiveBoundedWarnings) {
     auto store = PreferenceStore::Open(path_);
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->KeyCount(), 0u);
-    EXPECT_LE(LinesWith(log, {"STORE: "}).size(), 11u);
+    EXPECT_LE(LinesWith(log, {"STORE: "}).size(), 12u);
     EXPECT_EQ(LinesWith(log, {"STORE: ", "490 more"}).size(), 1u);
+    EXPECT_EQ(LinesWith(log, {"STORE: kept 500 unreadable entries", "prefs_set_aside"}).size(), 1u);
 }
 
 }  // namespace

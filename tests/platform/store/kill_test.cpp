@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -26,7 +28,11 @@ namespace {
 using engine::PreferenceStore;
 
 constexpr unsigned kSeed = 20240611;
-constexpr int kRounds = 240;
+// CI's run; scripts/kill-test.sh sets REDLINE_KILL_ROUNDS for the long one.
+const int kRounds = [] {
+    const char* env = std::getenv("REDLINE_KILL_ROUNDS");
+    return env && std::atoi(env) > 0 ? std::atoi(env) : 240;
+}();
 constexpr int kKeysPerType = 16;
 
 enum class Kind { Int, Float, String };
@@ -190,6 +196,8 @@ TEST(KillTest, AcknowledgedWritesSurviveSigkillAtRandomMoments) {
     EXPECT_TRUE(dir.Matching("prefs.db.damaged").empty());
     // The plan must really have been interrupted mid-way now and then, or the test proves little.
     EXPECT_GT(next, std::int64_t(kRounds) * 3);
+    std::printf("store kill rounds: %d, steps %lld (%d landed in flight), values lost 0\n", kRounds,
+                static_cast<long long>(next), killedWhileWriting);
     RecordProperty("steps", std::to_string(next));
     RecordProperty("inFlightLanded", std::to_string(killedWhileWriting));
 }

@@ -93,6 +93,17 @@ TEST_F(HeadlessRaceTest, ARaceWithoutItsTrackStopsWithAnError) {
     EXPECT_NE(r.out.find("redline: the scene has no race to wait for"), std::string::npos) << r.out;
 }
 
+// A run whose progress cannot be saved never prints a balance as if it were stored.
+TEST_F(HeadlessRaceTest, ARunThatCannotSaveSaysNotSaved) {
+    // Something that is not a file where the store belongs: the run keeps progress in memory.
+    fs::create_directories(data / "6" / "preferences.sqlite");
+    const RaceRun r = Race(0, 11, 6);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("Coins paid: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(not saved"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("balance"), std::string::npos) << r.out;
+}
+
 TEST_F(HeadlessRaceTest, AnotherSeedRunsAnotherRace) {
     const RaceRun a = Race(1, 1, 3);
     const RaceRun b = Race(1, 2, 4);

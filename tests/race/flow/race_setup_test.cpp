@@ -42,7 +42,7 @@ TEST_F(RaceSetupTest, LevelOutsideTheTableKeepsTheScenesValues) {
     }
 }
 
-TEST_F(RaceSetupTest, StoredBikePicksTheNumberedVehicleAndAMissingOneSpawnsNothing) {
+TEST_F(RaceSetupTest, StoredBikePicksTheNumberedVehicleAndAMissingOneRacesBikeZero) {
     store->SetInt(Keys::CurrentBike, 2);
     LogCapture log;
     Load();
@@ -51,13 +51,16 @@ TEST_F(RaceSetupTest, StoredBikePicksTheNumberedVehicleAndAMissingOneSpawnsNothi
     EXPECT_EQ(player()->racerDetails.vehicleName, "Bike3");
     EXPECT_EQ(player()->gameObject().name(), "Bike3");  // "(Clone)" removed
 
-    store->SetInt(Keys::CurrentBike, 9);
-    LogCapture log2;
-    Load();
-    EXPECT_TRUE(log2.Contains("Please add a player vehicle!"));
-    EXPECT_TRUE(race().Racers().empty());
-    Seconds(6);
-    EXPECT_FALSE(race().live.raceStarted);
+    // A bike the game does not have (a damaged or edited store) must not leave the race
+    // without a player, nor overflow the template's number.
+    for (const int stored : {9, -1, 2147483647}) {
+        store->SetInt(Keys::CurrentBike, stored);
+        LogCapture log2;
+        Load();
+        EXPECT_TRUE(log2.Contains("Loading Player Vehicle : 0")) << stored;
+        ASSERT_NE(player(), nullptr) << stored;
+        EXPECT_EQ(player()->racerDetails.vehicleName, "Bike1") << stored;
+    }
 }
 
 TEST_F(RaceSetupTest, NoStoredBikeKeepsTheScenesVehicle) {

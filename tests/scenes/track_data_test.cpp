@@ -1,0 +1,80 @@
+// Track files that would crash, hang or break a race are refused with one error naming the file
+// and the field; the shipped tracks all load.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "platform/runtime/DataFile.h"
+#include "platform/runtime/Paths.h"
+#include "scenes/TrackData.h"
+
+namespace {
+
+using nlohmann::json;
+
+json ShippedTrack() {
+    std::string error;
+    auto text = engine::ReadDataFile(engine::Paths::AssetPath("tracks/GamePlay.json"), error);
+    EXPECT_TRUE(text) << error;
+    return json::parse(text.value_or("{}"));
+}
+
+TEST(TrackDataTest, ShippedTracksLoad) {
+    for (const char* name : {"GamePlay", "GamePlay2", "GamePlay3"}) {
+        std::string error;
+        EXPECT_TRUE(scenes::LoadTrack(engine::Paths::AssetPath(std::string("tracks/") + name + ".json"), error)) << error;
+    }
+}
+
+TEST(TrackDataTest, BadGeometryIsRefusedNamingTheField) {
+    struct Case {
+        const char* field;  // expected in the error
+        std::function<void(json&)> spoil;
+    };
+    const Case cases[] = {
+        {"'roadWidth'", [](json& t) { t["roadWidth"] = 1e39; }},
+        {"'roadWidth'", [](json& t) { t["roadWidth"] = 0.1; }},
+        {"'finish.yaw'", [](json& t) { t["finish"]["yaw"] = 1e39; }},
+        {"'grid[2].yaw'", [](json& t) { t["grid"][2]["yaw"] = -1e39; }},
+        {"'grid[0].position'", [](json& t) { t["grid"][0]["position"][1] = 1e39; }},
+        {"'nodes[1]'", [](json& t) { t["nodes"][1] = t["nodes"][0]; }},
+        {"'nodes'", [](json& t) { t["nodes"] = json::array({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}}); }},
+        {"'nodes[3]'", [](json& t) { t["nodes"][3] = {1, "x", 2}; }},
+        {"'finish.size'", [](json& t) { t["finish"]["size"] = {1e6, 4, 2}; }},
+        {"'checkpoints[1].timeToAdd'", [](json& t) { t["checkpoints"][1]["timeToAdd"] = 1e30; }},
+        {"'brakeZones[0].targetSpeed'", [](json& t) { t["brakeZones"][0]["targetSpeed"] = -1; }},
+        {"'nitrousPickups[0]' has no position", [](json& t) { t["nitrousPickups"][0] = json::object(); }},
+        {"'cameraDistance'", [](json& t) { t["cameraDistance"] = "far"; }},
+        {"'name'", [](json& t) { t["name"] = 5; }},
+        {"'nitrousPickups'", [](json& t) {
+             for (int k = 0; k < 30000; ++k) t["nitrousPickups"].push_back({{"position", {0, 0, 0}}});
+         }},
+        {"'grid'", [](json& t) { t["grid"] = json::array(); }},
+    };
+    for (const Case& c : cases) {
+        json track = ShippedTrack();
+        c.spoil(track);
+        std::string error;
+        EXPECT_FALSE(scenes::ParseTrack(track.dump(), "t.json", error)) << c.field;
+        EXPECT_NE(error.find("TRACK: t.json: " + std::string(c.field)), std::string::npos)
+            << "expected " << c.field << " in: " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(TrackDataTest, DeepNestingIsRefusedWithoutExhaustingTheStack) {
+    json track = ShippedTrack();
+    const std::string marker = "\"NESTED\"";
+    track["nitrousPickups"][0]["position"] = "NESTED";
+    std::string text = track.dump();
+    const size_t at = text.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, marker.size(), std::string(400000, '[') + std::string(400000, ']'));
+    std::string error;
+    EXPECT_FALSE(scenes::ParseTrack(text, "deep.json", error));
+    EXPECT_NE(error.find("deep.json"), std::string::npos) << error;
+}
+
+}  // namespace
