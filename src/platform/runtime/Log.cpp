@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/runtime/LogRepeats.h"
+
 namespace engine {
 namespace {
 
@@ -11,6 +13,30 @@ struct LogState {
     std::FILE* file = nullptr;
     bool echo = true;
     LogCapture* capture = nullptr;
+    LogRepeats repeats;  // what stderr and the file are told; captures see every line
+    LogLevel runLevel = LogLevel::Info;
+    ~LogState() { FlushRepeats(); }
+
+    void Emit(LogLevel level, std::string_view text) {
+        if (echo) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
+        if (file) {
+            std::fprintf(file, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
+            std::fflush(file);
+        }
+    }
+    // Writes the line unless it repeats the one before (counted instead); a run that ends gets
+    // its "(repeated N times)" line first.
+    void WriteCollapsed(LogLevel level, std::string_view text) {
+        LogRepeats::Step step = repeats.Next(level, text);
+        if (step.summary) Emit(runLevel, *step.summary);
+        if (!step.write) return;
+        runLevel = level;
+        Emit(level, text);
+    }
+    void FlushRepeats() {
+        if (auto summary = repeats.Flush()) Emit(runLevel, *summary);
+    }
+    static const char* Prefix(LogLevel level);
 };
 
 LogState& State() {
@@ -18,7 +44,7 @@ LogState& State() {
     return state;
 }
 
-const char* Prefix(LogLevel level) {
+const char* LogState::Prefix(LogLevel level) {
     switch (level) {
         case LogLevel::Info: return "";
         case LogLevel::Warning: return "warning: ";
@@ -36,11 +62,7 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);  // the analytics worker thread may log too
-    if (s.echo) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
-    if (s.file) {
-        std::fprintf(s.file, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
-        std::fflush(s.file);
-    }
+    s.WriteCollapsed(level, text);
     if (s.capture) {
         std::lock_guard capLock(s.capture->mutex_);
         s.capture->lines_.push_back({level, std::string(text)});
@@ -52,6 +74,7 @@ bool Log::OpenFile(const std::string& path) {
     {
         std::lock_guard lock(State().mutex);
         if (f) {
+            State().FlushRepeats();
             if (State().file) std::fclose(State().file);
             State().file = f;
         }
@@ -62,12 +85,19 @@ bool Log::OpenFile(const std::string& path) {
 
 void Log::CloseFile() {
     std::lock_guard lock(State().mutex);
+    State().FlushRepeats();
     if (State().file) std::fclose(State().file);
     State().file = nullptr;
 }
 
+void Log::Flush() {
+    std::lock_guard lock(State().mutex);
+    State().FlushRepeats();
+}
+
 void Log::SetEchoToStderr(bool on) {
     std::lock_guard lock(State().mutex);
+    State().FlushRepeats();
     State().echo = on;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Log lines of the game. Lines go to standard error and, once a file is opened, to the log file
-// in the data folder; tests capture them. Texts are passed through unchanged.
+// in the data folder; tests capture them. Texts are passed through unchanged. A line that
+// repeats the one before is counted instead of written again: standard error and the file get
+// one "(repeated N times)" line when the run ends (LogRepeats.h); captures see every line.
 #include <functional>
 #include <mutex>
 #include <string>
@@ -26,6 +28,9 @@ public:
     // Appends every line to this file as well; returns false (and logs) when it cannot be opened.
     static bool OpenFile(const std::string& path);
     static void CloseFile();
+    // Writes the summary of a run of repeated lines now (the run's end, exit and closing the
+    // file do it anyway).
+    static void Flush();
     // Standard error output can be silenced (tests, benchmarks); capture and file are unaffected.
     static void SetEchoToStderr(bool on);
     static bool EchoToStderr();
