@@ -8,6 +8,7 @@
 #include "app/WindowedRun.h"
 #include "career/RaceStartupScript.h"
 #include "core/Keys.h"
+#include "kit/GameActions.h"
 #include "kit/PlayerControl.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/NullAudioBackend.h"
@@ -70,6 +71,7 @@ bool GameApp::StartUp() {
     engine_ = std::make_unique<engine::Engine>();
     engine::InstallPhysics(*engine_);
     engine::Input::Attach(*engine_);
+    Kestrix::actions::Install();
     if (options_.seed) engine::Random::InitState(*options_.seed);
     scenes::RegisterAllScenes(*engine_);
 

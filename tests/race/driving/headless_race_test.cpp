@@ -90,6 +90,27 @@ TEST_F(HeadlessRaceTest, ARaceWithoutItsTrackStopsWithAnError) {
     EXPECT_NE(r.out.find("redline: the scene has no race to wait for"), std::string::npos) << r.out;
 }
 
+// A fresh store racing a level from the grid to the results: nothing in the run is an error or
+// a warning (every action the driving code reads is set up without a device), in standard
+// error and in the log file alike.
+TEST_F(HeadlessRaceTest, AWholeRaceLogsNoErrorOrWarning) {
+    for (int level : {0, 7}) {
+        const RaceRun r = Race(level, 3, 10 + level, "", " --frames 60000", true);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(r.out.find("error:"), std::string::npos) << "level " << level << ":\n" << r.out;
+        EXPECT_EQ(r.out.find("warning:"), std::string::npos) << "level " << level << ":\n" << r.out;
+        std::FILE* log = std::fopen((data / std::to_string(10 + level) / "redline.log").c_str(), "r");
+        ASSERT_NE(log, nullptr);
+        std::string text;
+        std::array<char, 4096> buf{};
+        for (size_t n; (n = std::fread(buf.data(), 1, buf.size(), log)) > 0;) text.append(buf.data(), n);
+        std::fclose(log);
+        EXPECT_FALSE(text.empty());
+        EXPECT_EQ(text.find("error:"), std::string::npos) << text;
+        EXPECT_EQ(text.find("warning:"), std::string::npos) << text;
+    }
+}
+
 TEST_F(HeadlessRaceTest, AnotherSeedRunsAnotherRace) {
     const RaceRun a = Race(1, 1, 3);
     const RaceRun b = Race(1, 2, 4);
