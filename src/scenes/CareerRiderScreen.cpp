@@ -11,6 +11,7 @@
 #include "platform/render/Material.h"
 #include "platform/runtime/Scene.h"
 #include "platform/ui/CircularScrollList.h"
+#include "scenes/BackKey.h"
 #include "scenes/CareerContent.h"
 #include "scenes/CareerMenuParts.h"
 #include "scenes/MenuBuild.h"
@@ -46,10 +47,12 @@ void BuildRiderScreen(MenuParts& parts, SceneObject& panel) {
     QuorMenu& menu = parts.menu;
     ui::Label(panel, "Title", "CHOOSE YOUR RIDER", Box{{0.5f, 1.0f}, {700, 60}, {0, -110}}, 42);
     // Back leads to the screen the player came from: the start screen or the garage.
-    ui::Button(panel, "BackButton", "BACK", Box{{0, 1}, {150, 56}, {95, -110}}, [&menu] {
-        PlayMenuSound("BackButtonSound");
-        menu.OpenPreviousScreenScreen();
-    });
+    parts.back.Add(ui::Button(panel, "BackButton", "BACK", Box{{0, 1}, {150, 56}, {95, -110}},
+                              [&menu] {
+                                  PlayMenuSound("BackButtonSound");
+                                  menu.OpenPreviousScreenScreen();
+                              }),
+                   BackKey::kScreen);
 
     const std::vector<RiderRecord>& table = CareerRiders();
     auto& riders = panel.AddComponent<CharacterManager>();

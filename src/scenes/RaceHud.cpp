@@ -7,6 +7,7 @@
 #include "race/RaceManager.h"
 #include "race/RaceUI.h"
 #include "race/Statistics.h"
+#include "scenes/BackKey.h"
 #include "scenes/UiBuild.h"
 
 namespace scenes {
@@ -57,7 +58,7 @@ void Light(SceneObject& parent, const char* name, float x, eui::Color on, Ref<Sc
     offRef = O(offObj);
 }
 
-void BuildRacePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript& level) {
+void BuildRacePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript& level, BackKey& back) {
     SceneObject& panel = ui::Panel(canvas, "RacePanel", false);
     hud.racePanel = O(panel);
     auto& r = hud.racingUI;
@@ -89,8 +90,10 @@ void BuildRacePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript
     r.VehicleControleCanvus = O(controls);
     SceneObject& after = ui::Panel(panel, "AfterRaceStart", false);
     r.AfterRaceStartCanvus = O(after);
-    ui::Button(after, "PauseButton", "II", Box{{1, 1}, {60, 60}, {-50, -170}},
-               [&hud] { hud.PauseResume(); });
+    // Back pauses the race the way this button does.
+    back.Add(ui::Button(after, "PauseButton", "II", Box{{1, 1}, {60, 60}, {-50, -170}},
+                        [&hud] { hud.PauseResume(); }),
+             BackKey::kScreen);
     SceneObject& gauge = ui::Element(after, "Nitrous", Box{{1, 0}, {260, 24}, {-160, 40}});
     gauge.AddComponent<eui::Image>().color = kDim;
     auto& slider = gauge.AddComponent<eui::Slider>();
@@ -124,12 +127,14 @@ void BuildGridPanel(SceneObject& canvas, Kestrix::RaceUI& hud) {
                [&hud] { hud.StartCountDown(3.0f); });
 }
 
-void BuildPausePanel(SceneObject& canvas, Kestrix::RaceUI& hud) {
+void BuildPausePanel(SceneObject& canvas, Kestrix::RaceUI& hud, BackKey& back) {
     SceneObject& panel = ui::Panel(canvas, "PausePanel", false);
     hud.pausePanel = O(panel);
     panel.AddComponent<eui::Image>().color = kDim;
     ui::Label(panel, "Title", "PAUSED", Box{{0.5f, 0.5f}, {400, 80}, {0, 150}}, 56);
-    ui::Button(panel, "ResumeButton", "RESUME", Box{{0.5f, 0.5f}, {260, 60}, {0, 40}}, [&hud] { hud.PauseResume(); });
+    back.Add(ui::Button(panel, "ResumeButton", "RESUME", Box{{0.5f, 0.5f}, {260, 60}, {0, 40}},
+                        [&hud] { hud.PauseResume(); }),
+             BackKey::kModal);
     ui::Button(panel, "RestartButton", "RESTART", Box{{0.5f, 0.5f}, {260, 60}, {0, -40}}, [&hud] { hud.Restart(); });
     ui::Button(panel, "ExitButton", "MENU", Box{{0.5f, 0.5f}, {260, 60}, {0, -120}}, [&hud] { hud.Exit(); });
 }
@@ -210,9 +215,10 @@ void BuildRaceHud(engine::Scene& scene, Kestrix::RaceManager& race, RaceStartupS
     (void)race;
     SceneObject& canvas = ui::Canvas(scene, "RaceCanvas", 10);
     auto& hud = canvas.AddComponent<Kestrix::RaceUI>();
+    auto& back = canvas.AddComponent<BackKey>();
     BuildGridPanel(canvas, hud);
-    BuildRacePanel(canvas, hud, level);
-    BuildPausePanel(canvas, hud);
+    BuildRacePanel(canvas, hud, level, back);
+    BuildPausePanel(canvas, hud, back);
     BuildFailPanel(canvas, hud);
     BuildCompletePanel(canvas, hud, level);
     BuildReplayPanel(canvas, hud);
