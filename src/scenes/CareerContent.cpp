@@ -7,8 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/Keys.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace scenes {
 
@@ -44,8 +46,8 @@ public:
         if (!v->is_boolean()) return Fail(key, "must be true or false");
         out = v->get<bool>();
     }
-    void Colour(const char* key, engine::Vec3& out) {
-        const json* v = Find(key, true);
+    void Colour(const char* key, engine::Vec3& out, bool required = true) {
+        const json* v = Find(key, required);
         if (!v) return;
         if (!v->is_array() || v->size() != 3)
             return Fail(key, "must be three numbers (red, green, blue)");
@@ -182,6 +184,7 @@ std::optional<std::vector<BikeRecord>> ParseBikes(const std::string& text,
                                            f.Int("maxBraking", b.maxBraking, 0, kMaxStat);
                                            f.Int("maxHandling", b.maxHandling, 0, kMaxStat);
                                            f.Int("maxTorque", b.maxTorque, 0, kMaxStat);
+                                           f.Colour("paint", b.paint, false);
                                        });
     if (bikes && !bikes->front().unlocked) {
         // With every bike locked and no coins yet the career could not start.
@@ -244,6 +247,17 @@ const MenuLinks& CareerLinks() {
     static const MenuLinks links =
         LoadShipped<MenuLinks>("links.json", "the menus open no links", ParseLinks);
     return links;
+}
+
+int StoredCareerBike() {
+    const int bike = engine::Prefs::GetInt(Keys::CurrentBike, 0);
+    return bike >= 0 && size_t(bike) < CareerBikes().size() ? bike : 0;
+}
+
+const BikeRecord* CareerBikeNamed(std::string_view name) {
+    for (const BikeRecord& b : CareerBikes())
+        if (b.name == name) return &b;
+    return nullptr;
 }
 
 }  // namespace scenes

@@ -31,7 +31,9 @@ SceneObject& RiderModel(SceneObject& stage, size_t index, const RiderRecord& rid
                         engine::Animator*& animator) {
     SceneObject& model = stage.CreateChild("Rider" + std::to_string(index));
     RacerColours colours;
-    colours.paint = engine::Vec4(0.75f, 0.75f, 0.78f, 1.0f);
+    // On the bike the player rides, painted as in the garage and the race.
+    if (!CareerBikes().empty())
+        colours.paint = engine::Vec4(CareerBikes()[size_t(StoredCareerBike())].paint, 1.0f);
     colours.suit = engine::Vec4(rider.suit, 1.0f);
     colours.helmet = engine::Vec4(rider.helmet, 1.0f);
     AddRacerLook(model, colours);

@@ -21,6 +21,7 @@
 #include "race/OpponentControl.h"
 #include "race/ProgressTracker.h"
 #include "race/Statistics.h"
+#include "scenes/CareerContent.h"
 #include "scenes/RiderOnBike.h"
 
 namespace scenes {
@@ -130,7 +131,8 @@ engine::ObjectTemplate PlayerBikeTemplate(int bike) {
                 BikeSounds(root, physics);
                 root.AddComponent<Kestrix::Motorbike_Controller>();
                 root.AddComponent<Kestrix::PlayerControl>();
-                root.AddComponent<PlayerSpeedManager>();
+                auto& speed = root.AddComponent<PlayerSpeedManager>();
+                for (const BikeRecord& b : CareerBikes()) speed.bikeSpeeds.push_back(b.speed);
             }};
 }
 

@@ -119,12 +119,15 @@ TEST_F(SpeedTuningTest, ThePlayersBikeGetsTheGarageSpeedOfTheChosenBike) {
         const char* what;
         int bike;   // -1: no "CurrentBike"
         int speed;  // -1: no "Speed" key
+        bool table;  // the scene gives the bike table's speeds
         float expected;
     };
     const Case cases[] = {
-        {"fresh install", -1, -1, 70.0f},
-        {"bike 2 upgraded", 2, 88, 88.0f},
-        {"bike 3 never stored", 3, -1, 70.0f},
+        {"fresh install", -1, -1, true, 100.0f},
+        {"bike 2 upgraded", 2, 88, true, 88.0f},
+        {"bike 3 never stored", 3, -1, true, 220.0f},
+        {"bike 7, past the table", 7, -1, true, 70.0f},
+        {"no table in the scene", 1, -1, false, 70.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,6 +136,7 @@ TEST_F(SpeedTuningTest, ThePlayersBikeGetsTheGarageSpeedOfTheChosenBike) {
         LogCapture log;
         BikePhysicsController& bike = Bike();
         auto& manager = bike.gameObject().AddComponent<PlayerSpeedManager>();
+        if (c.table) manager.bikeSpeeds = {100, 160, 190, 220, 270};
         Frames(1);
         EXPECT_EQ(bike.maxSpeed, c.expected);
         EXPECT_EQ(manager.CarIndex, std::max(c.bike, 0));
