@@ -19,6 +19,7 @@
 #include "scenes/BackKey.h"
 #include "scenes/CareerMenuParts.h"
 #include "scenes/MenuBuild.h"
+#include "scenes/MenuReturn.h"
 
 namespace scenes {
 
@@ -344,6 +345,8 @@ void BuildCareerMenuScene(engine::Scene& scene) {
 
     auto& profile = scene.CreateObject("PlayerProfileHandler").AddComponent<PlayerProfileHandler>();
     profile._quorMenu = Ref<QuorMenu>(&menuCtl);
+    // After the profile's start (created after it): back from a race, the level map.
+    scene.CreateObject("MenuReturn").AddComponent<OpenRequestedScreen>();
     BuildSoundHandler(scene);
 
     SceneObject& canvas = ui::Canvas(scene, "MenuCanvas", 0);

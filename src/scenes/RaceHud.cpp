@@ -8,6 +8,9 @@
 #include "race/RaceUI.h"
 #include "race/Statistics.h"
 #include "scenes/BackKey.h"
+#include "scenes/CareerMenuParts.h"
+#include "scenes/CareerMenuScene.h"
+#include "scenes/MenuReturn.h"
 #include "scenes/UiBuild.h"
 
 namespace scenes {
@@ -45,6 +48,12 @@ std::vector<Kestrix::RacerInfoUI> Rows(SceneObject& parent, const std::string& p
         rows.push_back(r);
     }
     return rows;
+}
+
+// The race's MENU buttons: back to the career's level map, where the race was chosen.
+void ExitToLevelMap(Kestrix::RaceUI& hud) {
+    if (hud.menuScene == kCareerMenuScene) RequestMenuScreen(menu::kLevelMap);
+    hud.Exit();
 }
 
 void Light(SceneObject& parent, const char* name, float x, eui::Color on, Ref<SceneObject>& onRef,
@@ -136,7 +145,7 @@ void BuildPausePanel(SceneObject& canvas, Kestrix::RaceUI& hud, BackKey& back) {
                         [&hud] { hud.PauseResume(); }),
              BackKey::kModal);
     ui::Button(panel, "RestartButton", "RESTART", Box{{0.5f, 0.5f}, {260, 60}, {0, -40}}, [&hud] { hud.Restart(); });
-    ui::Button(panel, "ExitButton", "MENU", Box{{0.5f, 0.5f}, {260, 60}, {0, -120}}, [&hud] { hud.Exit(); });
+    ui::Button(panel, "ExitButton", "MENU", Box{{0.5f, 0.5f}, {260, 60}, {0, -120}}, [&hud] { ExitToLevelMap(hud); });
 }
 
 void BuildFailPanel(SceneObject& canvas, Kestrix::RaceUI& hud) {
@@ -146,7 +155,7 @@ void BuildFailPanel(SceneObject& canvas, Kestrix::RaceUI& hud) {
     hud.failTitle = T(ui::Label(panel, "FailTitle", "", Box{{0.5f, 0.5f}, {700, 80}, {0, 120}}, 56));
     hud.failReason = T(ui::Label(panel, "FailReason", "", Box{{0.5f, 0.5f}, {700, 50}, {0, 50}}, 28));
     ui::Button(panel, "RestartButton", "RESTART", Box{{0.5f, 0.5f}, {260, 60}, {-150, -80}}, [&hud] { hud.Restart(); });
-    ui::Button(panel, "ExitButton", "MENU", Box{{0.5f, 0.5f}, {260, 60}, {150, -80}}, [&hud] { hud.Exit(); });
+    ui::Button(panel, "ExitButton", "MENU", Box{{0.5f, 0.5f}, {260, 60}, {150, -80}}, [&hud] { ExitToLevelMap(hud); });
 }
 
 void BuildCompletePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript& level) {
@@ -197,7 +206,7 @@ void BuildCompletePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupSc
     twice.gameObject().SetActive(false);
     level.DoubleRewardButton = O(twice.gameObject());
     ui::Button(panel, "RestartButton", "RESTART", Box{{0.5f, 0}, {200, 60}, {-250, 60}}, [&level] { level.Restart(); });
-    ui::Button(panel, "ExitButton", "MENU", Box{{0, 0}, {160, 60}, {100, 60}}, [&hud] { hud.Exit(); });
+    ui::Button(panel, "ExitButton", "MENU", Box{{0, 0}, {160, 60}, {100, 60}}, [&hud] { ExitToLevelMap(hud); });
 }
 
 void BuildReplayPanel(SceneObject& canvas, Kestrix::RaceUI& hud) {

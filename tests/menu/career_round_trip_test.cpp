@@ -1,5 +1,6 @@
-// The garage opens on the bike the player selected last, and that bike wears the same paint in
-// the garage, on the rider screen and in the race (one table of looks), at the table's speed.
+// Round trips between the career menu and its races: the garage opens on the bike the player
+// selected last; that bike wears one paint in the garage, on the rider screen and in the race,
+// and rides at the table's speed; MENU in a race comes back to the level map.
 #include <gtest/gtest.h>
 
 #include "career/RaceStartupScript.h"
@@ -17,6 +18,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/StoreTestSupport.h"
 #include "platform/ui/UiDriver.h"
+#include "race/RaceManager.h"
 #include "scenes/CareerContent.h"
 #include "scenes/CareerMenuParts.h"
 #include "scenes/CareerMenuScene.h"
@@ -28,7 +30,7 @@ using namespace scenes::menu;
 
 namespace {
 
-class GarageBikeTest : public ::testing::Test {
+class CareerRoundTripTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Paths::SetDataDir(dir.path().string());
@@ -67,7 +69,7 @@ protected:
     ui::UiDriver ui;
 };
 
-TEST_F(GarageBikeTest, TheGarageOpensOnTheStoredBikeAndSelectKeepsIt) {
+TEST_F(CareerRoundTripTest, TheGarageOpensOnTheStoredBikeAndSelectKeepsIt) {
     const auto& bikes = scenes::CareerBikes();
     ASSERT_GE(bikes.size(), 3u);
     store->SetInt(Keys::LockStatus(2), 1);
@@ -85,7 +87,7 @@ TEST_F(GarageBikeTest, TheGarageOpensOnTheStoredBikeAndSelectKeepsIt) {
     EXPECT_EQ(ui.Text("MenuCanvas/Garage/BikeName"), bikes[0].name);
 }
 
-TEST_F(GarageBikeTest, EachBikeWearsTheSamePaintInTheGarageTheRiderScreenAndTheRace) {
+TEST_F(CareerRoundTripTest, EachBikeWearsTheSamePaintInTheGarageTheRiderScreenAndTheRace) {
     const auto& bikes = scenes::CareerBikes();
     ASSERT_EQ(bikes.size(), 5u);
     for (int k : {0, 1, 4}) {
@@ -117,6 +119,35 @@ TEST_F(GarageBikeTest, EachBikeWearsTheSamePaintInTheGarageTheRiderScreenAndTheR
     // No two bikes share a paint: the player can tell them apart.
     for (size_t a = 0; a < bikes.size(); ++a)
         for (size_t b = a + 1; b < bikes.size(); ++b) EXPECT_NE(bikes[a].paint, bikes[b].paint);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CareerRoundTripTest, MenuAfterARaceOpensTheLevelMap) {
+    Log::SetEchoToStderr(false);
+    store->SetInt(Keys::CurrentLevel, 0);
+    ASSERT_TRUE(engine.LoadNow(SceneForLevel(0)));
+    auto* race = Kestrix::RaceManager::instance.get();
+    ASSERT_NE(race, nullptr);
+    for (int i = 0; i < 60 * 20 && race->_raceState != Kestrix::RaceState::Racing; ++i) Frames(1);
+    race->PauseRace();
+    Frames(1);
+    ASSERT_TRUE(ui.Press("RaceCanvas/PausePanel/ExitButton")) << ui.lastError();
+    for (int i = 0; i < 60 * 10 && engine.activeScene()->name() != scenes::kCareerMenuScene; ++i)
+        Frames(1);
+    ASSERT_EQ(engine.activeScene()->name(), scenes::kCareerMenuScene);
+    Frames(3);
+    QuorMenu& menu = *engine.Find("QuorMenu")->GetComponent<QuorMenu>();
+    EXPECT_EQ(menu.CurrentScreen, kLevelMap);
+    EXPECT_EQ(menu.PreviousScreen, kStart);  // its BACK leads to the start screen
+    Log::SetEchoToStderr(true);
+
+    // The request is used once: the next visit opens on the start screen.
+    engine.LoadNow(scenes::kCareerMenuScene);
+    Frames(3);
+    EXPECT_EQ(engine.Find("QuorMenu")->GetComponent<QuorMenu>()->CurrentScreen, kStart);
 }
 
 }  // namespace
