@@ -201,7 +201,8 @@ void BuildTrackObjects(engine::Scene& scene, const TrackData& t, Kestrix::RaceMa
 }
 
 void BuildSound(SceneObject& managerObj) {
-    Source(managerObj, "one-shots", 0.0f);
+    // The source the race's one-shot sounds play through; it has no clip of its own.
+    managerObj.AddComponent<engine::AudioSource>().playOnAwake = false;
     auto& sound = managerObj.AddComponent<Kestrix::SoundManager>();
     sound.defaultSounds.countdownSound = engine::AudioClip::Make("countdown-beep", 0.25f);
     sound.defaultSounds.startRaceSound = engine::AudioClip::Make("go-call", 0.6f);
