@@ -8,6 +8,7 @@
 #include "app/WindowedRun.h"
 #include "career/RaceStartupScript.h"
 #include "core/Keys.h"
+#include "kit/FrameCounter.h"
 #include "kit/GameActions.h"
 #include "kit/PlayerControl.h"
 #include "platform/animation/Animator.h"
@@ -72,6 +73,7 @@ bool GameApp::StartUp() {
     engine::InstallPhysics(*engine_);
     engine::Input::Attach(*engine_);
     Kestrix::actions::Install();
+    Kestrix::FrameCounter::shown = options_.benchmark;
     if (options_.seed) engine::Random::InitState(*options_.seed);
     scenes::RegisterAllScenes(*engine_);
 
