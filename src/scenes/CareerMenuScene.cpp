@@ -77,6 +77,11 @@ eui::Button& NavButton(MenuParts& parts, SceneObject& parent, const char* name, 
 
 void BuildTopBar(MenuParts& parts) {
     SceneObject& bar = ui::Element(parts.canvas, "TopBar", Box{{0.5f, 1.0f}, {1280, 64}, {0, -32}});
+    // Across the whole window, however wide: the avatar and the coins keep to its corners.
+    auto& barRect = *bar.GetComponent<eui::RectTransform>();
+    barRect.anchorMin.x = 0.0f;
+    barRect.anchorMax.x = 1.0f;
+    barRect.sizeDelta.x = 0.0f;
     auto& strip = bar.AddComponent<eui::Image>();
     strip.color = eui::Color{0, 0, 0, 0.45f};
     strip.raycastTarget = false;
