@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/DataFolder.h"
+#include "app/HeadlessFigures.h"
 #include "app/RaceReport.h"
 #include "app/UiScript.h"
 #include "app/WindowedRun.h"
@@ -131,6 +132,18 @@ int GameApp::RunHeadless() {
     // race that cannot end must not run for ever.
     constexpr long kRaceFrameLimit = long(3600.0f / kFrameTime);
     long frame = 0;
+    const HeadlessFigures figures;
+    // --benchmark: the simulation's figures however the run ends.
+    struct PrintFigures {
+        const HeadlessFigures& figures;
+        const long& frames;
+        bool on;
+        ~PrintFigures() {
+            if (!on) return;
+            std::fputs(figures.Report(frames, engine::Time::time()).c_str(), stdout);
+            std::fflush(stdout);
+        }
+    } print{figures, frame, options_.benchmark};
     while (!options_.frames || frame < *options_.frames) {
         engine_->Tick(kFrameTime);
         ++frame;

@@ -111,6 +111,29 @@ TEST_F(HeadlessRaceTest, AWholeRaceLogsNoErrorOrWarning) {
     }
 }
 
+// --benchmark in a headless run prints the simulation's figures after the results.
+TEST_F(HeadlessRaceTest, ABenchmarkRunPrintsTheSimulationsFigures) {
+    const RaceRun plain = Race(0, 5, 20);
+    const RaceRun timed = Race(0, 5, 21, "", " --frames 60000 --benchmark");
+    ASSERT_EQ(timed.exitCode, 0) << timed.out;
+    ASSERT_EQ(timed.out.rfind(plain.out, 0), 0u) << "the results come first, unchanged";
+    const std::string figures = timed.out.substr(plain.out.size());
+    long frames = 0;
+    double simulated = 0, wall = 0, cpu = 0, factor = 0;
+    ASSERT_EQ(std::sscanf(figures.c_str(),
+                          "benchmark: %ld frames, %lf s simulated, %lf s wall, %lf s CPU, %lfx",
+                          &frames, &simulated, &wall, &cpu, &factor),
+              5)
+        << figures;
+    EXPECT_GT(frames, 600);
+    // Game time: the fixed 1/60 s frame, less the finish's slow motion.
+    EXPECT_LE(simulated, double(frames) / 60.0 + 0.05);
+    EXPECT_GT(simulated, 0.8 * double(frames) / 60.0);
+    EXPECT_GT(wall, 0.0);
+    EXPECT_GE(cpu, 0.0);
+    EXPECT_NEAR(factor, simulated / wall, 0.02 * factor + 1.0);
+}
+
 TEST_F(HeadlessRaceTest, AnotherSeedRunsAnotherRace) {
     const RaceRun a = Race(1, 1, 3);
     const RaceRun b = Race(1, 2, 4);
