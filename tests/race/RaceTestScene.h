@@ -55,6 +55,9 @@ struct RaceSceneOptions {
     int gridSlots = 8;
     bool loadRacePreferences = true;
     int opponentTemplates = 4;
+    // What the scene itself sets before the stored preferences are read.
+    Kestrix::RaceType raceType = Kestrix::RaceType::Circuit;
+    Kestrix::AiDifficulty aiDifficulty = Kestrix::AiDifficulty::Hard;
 };
 
 inline void RegisterVehicles() {
@@ -86,6 +89,8 @@ inline void BuildRaceScene(Scene& scene, const RaceSceneOptions& o = {}) {
     auto& manager = scene.CreateObject("RaceManager");
     auto& race = manager.AddComponent<Kestrix::RaceManager>();
     race.loadRacePreferences = o.loadRacePreferences;
+    race._raceType = o.raceType;
+    race.aiDifficulty = o.aiDifficulty;
     race.pathContainer = Ref<SceneObject>(&path);
     race.spawnpointContainer = Ref<SceneObject>(&grid);
     race.playerCar = RacerTemplate("SceneBike", true);
