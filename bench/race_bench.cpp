@@ -69,7 +69,7 @@ RaceResult RunRace() {
                 if (input && input->enabled()) p->GetComponent<Kestrix::Statistics>()->AIMode();
             }
             const Kestrix::RaceManager* race = Kestrix::RaceManager::instance.get();
-            if (!race || race->_raceState != Kestrix::RaceState::Complete) continue;
+            if (!race || race->live._raceState != Kestrix::RaceState::Complete) continue;
             bool all = true;
             const auto racers = race->Racers();
             for (const Kestrix::Statistics* s : racers) all = all && s->finishedRace;

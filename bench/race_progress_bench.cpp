@@ -67,7 +67,7 @@ struct RaceBench {
         circuit.numPoints = 16;
         auto& manager = scene.CreateObject("RaceManager");
         auto& race = manager.AddComponent<Kestrix::RaceManager>();
-        race.pathContainer = Ref<SceneObject>(&path);
+        race.settings.pathContainer = Ref<SceneObject>(&path);
         ranks = &manager.AddComponent<Kestrix::RankManager>();
         for (int i = 0; i < kRacers; ++i) {
             auto& racer = scene.CreateObject("Racer" + std::to_string(i));
@@ -82,7 +82,7 @@ struct RaceBench {
         }
         engine.Tick(kFrame);  // starts: the race manager's set-up, the racers' path and checkpoints
         ranks->RefreshRacerCount();
-        race.raceStarted = true;
+        race.live.raceStarted = true;
         for (int i = 0; i < 120; ++i) engine.Tick(kFrame);  // settle into steady driving
     }
 };

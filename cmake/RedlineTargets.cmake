@@ -22,6 +22,36 @@ function(redline_library name)
   target_compile_definitions(${name} PUBLIC REDLINE_ASSET_DIR="${REDLINE_ASSET_DIR}")
 endfunction()
 
+# redline_layer(FOLDER [LAYER...]) — the library of one source folder, redline_<folder> with
+# slashes as underscores, linking the layers it builds on. The layer "platform" stands for every
+# platform module (redline_platform, made from the modules defined so far).
+function(redline_layer folder)
+  string(REPLACE "/" "_" name "redline_${folder}")
+  set(deps)
+  foreach(layer IN LISTS ARGN)
+    if(layer STREQUAL "platform" AND NOT TARGET redline_platform)
+      get_property(modules GLOBAL PROPERTY REDLINE_PLATFORM_MODULES)
+      add_library(redline_platform INTERFACE)
+      target_link_libraries(redline_platform INTERFACE ${modules})
+    endif()
+    string(REPLACE "/" "_" dep "redline_${layer}")
+    list(APPEND deps ${dep})
+  endforeach()
+  redline_library(${name} DIRS ${folder} DEPS ${deps})
+  if(folder MATCHES "^platform/")
+    set_property(GLOBAL APPEND PROPERTY REDLINE_PLATFORM_MODULES ${name})
+  endif()
+endfunction()
+
+# Tests drive the backends directly (synthetic SDL events, Bullet shapes), so they see their
+# headers; game code does not.
+function(redline_test_target target root)
+  target_link_libraries(${target} PRIVATE ${ARGN} SDL2::SDL2 PkgConfig::EPOXY PkgConfig::STB
+                        GTest::gtest_main GTest::gmock)
+  target_include_directories(${target} PRIVATE "${root}" "${PROJECT_BINARY_DIR}/tests/generated")
+  target_include_directories(${target} SYSTEM PRIVATE ${BULLET_INCLUDE_DIRS})
+endfunction()
+
 # redline_test_dirs(ROOT LIBS...) — one GoogleTest binary for every folder under ROOT that holds
 # *_test.cpp files; the binary is named after the folder path (test_platform_runtime ...).
 # Files named *_window_test.cpp go into a second binary labelled "window" (run under Xvfb).
@@ -44,15 +74,13 @@ function(redline_test_dirs root)
     file(GLOB support CONFIGURE_DEPENDS "${d}/*_support.cpp")
     if(plain)
       add_executable(${tname} ${plain} ${support})
-      target_link_libraries(${tname} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
-      target_include_directories(${tname} PRIVATE "${root}")
+      redline_test_target(${tname} ${root} ${ARGN})
       gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "REDLINE_TEST_BIN_DIR=${CMAKE_BINARY_DIR}")
     endif()
     if(windowed)
       add_executable(${tname}_window ${windowed} ${support})
-      target_link_libraries(${tname}_window PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
-      target_include_directories(${tname}_window PRIVATE "${root}")
+      redline_test_target(${tname}_window ${root} ${ARGN})
       gtest_discover_tests(${tname}_window DISCOVERY_TIMEOUT 60 PROPERTIES LABELS window)
     endif()
   endforeach()

@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libstb-dev fonts-dejavu-core libcli11-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
+  python3  # the include-layering check (scripts/check_layering.py)
 )
 
 missing=()

@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# Every #include follows the layer order of src/CMakeLists.txt (quick; before any build).
+scripts/check_layering.py
 
 jobs=$(nproc)
 rm -rf build/release build/asan

@@ -15,8 +15,8 @@ namespace app {
 bool RaceIsOver() {
     Kestrix::RaceManager* race = Kestrix::RaceManager::instance.get();
     if (!race) return false;
-    if (race->_raceState != Kestrix::RaceState::Complete &&
-        race->_raceState != Kestrix::RaceState::KnockedOut)
+    if (race->live._raceState != Kestrix::RaceState::Complete &&
+        race->live._raceState != Kestrix::RaceState::KnockedOut)
         return false;
     // The table is final once every racer is in: the player's end screen comes first, the
     // slower racers still cross the line behind it.

@@ -1,7 +1,5 @@
 #include "app/WindowedRun.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -15,7 +13,7 @@
 #include "platform/device/Application.h"
 #include "platform/device/Screen.h"
 #include "platform/input/Input.h"
-#include "platform/input/SdlInputBackend.h"
+#include "platform/input/WindowEvents.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Screenshot.h"
@@ -29,7 +27,7 @@
 namespace app {
 namespace {
 
-using Clock = Uint64;
+using Clock = uint64_t;
 
 // A frame longer than this (a stall, a debugger stop, a dragged window) counts as this long, so
 // the physics never has to catch up seconds at once.
@@ -40,7 +38,7 @@ constexpr size_t kWarmUpFrames = 10;
 
 struct WindowSession {
     engine::GlWindow window;
-    engine::SdlInputBackend* input = nullptr;  // owned by Input
+    std::unique_ptr<engine::WindowInput> input;
     engine::SceneRenderer scene;
     engine::UiRenderer ui;
     bool audio = false;
@@ -49,7 +47,7 @@ struct WindowSession {
 std::unique_ptr<WindowSession> g_session;
 
 double Seconds(Clock from, Clock to) {
-    return double(to - from) / double(SDL_GetPerformanceFrequency());
+    return double(to - from) / double(engine::PerformanceFrequency());
 }
 
 // Per-frame timings for --benchmark, in milliseconds.
@@ -107,7 +105,7 @@ struct FrameTimes {
 // the pause screen. Outside a race nothing stops.
 void PauseForFocusLoss() {
     Kestrix::RaceManager* race = Kestrix::RaceManager::instance.get();
-    if (race && race->_raceState == Kestrix::RaceState::Racing) race->PauseRace();
+    if (race && race->live._raceState == Kestrix::RaceState::Racing) race->PauseRace();
 }
 
 void CloseWindow() {
@@ -142,20 +140,18 @@ bool OpenWindow(const LaunchOptions& options) {
             "redline: cannot open the game window (no display or no OpenGL 3.3); "
             "try --headless\n",
             stderr);
-        SDL_Quit();
+        engine::ShutDownWindowSystem();
         return false;
     }
     engine::Application::SetHeadless(false);
     session->audio = engine::SdlAudioBackend::Install();
-    auto input = std::make_unique<engine::SdlInputBackend>();
-    session->input = input.get();
-    engine::Input::SetBackend(std::move(input));
+    session->input = std::make_unique<engine::WindowInput>();
     session->input->SetDrawableSize(session->window.drawableWidth(),
                                     session->window.drawableHeight());
     if (!session->scene.Init()) engine::Log::Error("RENDER: the 3D view is not drawn in this run");
     if (!session->ui.Init()) engine::Log::Error("RENDER: the UI is not drawn in this run");
     if (options.benchmark)
-        SDL_GL_SetSwapInterval(0);  // measure what the machine does, not the display
+        engine::SetSwapInterval(0);  // measure what the machine does, not the display
     g_session = std::move(session);
     return true;
 }
@@ -177,33 +173,34 @@ int RunWindowed(GameApp& game) {
     FrameTimes times;
     long frame = 0;
     bool quit = false, hadFocus = false, screenshotOk = !capture, captured = false;
-    Clock last = SDL_GetPerformanceCounter();
+    Clock last = engine::PerformanceCounter();
     int dw = s.window.drawableWidth(), dh = s.window.drawableHeight();
 
     auto drawFrame = [&]() {
-        const Clock a = SDL_GetPerformanceCounter();
+        const Clock a = engine::PerformanceCounter();
         s.scene.Draw(engine, dw, dh);
-        const Clock b = SDL_GetPerformanceCounter();
+        const Clock b = engine::PerformanceCounter();
         s.ui.Draw(dw, dh);
-        return std::make_pair(Seconds(a, b), Seconds(b, SDL_GetPerformanceCounter()));
+        return std::make_pair(Seconds(a, b), Seconds(b, engine::PerformanceCounter()));
     };
 
     while (!quit) {
-        const Clock start = SDL_GetPerformanceCounter();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) quit = true;
-            if (e.type == SDL_WINDOWEVENT) {
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) hadFocus = true;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && hadFocus) {
+        const Clock start = engine::PerformanceCounter();
+        s.input->PumpEvents([&](engine::WindowEvent e) {
+            switch (e) {
+                case engine::WindowEvent::Quit: quit = true; break;
+                case engine::WindowEvent::FocusGained: hadFocus = true; break;
+                case engine::WindowEvent::FocusLost:
+                    if (!hadFocus) break;
                     s.input->FocusLost();
                     PauseForFocusLoss();
-                }
+                    break;
+                case engine::WindowEvent::ToggleFullscreen:
+                    s.window.SetFullscreen(!s.window.fullscreen());
+                    break;
+                case engine::WindowEvent::Other: break;
             }
-            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
-                s.window.SetFullscreen(!s.window.fullscreen());
-            s.input->HandleEvent(e);
-        }
+        });
         if (quit) break;
 
         const int w = s.window.drawableWidth(), h = s.window.drawableHeight();
@@ -222,7 +219,7 @@ int RunWindowed(GameApp& game) {
         last = start;
         engine.Tick(frame == 0 && !capture ? kCaptureFrameTime : dt);
         if (engine::Scene* scene = engine.activeScene()) scenes::DressSceneIfBare(*scene);
-        const Clock ticked = SDL_GetPerformanceCounter();
+        const Clock ticked = engine::PerformanceCounter();
         const auto [sceneTime, uiTime] = drawFrame();
         ++frame;
 
@@ -231,9 +228,9 @@ int RunWindowed(GameApp& game) {
             screenshotOk = WriteScreenshot(o.screenshot, dw, dh);
             captured = true;
         }
-        const Clock drawn = SDL_GetPerformanceCounter();
+        const Clock drawn = engine::PerformanceCounter();
         s.window.Swap();
-        const Clock end = SDL_GetPerformanceCounter();
+        const Clock end = engine::PerformanceCounter();
         if (o.benchmark) {
             times.Add(Seconds(start, end) * 1e3, Seconds(start, ticked) * 1e3, sceneTime * 1e3,
                       uiTime * 1e3, Seconds(drawn, end) * 1e3);

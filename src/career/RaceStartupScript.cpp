@@ -14,6 +14,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
+#include "race/RaceEvents.h"
 #include "race/RaceUI.h"
 #include "services/AnalyticsEventsFirebase.h"
 #include "services/ZbAds.h"
@@ -46,6 +47,26 @@ void RaceStartupScript::Awake() {
     if (!_raceStartUpScript) _raceStartUpScript = engine::Ref<RaceStartupScript>(this);
     CurrentLevel = Prefs::GetInt(Keys::CurrentLevel, 0);
     UnlockedLevel = Prefs::GetInt(Keys::UnlockedLevel, 0);
+    if (_raceStartUpScript.get() == this) SubscribeToRace();
+}
+
+void RaceStartupScript::SubscribeToRace() {
+    using Kestrix::RaceEvents;
+    RaceEvents::playerSpawned.Subscribe(*this, [this](engine::SceneObject& player) {
+        PlayerrigidBody = engine::Ref<engine::RigidBody>(player.GetComponent<engine::RigidBody>());
+    });
+    RaceEvents::playerFinishing.Subscribe(*this, [this] { OnLevelCompleted(); });
+    // Only the furthest level unlocked pays its finishing reward.
+    RaceEvents::rewardDue.Subscribe(*this, [this](bool& due) { due = CurrentLevel == UnlockedLevel; });
+    RaceEvents::rewardPaid.Subscribe(*this, [this](int coins) { TotalReward = coins; });
+    RaceEvents::playerFinished.Subscribe(*this, [this](int rank) {
+        if (rank == 1) RaceSuccess();
+        else RaceFail();
+    });
+    constexpr int rank = int(AdRewardReceiver::Level);
+    AdRewardEvents::completed.Subscribe(*this, [this] { GiveDoubleReward(); }, rank);
+    AdRewardEvents::skipped.Subscribe(*this, [this] { DoubleRewardFail(); }, rank);
+    AdRewardEvents::failed.Subscribe(*this, [this] { DoubleRewardFail(); }, rank);
 }
 
 void RaceStartupScript::Start() {

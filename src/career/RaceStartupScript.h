@@ -53,6 +53,10 @@ public:
     void DoubleRewardFail();
     void GiveDoubleReward();
     void PickUpNOS();
+
+private:
+    // The race and the ad controller tell the level controller through events.
+    void SubscribeToRace();
 };
 
 // The career level's race scene ("GamePlay", "GamePlay2" or "GamePlay3"); "" outside 0..29.

@@ -1,5 +1,6 @@
 #pragma once
-// The four count-down sources the race HUD plays: "3", "2", "1" and the go call.
+// The four count-down sources played as the race HUD counts down: "3", "2", "1" and the go
+// call. The one awakened last plays them.
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 
@@ -13,5 +14,5 @@ public:
 
     engine::Ref<engine::AudioSource> One, Two, Three, Go;
 
-    void Awake() override { _soundManager = engine::Ref<SoundManager2>(this); }
+    void Awake() override;
 };

@@ -1,7 +1,6 @@
 #include "kit/RaceFollowers.h"
 
 #include "platform/ui/Text.h"
-#include "race/Statistics.h"
 
 namespace Kestrix {
 
@@ -14,12 +13,13 @@ void FollowRacer::LateUpdate() {
     transform().setPosition(r->transform().position() + offset);
 }
 
-RacerLabel& RacerLabel::Create(const engine::ObjectTemplate& tmpl, Statistics& racer) {
+RacerLabel& RacerLabel::Create(const engine::ObjectTemplate& tmpl, engine::SceneObject& racer,
+                               const std::string& name) {
     engine::SceneObject& obj = engine::Object::Instantiate(tmpl, racer.transform().position());
     RacerLabel* label = obj.GetComponent<RacerLabel>();
     if (!label) label = &obj.AddComponent<RacerLabel>();
-    label->racer = engine::Ref<engine::SceneObject>(&racer.gameObject());
-    label->text = racer.racerDetails.racerName;
+    label->racer = engine::Ref<engine::SceneObject>(&racer);
+    label->text = name;
     if (auto* t = obj.GetComponentInChildren<engine::ui::Text>(true)) t->text = label->text;
     label->LateUpdate();
     return *label;

@@ -8,8 +8,6 @@
 
 namespace Kestrix {
 
-class Statistics;
-
 // Keeps its object above the racer it follows; destroys itself with the racer.
 class FollowRacer : public engine::Component {
 public:
@@ -21,8 +19,9 @@ public:
 class RacerLabel : public FollowRacer {
 public:
     std::string text;
-    // Makes a label from the template, initialised with the racer's name.
-    static RacerLabel& Create(const engine::ObjectTemplate& tmpl, Statistics& racer);
+    // Makes a label from the template over the racer, showing the racer's name.
+    static RacerLabel& Create(const engine::ObjectTemplate& tmpl, engine::SceneObject& racer,
+                              const std::string& name);
 };
 
 class RacerMarker : public FollowRacer {

@@ -9,6 +9,11 @@
 
 void StoreManager::Awake() {
     if (!_storeManager) _storeManager = this;
+    if (_storeManager.get() != this) return;
+    constexpr int rank = int(AdRewardReceiver::Store);
+    AdRewardEvents::completed.Subscribe(*this, [this] { GiveReward(); }, rank);
+    AdRewardEvents::skipped.Subscribe(*this, [this] { RewardedAdSkipped(); }, rank);
+    AdRewardEvents::failed.Subscribe(*this, [this] { FailTowShowReward(); }, rank);
 }
 
 void StoreManager::ShowRewardedAd() {

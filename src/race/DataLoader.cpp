@@ -29,7 +29,7 @@ void DataLoader::LoadRacePreferences() {
         const int bike = Prefs::GetInt(Keys::CurrentBike);
         Log::Info("Loading Player Vehicle : " + std::to_string(bike));
         auto vehicle = engine::Resources::Load<engine::ObjectTemplate>(ResourceFolder + std::to_string(bike + 1));
-        race->playerCar = vehicle ? *vehicle : engine::ObjectTemplate{};
+        race->settings.playerCar = vehicle ? *vehicle : engine::ObjectTemplate{};
     } else {
         Log::Info("Player Name Not Found ");
         // The line above is the design's wording for a missing bike; say plainly what it means.
@@ -39,22 +39,22 @@ void DataLoader::LoadRacePreferences() {
         const std::string name = Prefs::GetString(Keys::PlayerName);
         if (!name.empty()) {
             Log::Info("Loading Player Name : " + name);
-            race->playerName = name;
+            race->settings.playerName = name;
         }
     }
-    race->_raceType = RaceType::Circuit;
-    race->aiDifficulty = AiDifficulty::Hard;
+    race->settings._raceType = RaceType::Circuit;
+    race->settings.aiDifficulty = AiDifficulty::Hard;
     const int level = Prefs::GetInt(Keys::CurrentLevel, 0);
     if (level < 0 || level >= int(LevelTable().size())) return;  // no row: the scene's values stay
     const LevelRow& row = LevelTable()[size_t(level)];
-    race->totalRacers = row.racers;
-    race->totalLaps = row.laps;
-    if (race->raceRewards.empty()) {
+    race->settings.totalRacers = row.racers;
+    race->settings.totalLaps = row.laps;
+    if (race->settings.raceRewards.empty()) {
         // Every career scene should give a first-place entry; make one rather than lose the reward.
         Log::Warning("RACE: the scene has no race rewards; adding the first-place entry");
-        race->raceRewards.emplace_back();
+        race->settings.raceRewards.emplace_back();
     }
-    race->raceRewards[0].currency = row.reward;
+    race->settings.raceRewards[0].currency = row.reward;
 }
 
 }  // namespace Kestrix

@@ -57,41 +57,41 @@ void OpponentControl::Awake() {
     bike_controller =
         engine::Ref<Motorbike_Controller>(gameObject().GetComponent<Motorbike_Controller>());
     body_ = engine::Ref<engine::RigidBody>(gameObject().GetComponent<engine::RigidBody>());
-    randomValue = engine::Random::Range(0.0f, 100.0f);
+    tuning.randomValue = engine::Random::Range(0.0f, 100.0f);
 }
 
 void OpponentControl::Start() {
-    SetDifficulty(difficulty);
-    if (randomBehaviour) {
-        wanderRate = engine::Random::Range(0.01f, 0.25f);
-        accelerationFluctationRate = engine::Random::Range(0.1f, 1.0f);
+    SetDifficulty(tuning.difficulty);
+    if (tuning.randomBehaviour) {
+        tuning.wanderRate = engine::Random::Range(0.01f, 0.25f);
+        tuning.accelerationFluctationRate = engine::Random::Range(0.1f, 1.0f);
     }
 }
 
 void OpponentControl::SetDifficulty(AiDifficulty _difficulty) {
     switch (_difficulty) {
         case AiDifficulty::Easy:
-            brakeSensitivity = 0.5f;
-            accelerationSensitivity = 0.5f;
-            accelerationWander = engine::Random::Range(0.5f, 0.75f);
-            nitroProbability = engine::Random::Range(0.0f, 0.25f);
+            tuning.brakeSensitivity = 0.5f;
+            tuning.accelerationSensitivity = 0.5f;
+            tuning.accelerationWander = engine::Random::Range(0.5f, 0.75f);
+            tuning.nitroProbability = engine::Random::Range(0.0f, 0.25f);
             break;
         case AiDifficulty::Meduim:
-            brakeSensitivity = 0.8f;
-            accelerationSensitivity = 0.8f;
-            accelerationWander = engine::Random::Range(0.1f, 0.25f);
-            nitroProbability = engine::Random::Range(0.25f, 0.75f);
+            tuning.brakeSensitivity = 0.8f;
+            tuning.accelerationSensitivity = 0.8f;
+            tuning.accelerationWander = engine::Random::Range(0.1f, 0.25f);
+            tuning.nitroProbability = engine::Random::Range(0.25f, 0.75f);
             break;
         case AiDifficulty::Hard:
-            brakeSensitivity = 1.0f;
-            accelerationSensitivity = 1.0f;
-            accelerationWander = 0.0f;
-            nitroProbability = engine::Random::Range(0.5f, 1.0f);
+            tuning.brakeSensitivity = 1.0f;
+            tuning.accelerationSensitivity = 1.0f;
+            tuning.accelerationWander = 0.0f;
+            tuning.nitroProbability = engine::Random::Range(0.5f, 1.0f);
             break;
         case AiDifficulty::Custom:
             return;
     }
-    difficulty = _difficulty;
+    tuning.difficulty = _difficulty;
 }
 
 void OpponentControl::RespawnRacer() {
@@ -116,49 +116,49 @@ void OpponentControl::Navigate() {
     if (!s) return;
     VehicleController* vehicle = Controller();
     if (vehicle) {
-        currentSpeed = vehicle->currentSpeed;
-        topSpeed = (brakezone || s->knockedOut) ? brakeSpeed : vehicle->topSpeed;
+        live.currentSpeed = vehicle->currentSpeed;
+        live.topSpeed = (live.brakezone || s->knockedOut) ? live.brakeSpeed : vehicle->topSpeed;
     }
-    target = s->target;
-    SceneObject* point = target.get();
+    live.target = s->target;
+    SceneObject* point = live.target.get();
     if (!point || !vehicle) return;
 
     const engine::Transform& self = transform();
     const engine::Transform& ahead = point->transform();
-    aproachingAngle = math::Angle(ahead.forward(), self.forward());
+    live.aproachingAngle = math::Angle(ahead.forward(), self.forward());
     const engine::RigidBody* body = body_.get();
-    spinningAngle = body ? glm::length(body->angularVelocity()) * cautionAmount : 0.0f;
-    cautionRequired =
-        math::InverseLerp(0.0f, cautionAngle, std::max(aproachingAngle, spinningAngle));
-    requiredSpeed = math::Lerp(topSpeed, topSpeed * cautionSpeed, cautionRequired);
+    live.spinningAngle = body ? glm::length(body->angularVelocity()) * tuning.cautionAmount : 0.0f;
+    live.cautionRequired =
+        math::InverseLerp(0.0f, tuning.cautionAngle, std::max(live.aproachingAngle, live.spinningAngle));
+    live.requiredSpeed = math::Lerp(live.topSpeed, live.topSpeed * tuning.cautionSpeed, live.cautionRequired);
 
     const float now = float(engine::Time::time());
     const float sideways =
-        aiState == AiState::FollowingPath
-            ? maxWanderDistance * (2.0f * math::PerlinNoise(now * wanderRate, randomValue) - 1.0f)
-            : avoidOffset;
-    offsetTargetPos = ahead.position() + ahead.right() * sideways;
+        live.aiState == AiState::FollowingPath
+            ? tuning.maxWanderDistance * (2.0f * math::PerlinNoise(now * tuning.wanderRate, tuning.randomValue) - 1.0f)
+            : live.avoidOffset;
+    live.offsetTargetPos = ahead.position() + ahead.right() * sideways;
 
-    throttleSensitvity = requiredSpeed < currentSpeed ? brakeSensitivity : accelerationSensitivity;
-    throttle =
-        std::clamp((requiredSpeed - currentSpeed) * throttleSensitvity, -1.0f, 1.0f) *
-        ((1.0f - accelerationWander) +
-         math::PerlinNoise(now * accelerationFluctationRate, randomValue) * accelerationWander);
+    live.throttleSensitvity = live.requiredSpeed < live.currentSpeed ? tuning.brakeSensitivity : tuning.accelerationSensitivity;
+    live.throttle =
+        std::clamp((live.requiredSpeed - live.currentSpeed) * live.throttleSensitvity, -1.0f, 1.0f) *
+        ((1.0f - tuning.accelerationWander) +
+         math::PerlinNoise(now * tuning.accelerationFluctationRate, tuning.randomValue) * tuning.accelerationWander);
 
-    steerVector = self.InverseTransformPoint(offsetTargetPos);
-    targetAngle = glm::degrees(std::atan2(steerVector.x, steerVector.z));
-    newSteer = std::clamp(targetAngle * steerSensitivity, -1.0f, 1.0f) * SignOf(currentSpeed);
+    live.steerVector = self.InverseTransformPoint(live.offsetTargetPos);
+    live.targetAngle = glm::degrees(std::atan2(live.steerVector.x, live.steerVector.z));
+    live.newSteer = std::clamp(live.targetAngle * tuning.steerSensitivity, -1.0f, 1.0f) * SignOf(live.currentSpeed);
 
-    float steer = newSteer;
-    if (!reverse) {
-        vehicle->motorInput = std::clamp(throttle, 0.0f, 1.0f);
-        vehicle->brakeInput = -std::clamp(throttle, -1.0f, 0.0f);
+    float steer = live.newSteer;
+    if (!live.reverse) {
+        vehicle->motorInput = std::clamp(live.throttle, 0.0f, 1.0f);
+        vehicle->brakeInput = -std::clamp(live.throttle, -1.0f, 0.0f);
     } else {
         vehicle->motorInput = 0.0f;
         vehicle->brakeInput = 1.0f;
-        steer = -newSteer;
+        steer = -live.newSteer;
     }
-    vehicle->steerInput = steer + 2.0f * avoidanceSteer;
+    vehicle->steerInput = steer + 2.0f * live.avoidanceSteer;
     if (Car_Controller* car = car_controller.get()) car->handbrakeInput = 0.0f;
 }
 
@@ -188,19 +188,19 @@ void OpponentControl::SideRay(Vec3 origin, Vec3 direction, float length, bool& f
     SceneObject* racer = nullptr;
     if (!Ray(origin, direction, length, &racer)) return;
     flag = true;
-    if (racer) avoidanceSteer = steer * avoidanceSensitivity;
+    if (racer) live.avoidanceSteer = steer * tuning.avoidanceSensitivity;
 }
 
 void OpponentControl::Sense() {
-    avoidanceSteer = 0.0f;
-    somethingFront = somethingLeft = somethingRight = false;
+    live.avoidanceSteer = 0.0f;
+    live.somethingFront = live.somethingLeft = live.somethingRight = false;
     // Only the racer's own scene can hold what it drives into.
     if (engine::PhysicsWorld* world = engine::PhysicsWorld::Of(gameObject())) Look(*world);
 }
 
 void OpponentControl::Look(engine::PhysicsWorld& world) {
     const engine::Transform& self = transform();
-    const Vec3 origin = self.position() + self.up() * sensorHeight;
+    const Vec3 origin = self.position() + self.up() * tuning.sensorHeight;
     const Vec3 forward = self.forward();
     const Vec3 right = self.right();
     // The 30-degree turns about the racer's up axis, as math::AngleAxis builds them, with the
@@ -213,13 +213,13 @@ void OpponentControl::Look(engine::PhysicsWorld& world) {
 
     // The seven rays reach no further than this box round the racer: the world rules out once
     // what lies outside it (the other racers, mostly) instead of for every ray.
-    const Vec3 aside = right * forwardLateralDistance;
+    const Vec3 aside = right * tuning.forwardLateralDistance;
     Vec3 lo = origin, hi = origin;
     for (const Vec3 p :
-         {origin + aside, origin - aside, origin + forward * forwardDistance,
-          origin + aside + forward * forwardDistance, origin - aside + forward * forwardDistance,
-          origin + angledRight * angleDistance, origin + angledLeft * angleDistance,
-          origin + right * sidewayDistance, origin - right * sidewayDistance}) {
+         {origin + aside, origin - aside, origin + forward * tuning.forwardDistance,
+          origin + aside + forward * tuning.forwardDistance, origin - aside + forward * tuning.forwardDistance,
+          origin + angledRight * tuning.angleDistance, origin + angledLeft * tuning.angleDistance,
+          origin + right * tuning.sidewayDistance, origin - right * tuning.sidewayDistance}) {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
@@ -229,39 +229,39 @@ void OpponentControl::Look(engine::PhysicsWorld& world) {
     sensing_ = &group;
 
     SceneObject* ahead = nullptr;
-    if (Ray(origin, forward, forwardDistance, &ahead)) {
-        somethingFront = true;
+    if (Ray(origin, forward, tuning.forwardDistance, &ahead)) {
+        live.somethingFront = true;
         if (ahead) {
-            overtakeTarget = engine::Ref<SceneObject>(ahead);
-            if (!overtakeNow) BeginOvertake(*ahead);
+            live.overtakeTarget = engine::Ref<SceneObject>(ahead);
+            if (!live.overtakeNow) BeginOvertake(*ahead);
         }
     }
     // The outer forward rays only set the flag: once it is set they could not change anything.
-    if (!somethingFront && Ray(origin + aside, forward, forwardDistance, nullptr))
-        somethingFront = true;
-    if (!somethingFront && Ray(origin - aside, forward, forwardDistance, nullptr))
-        somethingFront = true;
+    if (!live.somethingFront && Ray(origin + aside, forward, tuning.forwardDistance, nullptr))
+        live.somethingFront = true;
+    if (!live.somethingFront && Ray(origin - aside, forward, tuning.forwardDistance, nullptr))
+        live.somethingFront = true;
 
-    SideRay(origin, angledRight, angleDistance, somethingRight, -0.5f);
-    SideRay(origin, angledLeft, angleDistance, somethingLeft, 0.5f);
-    SideRay(origin, right, sidewayDistance, somethingRight, -0.5f);
-    SideRay(origin, -right, sidewayDistance, somethingLeft, 0.5f);
+    SideRay(origin, angledRight, tuning.angleDistance, live.somethingRight, -0.5f);
+    SideRay(origin, angledLeft, tuning.angleDistance, live.somethingLeft, 0.5f);
+    SideRay(origin, right, tuning.sidewayDistance, live.somethingRight, -0.5f);
+    SideRay(origin, -right, tuning.sidewayDistance, live.somethingLeft, 0.5f);
     sensing_ = nullptr;
 }
 
 void OpponentControl::HandleStuck() {
     const RaceManager* race = RaceManager::instance.get();
     const Statistics* s = stats.get();
-    if (!race || !race->raceStarted || !s || s->finishedRace || s->knockedOut) return;
-    if (currentSpeed <= kStuckSpeed) {
-        stuckTimer += engine::Time::deltaTime();
-        if (stuckTimer >= kReverseAfter && !reverse && somethingFront)
+    if (!race || !race->live.raceStarted || !s || s->finishedRace || s->knockedOut) return;
+    if (live.currentSpeed <= kStuckSpeed) {
+        live.stuckTimer += engine::Time::deltaTime();
+        if (live.stuckTimer >= kReverseAfter && !live.reverse && live.somethingFront)
             StartSequence(ReverseSequence());
     } else {
-        stuckTimer = 0.0f;
+        live.stuckTimer = 0.0f;
     }
-    if (stuckTimer >= respawnTime) {
-        stuckTimer = 0.0f;
+    if (live.stuckTimer >= tuning.respawnTime) {
+        live.stuckTimer = 0.0f;
         RespawnRacer();
     }
     // The walls keep racers on the road; one that got past them would drive on for ever beside
@@ -271,19 +271,19 @@ void OpponentControl::HandleStuck() {
         offRoadTimer_ += engine::Time::deltaTime();
     else
         offRoadTimer_ = 0.0f;
-    if (offRoadTimer_ >= respawnTime) {
+    if (offRoadTimer_ >= tuning.respawnTime) {
         offRoadTimer_ = 0.0f;
         RespawnRacer();
     }
 }
 
 engine::Sequence OpponentControl::ReverseSequence() {
-    reverse = true;
+    live.reverse = true;
     for (;;) {
-        reverseTimer += engine::Time::deltaTime();
-        if (reverseTimer >= kReverseFor) {
-            reverse = false;
-            reverseTimer = 0.0f;
+        live.reverseTimer += engine::Time::deltaTime();
+        if (live.reverseTimer >= kReverseFor) {
+            live.reverse = false;
+            live.reverseTimer = 0.0f;
             co_return;
         }
         co_await engine::NextFrame();
@@ -293,29 +293,29 @@ engine::Sequence OpponentControl::ReverseSequence() {
 // --- overtaking -------------------------------------------------------------------------------
 
 void OpponentControl::BeginOvertake(SceneObject& racer) {
-    overtakeTarget = engine::Ref<SceneObject>(&racer);
+    live.overtakeTarget = engine::Ref<SceneObject>(&racer);
     StartSequence(OvertakeSequence());
 }
 
 void OpponentControl::EndOvertake() {
-    overtakeNow = false;
-    overtakeCounter = 0.0f;
-    aiState = AiState::FollowingPath;
+    live.overtakeNow = false;
+    live.overtakeCounter = 0.0f;
+    live.aiState = AiState::FollowingPath;
 }
 
 engine::Sequence OpponentControl::OvertakeSequence() {
-    aiState = AiState::Overtaking;
-    overtakeNow = true;
-    while (overtakeNow) {
-        overtakeCounter += engine::Time::deltaTime();
-        SceneObject* other = overtakeTarget.get();
-        if (!other || overtakeCounter > maxOvertakeTime) {
+    live.aiState = AiState::Overtaking;
+    live.overtakeNow = true;
+    while (live.overtakeNow) {
+        live.overtakeCounter += engine::Time::deltaTime();
+        SceneObject* other = live.overtakeTarget.get();
+        if (!other || live.overtakeCounter > tuning.maxOvertakeTime) {
             EndOvertake();
             co_return;
         }
         const Vec3 there = other->transform().position();
         const float bearing = BearingOf(transform(), there);
-        avoidOffset = -overtakeStrength * SignOf(bearing);  // pass on the other side
+        live.avoidOffset = -tuning.overtakeStrength * SignOf(bearing);  // pass on the other side
         const float distance = glm::distance(transform().position(), there);
         if ((std::abs(bearing) > 90.0f && distance > 5.0f) || distance > 20.0f) {
             EndOvertake();
@@ -332,8 +332,8 @@ void OpponentControl::OnCollisionEnter(const engine::Collision& collision) {
     if (&other == &gameObject() || !other.GetComponent<Statistics>()) return;
     const Vec3 toOther = other.transform().position() - transform().position();
     if (math::Angle(transform().forward(), toOther) >= 90.0f) return;
-    overtakeTarget = engine::Ref<SceneObject>(&other);
-    if (!overtakeNow) BeginOvertake(other);
+    live.overtakeTarget = engine::Ref<SceneObject>(&other);
+    if (!live.overtakeNow) BeginOvertake(other);
 }
 
 // --- trigger volumes --------------------------------------------------------------------------
@@ -341,22 +341,22 @@ void OpponentControl::OnCollisionEnter(const engine::Collision& collision) {
 void OpponentControl::OnTriggerEnter(engine::Collider& other) {
     SceneObject& volume = other.gameObject();
     if (const Brakezone* zone = volume.GetComponent<Brakezone>()) {
-        brakezone = true;
-        brakeSpeed = zone->targetSpeed;
+        live.brakezone = true;
+        live.brakeSpeed = zone->targetSpeed;
     }
     if (!volume.CompareTag("NitroTrigger")) return;
-    if (engine::Random::value() <= nitroProbability) StartSequence(NitroSequence());
+    if (engine::Random::value() <= tuning.nitroProbability) StartSequence(NitroSequence());
 }
 
 void OpponentControl::OnTriggerStay(engine::Collider& other) {
     if (const Brakezone* zone = other.gameObject().GetComponent<Brakezone>()) {
-        brakezone = true;
-        brakeSpeed = zone->targetSpeed;
+        live.brakezone = true;
+        live.brakeSpeed = zone->targetSpeed;
     }
 }
 
 void OpponentControl::OnTriggerExit(engine::Collider& other) {
-    if (other.gameObject().GetComponent<Brakezone>()) brakezone = false;
+    if (other.gameObject().GetComponent<Brakezone>()) live.brakezone = false;
 }
 
 engine::Sequence OpponentControl::NitroSequence() {
@@ -371,7 +371,7 @@ engine::Sequence OpponentControl::NitroSequence() {
     }
     if (Car_Controller* car = car_controller.get()) {
         if (car->usingNitro) co_return;
-        car->usingNitro = !somethingFront;  // no boost into something ahead
+        car->usingNitro = !live.somethingFront;  // no boost into something ahead
         co_await engine::WaitSeconds(kNitroFor);
         if (Car_Controller* still = car_controller.get()) still->usingNitro = false;
     }

@@ -3,6 +3,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Ref.h"
+#include "race/OpponentTuning.h"
 #include "race/RaceTypes.h"
 
 namespace engine {
@@ -20,8 +21,6 @@ class Car_Controller;
 class Motorbike_Controller;
 class VehicleController;
 
-enum class AiState : int32_t { FollowingPath = 0, Overtaking = 1 };
-
 // A trigger volume that slows opponents to its target speed.
 class Brakezone : public engine::Component {
 public:
@@ -30,51 +29,11 @@ public:
 
 class OpponentControl : public engine::Component {
 public:
-    AiDifficulty difficulty = AiDifficulty::Meduim;
-    AiState aiState = AiState::FollowingPath;
+    OpponentTuning tuning;
+    OpponentLiveState live;
     engine::Ref<Statistics> stats;
     engine::Ref<Car_Controller> car_controller;
     engine::Ref<Motorbike_Controller> bike_controller;
-    float accelerationSensitivity = 1.0f;
-    float accelerationWander = 0.1f;
-    float accelerationFluctationRate = 0.5f;
-    float brakeSensitivity = 1.0f;
-    float steerSensitivity = 0.01f;
-    float avoidanceSensitivity = 0.1f;
-    float maxWanderDistance = 3.0f;
-    float wanderRate = 0.1f;
-    float cautionSpeed = 0.3f;
-    float overtakeStrength = 1.5f;
-    float nitroProbability = 0.5f;
-    float cautionAngle = 45.0f;
-    float cautionAmount = 30.0f;
-    float maxOvertakeTime = 5.0f;
-    bool randomBehaviour = true;
-    float forwardDistance = 18.0f;
-    float forwardLateralDistance = 1.5f;
-    float sidewayDistance = 2.5f;
-    float angleDistance = 8.0f;
-    float sensorHeight = 0.5f;
-    float respawnTime = 10.0f;
-    engine::Ref<engine::SceneObject> target;
-    engine::Ref<engine::SceneObject> overtakeTarget;
-    engine::Vec3 offsetTargetPos{0.0f};
-    engine::Vec3 steerVector{0.0f};
-    float newSteer = 0.0f;
-    float avoidanceSteer = 0.0f;
-    float avoidOffset = 0.0f;
-    float randomValue = 0.0f;
-    float requiredSpeed = 0.0f;
-    float aproachingAngle = 0.0f, spinningAngle = 0.0f, cautionRequired = 0.0f;
-    float throttleSensitvity = 0.0f, throttle = 0.0f, targetAngle = 0.0f;
-    float stuckTimer = 0.0f, reverseTimer = 0.0f;
-    float topSpeed = 0.0f, currentSpeed = 0.0f;
-    float brakeSpeed = 50.0f;
-    float overtakeCounter = 0.0f;
-    bool overtakeNow = false;
-    bool reverse = false;
-    bool somethingFront = false, somethingLeft = false, somethingRight = false;
-    bool brakezone = false;
 
     void Awake() override;
     void Start() override;

@@ -74,7 +74,7 @@ void ProgressTracker::Update() {
     if (stats && stats->finishedRace) {
         raceCompletion = 100.0f;
     } else if (!stats || !stats->knockedOut) {
-        const float raceLength = curve->Length * float(race->totalLaps);
+        const float raceLength = curve->Length * float(race->settings.totalLaps);
         // A track without length gives no progress rather than a division by zero.
         raceCompletion = raceLength > 0.0f ? progressDistance / raceLength * 100.0f : 0.0f;
         // A racer still racing can run past 100 just before its finish registers; held below

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <sstream>
 
-#include "career/RaceStartupScript.h"
 #include "core/Keys.h"
 #include "core/NumberFormat.h"
 #include "core/PlayerData.h"
@@ -23,6 +22,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/store/PreferenceStore.h"
 #include "race/DataLoader.h"
+#include "race/RaceEvents.h"
 #include "race/OpponentControl.h"
 #include "race/ProgressTracker.h"
 #include "race/RaceUI.h"
@@ -30,7 +30,6 @@
 #include "race/SoundManager.h"
 #include "race/Statistics.h"
 #include "race/WaypointCircuit.h"
-#include "services/ZbAds.h"
 
 namespace Kestrix {
 
@@ -53,7 +52,7 @@ void CollectDescendants(SceneObject& root, std::vector<SceneObject*>& out) {
 
 void RaceManager::Awake() {
     instance = engine::Ref<RaceManager>(this);
-    if (!loadRacePreferences) return;
+    if (!settings.loadRacePreferences) return;
     DataLoader* loader = engine::Engine::Current().FindObjectOfType<DataLoader>();
     if (!loader) {
         Log::Warning("Add a DataLoader component to your scene to load race preferences!");
@@ -69,40 +68,40 @@ void RaceManager::Start() {
 }
 
 void RaceManager::AdjustForRaceType() {
-    switch (_raceType) {
-        case RaceType::Circuit: timerType = TimerType::CountUp; break;
+    switch (settings._raceType) {
+        case RaceType::Circuit: settings.timerType = TimerType::CountUp; break;
         case RaceType::LapKnockout:
-            if (totalRacers <= 1) totalRacers = 2;
-            timerType = TimerType::CountUp;
-            totalLaps = totalRacers - 1;  // one lap per knockout, before the spawn clamps
+            if (settings.totalRacers <= 1) settings.totalRacers = 2;
+            settings.timerType = TimerType::CountUp;
+            settings.totalLaps = settings.totalRacers - 1;  // one lap per knockout, before the spawn clamps
             break;
         case RaceType::TimeTrial:
-            enableReplay = false;
-            totalRacers = 1;
-            showStartingGrid = false;
-            timerType = TimerType::CountUp;
+            settings.enableReplay = false;
+            settings.totalRacers = 1;
+            settings.showStartingGrid = false;
+            settings.timerType = TimerType::CountUp;
             if (SoundManager* sm = SoundManager::instance.get())
                 if (sm->musicStart == SoundManager::MusicStart::BeforeCountdown)
                     sm->musicStart = SoundManager::MusicStart::AfterCountdown;
             break;
         case RaceType::SpeedTrap: break;
-        case RaceType::Checkpoints: timerType = TimerType::CountDown; break;
+        case RaceType::Checkpoints: settings.timerType = TimerType::CountDown; break;
         case RaceType::Elimination:
-            if (totalRacers <= 1) totalRacers = 2;
-            timerType = TimerType::CountDown;
-            eliminationCounter = eliminationTime;
+            if (settings.totalRacers <= 1) settings.totalRacers = 2;
+            settings.timerType = TimerType::CountDown;
+            live.eliminationCounter = settings.eliminationTime;
             break;
         case RaceType::Drift:
-            showStartingGrid = false;
-            totalRacers = 1;
-            timerType = timeLimit ? TimerType::CountDown : TimerType::CountUp;
+            settings.showStartingGrid = false;
+            settings.totalRacers = 1;
+            settings.timerType = settings.timeLimit ? TimerType::CountDown : TimerType::CountUp;
             break;
     }
 }
 
 std::vector<SceneObject*> RaceManager::PathNodes() const {
     std::vector<SceneObject*> nodes;
-    if (SceneObject* c = pathContainer.get()) CollectDescendants(*c, nodes);
+    if (SceneObject* c = settings.pathContainer.get()) CollectDescendants(*c, nodes);
     return nodes;
 }
 
@@ -112,67 +111,66 @@ void RaceManager::ConfigureNodes() {
         SceneObject* next = nodes[(k + 1) % nodes.size()];
         if (next != nodes[k]) nodes[k]->transform().LookAt(next->transform().position());
     }
-    if (SceneObject* c = pathContainer.get())
+    if (SceneObject* c = settings.pathContainer.get())
         if (auto* circuit = c->GetComponent<WaypointCircuit>())
-            raceDistance = circuit->distances.empty() ? 0.0f : circuit->distances.back();
+            live.raceDistance = circuit->distances.empty() ? 0.0f : circuit->distances.back();
 }
 
 SceneObject* RaceManager::SpawnPlayer(SceneObject& slot) {
-    const bool timeTrial = _raceType == RaceType::TimeTrial;
-    SceneObject* at = timeTrial && timeTrialStartPoint ? timeTrialStartPoint.get() : &slot;
-    SceneObject& player = engine::Object::Instantiate(playerCar, at->transform().position(), at->transform().rotation());
+    const bool timeTrial = settings._raceType == RaceType::TimeTrial;
+    SceneObject* at = timeTrial && settings.timeTrialStartPoint ? settings.timeTrialStartPoint.get() : &slot;
+    SceneObject& player = engine::Object::Instantiate(settings.playerCar, at->transform().position(), at->transform().rotation());
     // The time-trial starter, the ghost recorder and the drift scorer join here once they exist.
     if (auto* bike = player.GetComponent<engine::BikePhysicsController>()) {
         bike->controlEnabled = false;  // switched on at "GO!"
-        if (RaceStartupScript* level = RaceStartupScript::_raceStartUpScript.get())
-            level->PlayerrigidBody = engine::Ref<engine::RigidBody>(player.GetComponent<engine::RigidBody>());
+        RaceEvents::playerSpawned.Raise(player);
     }
     return &player;
 }
 
 void RaceManager::SpawnRacers() {
-    if (!playerCar) {
+    if (!settings.playerCar) {
         Log::Error("Please add a player vehicle!");
         return;
     }
-    spawnpoints.clear();
-    if (SceneObject* c = spawnpointContainer.get()) {
+    live.spawnpoints.clear();
+    if (SceneObject* c = settings.spawnpointContainer.get()) {
         std::vector<SceneObject*> slots;
         CollectDescendants(*c, slots);
-        for (SceneObject* s : slots) spawnpoints.emplace_back(s);
+        for (SceneObject* s : slots) live.spawnpoints.emplace_back(s);
     }
-    totalRacers = std::clamp<int32_t>(totalRacers, 1, std::max<int32_t>(1, int32_t(spawnpoints.size())));
-    playerStartRank = std::clamp<int32_t>(playerStartRank, 1, totalRacers);
-    totalLaps = std::clamp<int32_t>(totalLaps, 1, 1000);
-    if (_playerSpawnPosition == PlayerSpawnPosition::Randomized)
-        playerStartRank = totalRacers > 1 ? engine::Random::Range(1, int(totalRacers)) : 1;
-    if (int32_t(opponentCars.size()) < totalRacers - 1) {
-        allowDuplicateRacers = true;
-        _aiSpawnType = AISpawnType::Randomized;
+    settings.totalRacers = std::clamp<int32_t>(settings.totalRacers, 1, std::max<int32_t>(1, int32_t(live.spawnpoints.size())));
+    settings.playerStartRank = std::clamp<int32_t>(settings.playerStartRank, 1, settings.totalRacers);
+    settings.totalLaps = std::clamp<int32_t>(settings.totalLaps, 1, 1000);
+    if (settings._playerSpawnPosition == PlayerSpawnPosition::Randomized)
+        settings.playerStartRank = settings.totalRacers > 1 ? engine::Random::Range(1, int(settings.totalRacers)) : 1;
+    if (int32_t(settings.opponentCars.size()) < settings.totalRacers - 1) {
+        settings.allowDuplicateRacers = true;
+        settings._aiSpawnType = AISpawnType::Randomized;
     }
-    if (spawnpoints.empty()) {
+    if (live.spawnpoints.empty()) {
         Log::Error("RACE: the scene has no grid slots; nobody can be placed");
         return;
     }
-    for (int32_t k = 0; k < totalRacers; ++k) {
-        SceneObject* slot = spawnpoints[size_t(k)].get();
+    for (int32_t k = 0; k < settings.totalRacers; ++k) {
+        SceneObject* slot = live.spawnpoints[size_t(k)].get();
         if (!slot) continue;
-        if (k == playerStartRank - 1) {
+        if (k == settings.playerStartRank - 1) {
             SpawnPlayer(*slot);
             continue;
         }
-        if (opponentCars.empty()) continue;
+        if (settings.opponentCars.empty()) continue;
         size_t pick = 0;
-        if (_aiSpawnType == AISpawnType::Randomized) pick = size_t(engine::Random::Range(0, int(opponentCars.size())));
-        const engine::ObjectTemplate tmpl = opponentCars[pick];
-        if (_aiSpawnType == AISpawnType::Order || !allowDuplicateRacers)
-            opponentCars.erase(opponentCars.begin() + std::ptrdiff_t(pick));
+        if (settings._aiSpawnType == AISpawnType::Randomized) pick = size_t(engine::Random::Range(0, int(settings.opponentCars.size())));
+        const engine::ObjectTemplate tmpl = settings.opponentCars[pick];
+        if (settings._aiSpawnType == AISpawnType::Order || !settings.allowDuplicateRacers)
+            settings.opponentCars.erase(settings.opponentCars.begin() + std::ptrdiff_t(pick));
         engine::Object::Instantiate(tmpl, slot->transform().position(), slot->transform().rotation());
     }
     if (RankManager* rm = RankManager::instance.get()) rm->RefreshRacerCount();
     if (RaceUI* ui = RaceUI::instance.get()) ui->RefreshInRaceStandings();
     SetRacerPreferences();
-    if (!showStartingGrid) StartSequence(Countdown(countdownDelay));
+    if (!settings.showStartingGrid) StartSequence(Countdown(settings.countdownDelay));
     else CameraManager::SwitchToStartingGrid();
 }
 
@@ -182,16 +180,16 @@ std::vector<Statistics*> RaceManager::Racers() const {
 
 void RaceManager::SetRacerPreferences() {
     std::vector<Statistics*> racers = Racers();
-    if (opponentNamesList.empty()) LoadRacerNames();
+    if (live.opponentNamesList.empty()) LoadRacerNames();
     for (Statistics* racer : racers) {
         SceneObject& obj = racer->gameObject();
         obj.setName(ReplaceString(obj.name(), "(Clone)"));
         if (!obj.CompareTag("Player")) {
-            if (assignAiRacerNames) {
-                if (!opponentNamesList.empty()) {
-                    const size_t pick = size_t(engine::Random::Range(0, int(opponentNamesList.size())));
-                    racer->racerDetails.racerName = opponentNamesList[pick];
-                    opponentNamesList.erase(opponentNamesList.begin() + std::ptrdiff_t(pick));
+            if (settings.assignAiRacerNames) {
+                if (!live.opponentNamesList.empty()) {
+                    const size_t pick = size_t(engine::Random::Range(0, int(live.opponentNamesList.size())));
+                    racer->racerDetails.racerName = live.opponentNamesList[pick];
+                    live.opponentNamesList.erase(live.opponentNamesList.begin() + std::ptrdiff_t(pick));
                 } else {
                     // More opponents than names: the rest race under their vehicle's name.
                     racer->racerDetails.racerName = racer->racerDetails.vehicleName.empty()
@@ -201,13 +199,13 @@ void RaceManager::SetRacerPreferences() {
                                  " keeps its vehicle's name");
                 }
             }
-            if (showRacerNames && !racer->racerDetails.racerName.empty() && racerName)
-                RacerLabel::Create(racerName, *racer);
-            if (showRacerPointers && opponentPointer) RacerMarker::Create(opponentPointer, obj);
-            if (auto* ai = obj.GetComponent<OpponentControl>()) ai->SetDifficulty(aiDifficulty);
+            if (settings.showRacerNames && !racer->racerDetails.racerName.empty() && settings.racerName)
+                RacerLabel::Create(settings.racerName, obj, racer->racerDetails.racerName);
+            if (settings.showRacerPointers && settings.opponentPointer) RacerMarker::Create(settings.opponentPointer, obj);
+            if (auto* ai = obj.GetComponent<OpponentControl>()) ai->SetDifficulty(settings.aiDifficulty);
         } else {
-            if (assignPlayerName) racer->racerDetails.racerName = playerName;
-            if (showRacerPointers && playerPointer) RacerMarker::Create(playerPointer, obj);
+            if (settings.assignPlayerName) racer->racerDetails.racerName = settings.playerName;
+            if (settings.showRacerPointers && settings.playerPointer) RacerMarker::Create(settings.playerPointer, obj);
         }
     }
 }
@@ -218,14 +216,14 @@ void RaceManager::LoadRacerNames() {
         Log::Info("Names not found! Please add a .txt file named 'RacerNames' with a list of names to /Resources folder.");
         return;
     }
-    opponentNames = *text;
-    std::istringstream nameReader(opponentNames);
+    live.opponentNames = *text;
+    std::istringstream nameReader(live.opponentNames);
     std::string line;
     size_t k = 0;
     while (std::getline(nameReader, line)) {
         ++k;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (opponentNamesList.size() < k) opponentNamesList.push_back(line);
+        if (live.opponentNamesList.size() < k) live.opponentNamesList.push_back(line);
     }
 }
 
@@ -239,18 +237,18 @@ std::string RaceManager::ReplaceString(std::string stringValue, const std::strin
 // --- flow -----------------------------------------------------------------------------------
 
 engine::Sequence RaceManager::Countdown(float delay) {
-    if (_raceType == RaceType::TimeTrial) co_return;  // the time-trial starter starts that race
+    if (settings._raceType == RaceType::TimeTrial) co_return;  // the time-trial starter starts that race
     SwitchRaceState(RaceState::Racing);
     CameraManager::SwitchToPlayer();
     SoundManager* sound = SoundManager::instance.get();
     if (sound && sound->musicStart == SoundManager::MusicStart::BeforeCountdown) sound->StartMusic();
     co_await engine::WaitSeconds(delay);
-    currentCountdownTime = countdownFrom + 1;
-    startCountdown = true;
-    while (startCountdown) {
-        countdownTimer -= engine::Time::deltaTime();
-        if (currentCountdownTime < 1) {
-            startCountdown = false;
+    live.currentCountdownTime = settings.countdownFrom + 1;
+    live.startCountdown = true;
+    while (live.startCountdown) {
+        live.countdownTimer -= engine::Time::deltaTime();
+        if (live.currentCountdownTime < 1) {
+            live.startCountdown = false;
             if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText("GO!");
             if (SoundManager* s = SoundManager::instance.get()) s->PlayDefaultSound(s->defaultSounds.startRaceSound);
             StartRace();
@@ -258,11 +256,11 @@ engine::Sequence RaceManager::Countdown(float delay) {
             if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText("");
             co_return;
         }
-        if (countdownTimer < 0.01f) {
-            currentCountdownTime -= 1;
-            countdownTimer = 1.0f;
-            if (currentCountdownTime > 0) {
-                if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText(std::to_string(currentCountdownTime));
+        if (live.countdownTimer < 0.01f) {
+            live.currentCountdownTime -= 1;
+            live.countdownTimer = 1.0f;
+            if (live.currentCountdownTime > 0) {
+                if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText(std::to_string(live.currentCountdownTime));
                 if (SoundManager* s = SoundManager::instance.get()) s->PlayDefaultSound(s->defaultSounds.countdownSound);
             }
         }
@@ -275,23 +273,23 @@ void RaceManager::StartRace() {
         SceneObject& obj = racer->gameObject();
         if (auto* car = obj.GetComponent<Car_Controller>()) car->controllable = true;
         if (auto* bike = obj.GetComponent<Motorbike_Controller>()) bike->controllable = true;
-        if (_raceType == RaceType::Elimination) eliminationList.emplace_back(racer);
+        if (settings._raceType == RaceType::Elimination) live.eliminationList.emplace_back(racer);
         if (auto* physics = obj.GetComponent<engine::BikePhysicsController>()) physics->controlEnabled = true;
     }
     // Replay recording starts here once the recorder exists.
     SoundManager* sound = SoundManager::instance.get();
     if (sound && sound->musicStart == SoundManager::MusicStart::AfterCountdown) sound->StartMusic();
-    raceStarted = true;
+    live.raceStarted = true;
 }
 
 void RaceManager::SwitchRaceState(RaceState state) {
-    _raceState = state;
+    live._raceState = state;
     if (RaceUI* ui = RaceUI::instance.get()) ui->UpdateUIPanels();
 }
 
 void RaceManager::PauseRace() {
-    if (raceCompleted || _raceState == RaceState::StartingGrid) return;
-    if (_raceState == RaceState::Paused) {
+    if (live.raceCompleted || live._raceState == RaceState::StartingGrid) return;
+    if (live._raceState == RaceState::Paused) {
         SwitchRaceState(RaceState::Racing);
         engine::Time::setTimeScale(1.0f);
         if (SoundManager* s = SoundManager::instance.get()) {
@@ -305,32 +303,32 @@ void RaceManager::PauseRace() {
         return;
     }
     SwitchRaceState(RaceState::Paused);
-    if (ZbAds* ads = ZbAds::_ZbAds.get()) ads->ShowISAds();
+    RaceEvents::paused.Raise();
     engine::Time::setTimeScale(0.0f);
     engine::AudioListener::setVolume(0.0f);
 }
 
 void RaceManager::Update() {
-    if (_raceType == RaceType::Elimination) RunEliminationTimer();
+    if (settings._raceType == RaceType::Elimination) RunEliminationTimer();
 }
 
 void RaceManager::RunEliminationTimer() {
-    if (!raceStarted || _raceState == RaceState::Complete) return;
-    eliminationCounter -= engine::Time::deltaTime();
-    if (eliminationCounter > 0.0f) return;
-    eliminationCounter = eliminationTime;
+    if (!live.raceStarted || live._raceState == RaceState::Complete) return;
+    live.eliminationCounter -= engine::Time::deltaTime();
+    if (live.eliminationCounter > 0.0f) return;
+    live.eliminationCounter = settings.eliminationTime;
     RankManager* ranks = RankManager::instance.get();
     if (ranks && ranks->currentRacers >= 2) KnockoutRacer(GetLastPlace());
-    for (size_t k = 0; k < eliminationList.size();) {
-        Statistics* s = eliminationList[k].get();
+    for (size_t k = 0; k < live.eliminationList.size();) {
+        Statistics* s = live.eliminationList[k].get();
         if (!s || s->knockedOut) {
-            eliminationList.erase(eliminationList.begin() + std::ptrdiff_t(k));
+            live.eliminationList.erase(live.eliminationList.begin() + std::ptrdiff_t(k));
             continue;
         }
         ++k;
     }
-    if (eliminationList.size() == 1)
-        if (Statistics* last = eliminationList.front().get(); last && last->IsPlayer()) last->FinishRace();
+    if (live.eliminationList.size() == 1)
+        if (Statistics* last = live.eliminationList.front().get(); last && last->IsPlayer()) last->FinishRace();
 }
 
 Statistics* RaceManager::GetLastPlace() {
@@ -345,20 +343,20 @@ Statistics* RaceManager::GetLastPlace() {
 void RaceManager::KnockoutRacer(Statistics* racer) {
     if (!racer) return;
     racer->knockedOut = true;
-    const char* suffix = _raceType == RaceType::Elimination   ? " eliminated."
-                         : _raceType == RaceType::LapKnockout ? " knocked out."
+    const char* suffix = settings._raceType == RaceType::Elimination   ? " eliminated."
+                         : settings._raceType == RaceType::LapKnockout ? " knocked out."
                                                               : " timed out.";
     if (racer->IsPlayer()) {
         SwitchRaceState(RaceState::KnockedOut);
         racer->AIMode();
         if (RaceUI* ui = RaceUI::instance.get()) {
-            if (_raceType == RaceType::Elimination) ui->SetFailRace("ELIMINATED", "You were eliminated from the race.");
-            else if (_raceType == RaceType::LapKnockout) ui->SetFailRace("KNOCKED OUT", "You were knocked out of the race.");
+            if (settings._raceType == RaceType::Elimination) ui->SetFailRace("ELIMINATED", "You were eliminated from the race.");
+            else if (settings._raceType == RaceType::LapKnockout) ui->SetFailRace("KNOCKED OUT", "You were knocked out of the race.");
             else ui->SetFailRace("TIMED OUT", "You ran out of time.");
         }
         // Replay recording stops here once the recorder exists.
     }
-    if (showRaceInfoMessages)
+    if (settings.showRaceInfoMessages)
         if (RaceUI* ui = RaceUI::instance.get())
             ui->ShowRaceInfo(racer->racerDetails.racerName + suffix, 2.0f, engine::ui::colors::White);
     ChangeLayer(&racer->gameObject(), "IgnoreCollision");
@@ -367,13 +365,11 @@ void RaceManager::KnockoutRacer(Statistics* racer) {
 
 void RaceManager::EndRace(int rank) {
     StartSequence(EndRaceSequence());
-    raceCompleted = true;
-    RaceStartupScript* level = RaceStartupScript::_raceStartUpScript.get();
-    if (level && level->CurrentLevel == level->UnlockedLevel) CalculateRaceRewards(rank);
-    if (level) {
-        if (rank == 1) level->RaceSuccess();
-        else level->RaceFail();
-    }
+    live.raceCompleted = true;
+    bool rewardDue = false;
+    RaceEvents::rewardDue.Raise(rewardDue);
+    if (rewardDue) CalculateRaceRewards(rank);
+    RaceEvents::playerFinished.Raise(rank);
     // The replay recorder stops recording here once it exists.
 }
 
@@ -382,15 +378,12 @@ engine::Sequence RaceManager::EndRaceSequence() {
         ui->DisableRacePanelChildren();
         ui->SetFinishedText("RACE COMPLETED");
     }
-    if (RaceStartupScript* level = RaceStartupScript::_raceStartUpScript.get()) level->OnLevelCompleted();
+    RaceEvents::playerFinishing.Raise();
     co_await engine::WaitSeconds(5.0f);
-    if (autoStartReplay) AutoStartReplay();
+    if (settings.autoStartReplay) AutoStartReplay();
     engine::Time::setTimeScale(1.0f);
     SwitchRaceState(RaceState::Complete);
-    if (ZbAds* ads = ZbAds::_ZbAds.get()) {
-        ads->HideBannerAd();
-        ads->ShowISAds();
-    }
+    RaceEvents::raceOver.Raise();
 }
 
 void RaceManager::AutoStartReplay() {
@@ -398,14 +391,14 @@ void RaceManager::AutoStartReplay() {
 }
 
 void RaceManager::CalculateRaceRewards(int pos) {
-    if (pos < 1 || size_t(pos) > raceRewards.size()) return;
-    const RaceRewards& r = raceRewards[size_t(pos - 1)];
+    if (pos < 1 || size_t(pos) > settings.raceRewards.size()) return;
+    const RaceRewards& r = settings.raceRewards[size_t(pos - 1)];
     RaceUI* ui = RaceUI::instance.get();
     if (r.currency > 0) {
         PlayerData::AddCurrency(r.currency);
         if (ui) ui->SetRewardText(core::FormatN0(r.currency), "", "");
         Log::Info("Reward Currency : " + std::to_string(r.currency));
-        if (RaceStartupScript* level = RaceStartupScript::_raceStartUpScript.get()) level->TotalReward = r.currency;
+        RaceEvents::rewardPaid.Raise(r.currency);
     }
     if (!r.vehicleUnlock.empty() && !engine::Prefs::HasKey(r.vehicleUnlock)) {
         PlayerData::Unlock(r.vehicleUnlock);
@@ -420,7 +413,7 @@ void RaceManager::CalculateRaceRewards(int pos) {
 }
 
 void RaceManager::RespawnRacer(SceneObject* racer, SceneObject* node, float ignoreCollisionTime) {
-    if (!raceStarted || !racer || !node) return;
+    if (!live.raceStarted || !racer || !node) return;
     StartSequence(RespawnSequence(engine::Ref<SceneObject>(racer), node->transform().position() + Vec3(0, 0.1f, 0),
                                   node->transform().rotation(), ignoreCollisionTime));
 }

@@ -1,17 +1,13 @@
 #pragma once
 // The race manager: sets a race up from the stored preferences and the level table, then runs
 // it from the countdown through pauses and knockouts to the end of the player's race.
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Ref.h"
+#include "race/RaceSettings.h"
 #include "race/RaceTypes.h"
-
-namespace engine {
-class Material;
-}
 
 namespace Kestrix {
 
@@ -21,66 +17,8 @@ class RaceManager : public engine::Component {
 public:
     static inline engine::Ref<RaceManager> instance;
 
-    // --- scene values and state, in declaration order ---
-    AiDifficulty aiDifficulty = AiDifficulty::Hard;
-    RaceType _raceType = RaceType::Circuit;
-    RaceState _raceState = RaceState::StartingGrid;
-    PlayerSpawnPosition _playerSpawnPosition = PlayerSpawnPosition::Randomized;
-    AISpawnType _aiSpawnType = AISpawnType::Randomized;
-    TimerType timerType = TimerType::CountUp;
-    int32_t totalLaps = 3;
-    int32_t totalRacers = 4;
-    int32_t playerStartRank = 4;
-    int32_t countdownFrom = 3;
-    int32_t currentCountdownTime = 0;
-    float raceDistance = 0.0f;
-    float countdownDelay = 3.0f;
-    float countdownTimer = 1.0f;
-    float initialCheckpointTime = 10.0f;
-    float driftTimeLimit = 60.0f;
-    float eliminationTime = 30.0f;
-    float eliminationCounter = 0.0f;
-    float ghostAlpha = 0.3f;
-    float goldDriftPoints = 10000.0f;
-    float silverDriftPoints = 5000.0f;
-    float bronzeDriftPoints = 1000.0f;
-    engine::Ref<engine::SceneObject> pathContainer;
-    engine::Ref<engine::SceneObject> spawnpointContainer;
-    engine::Ref<engine::SceneObject> checkpointContainer;
-    engine::Ref<engine::SceneObject> timeTrialStartPoint;
-    engine::ObjectTemplate playerCar;
-    engine::ObjectTemplate playerPointer;
-    engine::ObjectTemplate opponentPointer;
-    engine::ObjectTemplate racerName;
-    engine::Ref<engine::SceneObject> activeGhostCar;
-    std::vector<engine::ObjectTemplate> opponentCars;
-    std::vector<engine::Ref<engine::SceneObject>> spawnpoints;
-    std::vector<RaceRewards> raceRewards;
-    std::vector<std::string> opponentNamesList;
-    std::vector<engine::Ref<Statistics>> eliminationList;
-    std::string opponentNames;  // the loaded names text
-    std::string playerName = "You";
-    std::string ghostShader = "Transparent/Diffuse";
-    std::shared_ptr<engine::Material> ghostMaterial;
-    bool startCountdown = false;
-    bool continueAfterFinish = true;
-    bool showRacerNames = true;
-    bool showRacerPointers = true;
-    bool showRaceInfoMessages = true;
-    bool forceWrongwayRespawn = false;
-    bool raceStarted = false;
-    bool raceCompleted = false;
-    bool loadRacePreferences = false;
-    bool allowDuplicateRacers = false;
-    bool assignAiRacerNames = true;
-    bool assignPlayerName = true;
-    bool enableGhostVehicle = true;
-    bool useGhostMaterial = false;
-    bool enableReplay = true;
-    bool autoStartReplay = false;
-    bool showStartingGrid = false;
-    bool timeTrialAutoDrive = true;
-    bool timeLimit = false;
+    RaceSettings settings;  // set before the race (scene, level table, stored preferences)
+    RaceLiveState live;     // changed only by the race as it runs
 
     // --- engine callbacks ---
     void Awake() override;

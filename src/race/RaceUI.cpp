@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "career/SoundManager2.h"
 #include "core/Keys.h"
 #include "core/NumberFormat.h"
 #include "core/PlayerData.h"
@@ -16,6 +15,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Math.h"
 #include "platform/store/PreferenceStore.h"
+#include "race/RaceEvents.h"
 #include "race/RaceManager.h"
 #include "race/RankManager.h"
 #include "race/Statistics.h"
@@ -138,7 +138,7 @@ void RaceUI::Update() {
 void RaceUI::UpdateUIPanels() {
     RaceManager* race = RaceManager::instance.get();
     if (!race) return;
-    const RaceState s = race->_raceState;
+    const RaceState s = race->live._raceState;
     Show(startingGridPanel, s == RaceState::StartingGrid);
     Show(racePanel, s == RaceState::Racing);
     Show(pausePanel, s == RaceState::Paused);
@@ -176,14 +176,14 @@ void RaceUI::ClearUIText() {
 void RaceUI::ConfigureUIForRaceType() {
     RaceManager* race = RaceManager::instance.get();
     if (!race) return;
-    const bool drift = race->_raceType == RaceType::Drift;
+    const bool drift = race->settings._raceType == RaceType::Drift;
     Show(driftUI.driftPanel, drift);
     Show(raceResultsPanel, !drift);
     Show(driftResultsPanel, drift);
     if (!drift) return;
-    SetText(driftUI.goldPoints, N0(race->goldDriftPoints));
-    SetText(driftUI.silverPoints, N0(race->silverDriftPoints));
-    SetText(driftUI.bronzePoints, N0(race->bronzeDriftPoints));
+    SetText(driftUI.goldPoints, N0(race->settings.goldDriftPoints));
+    SetText(driftUI.silverPoints, N0(race->settings.silverDriftPoints));
+    SetText(driftUI.bronzePoints, N0(race->settings.bronzeDriftPoints));
 }
 
 void RaceUI::RefreshInRaceStandings() {
@@ -216,23 +216,23 @@ void RaceUI::UpdateHudTexts() {
     const std::string pos =
         "Pos " + std::to_string(p->rank) + "/" + std::to_string(ranks ? ranks->currentRacers : 0);
     const std::string laps =
-        "Lap " + std::to_string(p->lap) + "/" + std::to_string(race->totalLaps);
+        "Lap " + std::to_string(p->lap) + "/" + std::to_string(race->settings.totalLaps);
     const std::string total = "Total " + p->totalRaceTime;
     RacingUI& ui = racingUI;
-    switch (race->_raceType) {
+    switch (race->settings._raceType) {
         case RaceType::Circuit:
         case RaceType::LapKnockout:
         case RaceType::SpeedTrap:
         case RaceType::TimeTrial:
             SetText(ui.rank, pos);
-            SetText(ui.lap, race->_raceType == RaceType::TimeTrial ? "Lap " + std::to_string(p->lap)
+            SetText(ui.lap, race->settings._raceType == RaceType::TimeTrial ? "Lap " + std::to_string(p->lap)
                                                                    : laps);
             SetText(ui.currentLapTime, "Current " + p->currentLapTime);
             SetText(ui.totalTime, total);
             SetText(ui.previousLapTime, GetPrevLapTime());
             break;
         case RaceType::Checkpoints: {
-            const size_t all = p->checkpoints.size() * size_t(std::max(race->totalLaps, 0));
+            const size_t all = p->checkpoints.size() * size_t(std::max(race->settings.totalLaps, 0));
             SetText(ui.rank, pos);
             SetText(ui.lap, "CP " + std::to_string(p->checkpoint) + "/" + std::to_string(all));
             SetText(ui.currentLapTime, "Time : " + p->currentLapTime);
@@ -244,7 +244,7 @@ void RaceUI::UpdateHudTexts() {
             SetText(ui.rank, pos);
             SetText(ui.lap, laps);
             SetText(ui.currentLapTime,
-                    "Time : " + RaceManager::FormatTime(race->eliminationCounter));
+                    "Time : " + RaceManager::FormatTime(race->live.eliminationCounter));
             SetText(ui.totalTime, total);
             SetText(ui.previousLapTime, GetPrevLapTime());
             break;
@@ -272,7 +272,7 @@ void RaceUI::UpdateHudTexts() {
 void RaceUI::UpdateStateScreens() {
     RaceManager* race = RaceManager::instance.get();
     if (!race) return;
-    switch (race->_raceState) {
+    switch (race->live._raceState) {
         case RaceState::StartingGrid:
             UpdateStartingGrid();
             break;
@@ -281,7 +281,7 @@ void RaceUI::UpdateStateScreens() {
             UpdateWrongWay();
             break;
         case RaceState::Complete:
-            if (race->_raceType == RaceType::Drift)
+            if (race->settings._raceType == RaceType::Drift)
                 UpdateDriftResults();
             else
                 UpdateRaceResults();
@@ -312,7 +312,7 @@ void RaceUI::UpdateStartingGrid() {
 std::string RaceUI::StandingsName(const RankManager& ranks, int k, const Statistics& s) const {
     std::string name = s.racerDetails.racerName;
     const RaceManager* race = RaceManager::instance.get();
-    if (race && race->_raceType == RaceType::SpeedTrap)
+    if (race && race->settings._raceType == RaceType::SpeedTrap)
         name += " [" + Plain(ranks.racerRanks[size_t(k)].speedRecord) + " mph]";
     return name;
 }
@@ -417,30 +417,22 @@ void RaceUI::UpdateSpeedometer() {
 
 void RaceUI::SetCountDownText(const std::string& value) {
     if (!racingUI.countdown) return;
-    SoundManager2* sounds = SoundManager2::_soundManager.get();
-    auto play = [sounds](engine::Ref<engine::AudioSource> SoundManager2::*which) {
-        if (!sounds) return;
-        if (engine::AudioSource* s = (sounds->*which).get()) s->Play();
-    };
+    RaceEvents::countdownShown.Raise(value);  // the count-down sounds
     RacingUI& ui = racingUI;
     if (value == "3") {
-        play(&SoundManager2::Three);
         Show(ui.redLightOn, true);
         Show(ui.redLightOff, false);
     } else if (value == "2") {
-        play(&SoundManager2::Two);
         Show(ui.redLightOn, false);
         Show(ui.redLightOff, true);
         Show(ui.yellowLightOn, true);
         Show(ui.yellowLightOff, false);
     } else if (value == "1") {
-        play(&SoundManager2::One);
         Show(ui.yellowLightOn, false);
         Show(ui.yellowLightOff, true);
         Show(ui.greenLightOn, true);
         Show(ui.greenLightOff, false);
     } else {
-        play(&SoundManager2::Go);
         Show(ui.greenLightOn, false);
         Show(ui.redLightOff, false);
         Show(ui.yellowLightOff, false);
@@ -611,7 +603,7 @@ void RaceUI::Exit() {
 
 void RaceUI::LeaveTo(const std::string& scene) {
     if (RaceManager* race = RaceManager::instance.get())
-        if (race->_raceState == RaceState::Paused) PauseResume();
+        if (race->live._raceState == RaceState::Paused) PauseResume();
     if (fadeOnExit && screenFade)
         ScreenFadeIn(2.0f * fadeSpeed, false, scene);
     else

@@ -72,7 +72,7 @@ void RankManager::Update() {
     }
 
     const RaceManager* race = RaceManager::instance.get();
-    const bool bySpeedTrap = race && race->_raceType == RaceType::SpeedTrap;
+    const bool bySpeedTrap = race && race->settings._raceType == RaceType::SpeedTrap;
     // Insertion sort: stable, no allocation, and linear on the nearly sorted table it gets
     // every frame.
     for (size_t k = 1; k < racerRanks.size(); ++k) {
@@ -88,7 +88,7 @@ void RankManager::Update() {
 
 void RankManager::SetCarRank() {
     const RaceManager* race = RaceManager::instance.get();
-    const bool drift = race && race->_raceType == RaceType::Drift;
+    const bool drift = race && race->settings._raceType == RaceType::Drift;
     const size_t count = std::min(size_t(std::max(currentRacers, 0)), racerRanks.size());
     for (size_t k = 0; k < count; ++k) {
         SceneObject* racer = racerRanks[k].racer.get();
@@ -104,9 +104,9 @@ float RankManager::TotalDriftPoints(const SceneObject& /*racer*/) {
 }
 
 int32_t RankManager::DriftRank(float points, const RaceManager& race) {
-    if (points >= race.goldDriftPoints) return 1;
-    if (points >= race.silverDriftPoints) return 2;
-    if (points >= race.bronzeDriftPoints) return 3;
+    if (points >= race.settings.goldDriftPoints) return 1;
+    if (points >= race.settings.silverDriftPoints) return 2;
+    if (points >= race.settings.bronzeDriftPoints) return 3;
     return 4;
 }
 

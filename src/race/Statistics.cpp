@@ -35,7 +35,7 @@ std::string DefaultNumberText(float value) {
 }
 
 void ShowInfo(const RaceManager& race, const std::string& text, float seconds) {
-    if (!race.showRaceInfoMessages) return;
+    if (!race.settings.showRaceInfoMessages) return;
     if (RaceUI* ui = RaceUI::instance.get())
         ui->ShowRaceInfo(text, seconds, engine::ui::colors::White);
 }
@@ -74,9 +74,9 @@ void Statistics::Start() {
                              " cannot count laps");
 
     checkpoints.clear();
-    if (SceneObject* container = race->checkpointContainer.get()) {
-        const bool speedTrap = race->_raceType == RaceType::SpeedTrap;
-        const bool timed = race->_raceType == RaceType::Checkpoints;
+    if (SceneObject* container = race->settings.checkpointContainer.get()) {
+        const bool speedTrap = race->settings._raceType == RaceType::SpeedTrap;
+        const bool timed = race->settings._raceType == RaceType::Checkpoints;
         std::vector<Checkpoint*> found;
         for (const auto& child : container->children()) child->GetComponentsInChildren(found);
         for (Checkpoint* cp : found) {
@@ -88,21 +88,21 @@ void Statistics::Start() {
     passedcheckpoints.assign(checkpoints.size(), false);
 
     lap = 1;
-    switch (race->_raceType) {
+    switch (race->settings._raceType) {
         case RaceType::Checkpoints:
-            lapTimeCounter = race->initialCheckpointTime;
+            lapTimeCounter = race->settings.initialCheckpointTime;
             break;
         case RaceType::Elimination:
-            lapTimeCounter = race->eliminationTime;
+            lapTimeCounter = race->settings.eliminationTime;
             break;
         case RaceType::Drift:
-            lapTimeCounter = race->timeLimit ? race->driftTimeLimit : 0.0f;
+            lapTimeCounter = race->settings.timeLimit ? race->settings.driftTimeLimit : 0.0f;
             break;
         default:
             lapTimeCounter = 0.0f;
             break;
     }
-    infiniteLaps = race->_raceType == RaceType::TimeTrial;
+    infiniteLaps = race->settings._raceType == RaceType::TimeTrial;
 }
 
 void Statistics::Update() {
@@ -136,16 +136,16 @@ void Statistics::PassNodes() {
 void Statistics::RunClocks() {
     RaceManager& race = *RaceManager::instance.get();
     const float dt = engine::Time::deltaTime();
-    if (race.raceStarted && !knockedOut && !finishedRace) {
-        if (race.timerType == TimerType::CountUp) {
+    if (race.live.raceStarted && !knockedOut && !finishedRace) {
+        if (race.settings.timerType == TimerType::CountUp) {
             lapTimeCounter += dt;
         } else {
             lapTimeCounter -= dt;
             if (lapTimeCounter <= 0.0f) {
-                if (race._raceType == RaceType::Checkpoints) {
+                if (race.settings._raceType == RaceType::Checkpoints) {
                     knockedOut = true;
                     race.KnockoutRacer(this);
-                } else if (race._raceType == RaceType::Drift) {
+                } else if (race.settings._raceType == RaceType::Drift) {
                     FinishRace();
                 }
             }
@@ -193,7 +193,7 @@ void Statistics::WatchRespawn() {
     RaceManager& race = *RaceManager::instance.get();
     const float roll = EulerZ(transform().localRotation());
     const bool flipped = roll > 80.0f && roll < 280.0f;
-    if (flipped || (race.forceWrongwayRespawn && goingWrongway)) {
+    if (flipped || (race.settings.forceWrongwayRespawn && goingWrongway)) {
         reviveTimer += engine::Time::deltaTime();
         if (reviveTimer >= 5.0f) {
             race.RespawnRacer(&gameObject(), lastPassedNode.get(), 3.0f);
@@ -239,12 +239,12 @@ void Statistics::NewLap() {
     ++lap;
 
     if (!infiniteLaps) {
-        if (lap == race->totalLaps && IsPlayer()) ShowInfo(*race, "Final Lap!", 2.0f);
-        if (lap > race->totalLaps && !knockedOut && !finishedRace) FinishRace();
+        if (lap == race->settings.totalLaps && IsPlayer()) ShowInfo(*race, "Final Lap!", 2.0f);
+        if (lap > race->settings.totalLaps && !knockedOut && !finishedRace) FinishRace();
     }
-    if (race->timerType != TimerType::CountDown) lapTimeCounter = 0.0f;
+    if (race->settings.timerType != TimerType::CountDown) lapTimeCounter = 0.0f;
 
-    if (race->_raceType == RaceType::LapKnockout)
+    if (race->settings._raceType == RaceType::LapKnockout)
         if (RankManager* ranks = RankManager::instance.get())
             if (rank == ranks->currentRacers - 1) race->KnockoutRacer(race->GetLastPlace());
 }
@@ -254,14 +254,14 @@ void Statistics::FinishRace() {
     finishedRace = true;
     RaceManager* race = RaceManager::instance.get();
     if (!race) return;
-    if (race->_raceType != RaceType::SpeedTrap && race->_raceType != RaceType::Drift && !knockedOut) {
+    if (race->settings._raceType != RaceType::SpeedTrap && race->settings._raceType != RaceType::Drift && !knockedOut) {
         finishPosition = 1;
         for (const Statistics* other : race->Racers())
             if (other != this && other->finishPosition > 0) ++finishPosition;
         rank = finishPosition;
     }
     if (IsPlayer()) race->EndRace(rank);
-    if (race->continueAfterFinish)
+    if (race->settings.continueAfterFinish)
         AIMode();
     else
         race->DisableRacerInput(&gameObject());
@@ -332,7 +332,7 @@ void Statistics::RegisterCheckpoint(CheckpointType type, float timeAdd) {
         }
         return;
     }
-    if (!race || race->_raceType != RaceType::SpeedTrap) return;
+    if (!race || race->settings._raceType != RaceType::SpeedTrap) return;
     const float speed = CurrentSpeed();
     speedRecord += speed;
     if (IsPlayer()) {

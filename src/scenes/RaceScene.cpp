@@ -154,7 +154,7 @@ void BuildTrackObjects(engine::Scene& scene, const TrackData& t, Kestrix::RaceMa
         node.transform().setPosition(t.nodes[k]);
         circuit.waypointList.items.emplace_back(&node);
     }
-    race.pathContainer = Ref<SceneObject>(&path);
+    race.settings.pathContainer = Ref<SceneObject>(&path);
     BuildTrackSurface(scene, t, circuit);
     BuildPickups(scene, t);
 
@@ -168,7 +168,7 @@ void BuildTrackObjects(engine::Scene& scene, const TrackData& t, Kestrix::RaceMa
         slot.transform().setEulerAngles(Vec3(0, at.yaw, 0));
         marker.spawnpoints.emplace_back(&slot);
     }
-    race.spawnpointContainer = Ref<SceneObject>(&grid);
+    race.settings.spawnpointContainer = Ref<SceneObject>(&grid);
 
     SceneObject& triggers = scene.CreateObject("Triggers");
     Volume(triggers, "FinishLine", t.finish).setTag("FinishLine");
@@ -191,13 +191,13 @@ void BuildTrackObjects(engine::Scene& scene, const TrackData& t, Kestrix::RaceMa
                                 : Kestrix::CheckpointType::Speedtrap;
         cp.timeToAdd = t.checkpoints[k].timeToAdd;
     }
-    race.checkpointContainer = Ref<SceneObject>(&checkpoints);
+    race.settings.checkpointContainer = Ref<SceneObject>(&checkpoints);
 
     SceneObject& start = scene.CreateObject("TimeTrialStart");
     const TrackPlacement trialStart = OnRoad(circuit, t, t.timeTrialStart, "the time-trial start");
     start.transform().setPosition(trialStart.position);
     start.transform().setEulerAngles(Vec3(0, trialStart.yaw, 0));
-    race.timeTrialStartPoint = Ref<SceneObject>(&start);
+    race.settings.timeTrialStartPoint = Ref<SceneObject>(&start);
 }
 
 void BuildSound(SceneObject& managerObj) {
@@ -262,16 +262,16 @@ void BuildRaceScene(engine::Scene& scene, const TrackData& t) {
     InstallBikeLevelLink();
     SceneObject& managerObj = scene.CreateObject("RaceManager");
     auto& race = managerObj.AddComponent<Kestrix::RaceManager>();
-    race.loadRacePreferences = true;
-    race._playerSpawnPosition = Kestrix::PlayerSpawnPosition::Randomized;
-    race._aiSpawnType = Kestrix::AISpawnType::Randomized;
+    race.settings.loadRacePreferences = true;
+    race.settings._playerSpawnPosition = Kestrix::PlayerSpawnPosition::Randomized;
+    race.settings._aiSpawnType = Kestrix::AISpawnType::Randomized;
     // First place comes from the level table; the places behind it pay a little.
-    race.raceRewards = {{0, "", ""}, {200, "", ""}, {100, "", ""}};
-    race.playerCar = PlayerBikeTemplate(0);
-    race.opponentCars = OpponentTemplates();
-    race.racerName = RacerLabelTemplate();
-    race.playerPointer = RacerMarkerTemplate(true);
-    race.opponentPointer = RacerMarkerTemplate(false);
+    race.settings.raceRewards = {{0, "", ""}, {200, "", ""}, {100, "", ""}};
+    race.settings.playerCar = PlayerBikeTemplate(0);
+    race.settings.opponentCars = OpponentTemplates();
+    race.settings.racerName = RacerLabelTemplate();
+    race.settings.playerPointer = RacerMarkerTemplate(true);
+    race.settings.opponentPointer = RacerMarkerTemplate(false);
     managerObj.AddComponent<Kestrix::DataLoader>();
     managerObj.AddComponent<Kestrix::RankManager>();
     BuildSound(managerObj);

@@ -145,7 +145,7 @@ std::vector<engine::ObjectTemplate> OpponentTemplates() {
                            car.speedUnit = Kestrix::SpeedUnit::KPH;
                            car.topSpeed = car.topspeedCache = look.topSpeed;
                            car.leanBody = engine::Ref<SceneObject>(&visual);
-                           root.AddComponent<Kestrix::OpponentControl>().sensorHeight =
+                           root.AddComponent<Kestrix::OpponentControl>().tuning.sensorHeight =
                                kSensorHeight;
                            root.AddComponent<EnemySpeedHandler>();
                        }});

@@ -1,10 +1,9 @@
 #include "services/ZbAds.h"
 
-#include "career/RaceStartupScript.h"
-#include "menu/StoreManager.h"
 #include "platform/device/Screen.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
+#include "race/RaceEvents.h"
 
 using engine::AdNetwork;
 using engine::Ads;
@@ -16,6 +15,13 @@ void ZbAds::Awake() {
     else
         engine::Object::Destroy(&gameObject());
     engine::Object::DontDestroyOnLoad(gameObject());
+    if (_ZbAds.get() != this) return;
+    // Pausing a race and the end of a race each show an interstitial.
+    Kestrix::RaceEvents::paused.Subscribe(*this, [this] { ShowISAds(); });
+    Kestrix::RaceEvents::raceOver.Subscribe(*this, [this] {
+        HideBannerAd();
+        ShowISAds();
+    });
 }
 
 void ZbAds::Start() {
@@ -79,22 +85,16 @@ void ZbAds::ShowRewardedAd() {
         return;
     }
     // Both receivers hear of it, so whichever button asked becomes usable again.
-    if (StoreManager::_storeManager) StoreManager::_storeManager->FailTowShowReward();
-    if (RaceStartupScript::_raceStartUpScript)
-        RaceStartupScript::_raceStartUpScript->DoubleRewardFail();
+    AdRewardEvents::failed.Raise();
     engine::Log::Info("No Rewarded Ad is Available Right Now");
 }
 
 void ZbAds::RewardedAdCompletedHandler(AdNetwork, const std::string&) {
     engine::Log::Info("Rewarded ad has completed. The user should be rewarded now.");
-    if (StoreManager::_storeManager) StoreManager::_storeManager->GiveReward();
-    if (RaceStartupScript::_raceStartUpScript)
-        RaceStartupScript::_raceStartUpScript->GiveDoubleReward();
+    AdRewardEvents::completed.Raise();
 }
 
 void ZbAds::RewardedAdSkippedHandler(AdNetwork, const std::string&) {
     engine::Log::Info("Rewarded ad was skipped. The user should NOT be rewarded.");
-    if (StoreManager::_storeManager) StoreManager::_storeManager->RewardedAdSkipped();
-    if (RaceStartupScript::_raceStartUpScript)
-        RaceStartupScript::_raceStartUpScript->DoubleRewardFail();
+    AdRewardEvents::skipped.Raise();
 }

@@ -8,6 +8,18 @@
 #include "platform/packages/AdPackage.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
+#include "platform/runtime/Signal.h"
+
+// Who hears how a rewarded ad ended, in the order they are told: the store screen first, then
+// the level controller. Receivers subscribe with their rank; only live ones are told.
+enum class AdRewardReceiver { Store = 0, Level = 1 };
+
+// The rewarded ad's end, raised by whichever ad controller asked for it (ZbAds, ZbAdsOld).
+struct AdRewardEvents {
+    static inline engine::Signal<> completed;  // the player earned the reward
+    static inline engine::Signal<> skipped;    // the player closed the ad early
+    static inline engine::Signal<> failed;     // no ad could be shown
+};
 
 class ZbAds : public engine::Component {
 public:

@@ -1,10 +1,9 @@
 #include "services/ZbAdsOld.h"
 
-#include "career/RaceStartupScript.h"
-#include "menu/StoreManager.h"
 #include "platform/device/Screen.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
+#include "services/ZbAds.h"
 
 void ZbAdsOld::Awake() {
     if (!_zbAds)
@@ -19,23 +18,19 @@ void ZbAdsOld::Start() {
 }
 
 void ZbAdsOld::ShowRewardedAd() {
-    if (StoreManager::_storeManager) StoreManager::_storeManager->FailTowShowReward();
-    if (RaceStartupScript::_raceStartUpScript)
-        RaceStartupScript::_raceStartUpScript->DoubleRewardFail();
+    AdRewardEvents::failed.Raise();
     engine::Log::Info("AdNot Avaiable");
 }
 
 void ZbAdsOld::RewardComplete(bool complete, const std::string& Advertiser) {
     if (complete) {
         engine::Log::Info(Advertiser + "Reward Given");
-        if (StoreManager::_storeManager) StoreManager::_storeManager->GiveReward();
-        if (RaceStartupScript::_raceStartUpScript)
-            RaceStartupScript::_raceStartUpScript->GiveDoubleReward();
+        AdRewardEvents::completed.Raise();
     } else {
-        if (StoreManager::_storeManager) StoreManager::_storeManager->RewardedAdSkipped();
+        constexpr int store = int(AdRewardReceiver::Store), level = int(AdRewardReceiver::Level);
+        AdRewardEvents::skipped.RaiseRanks(store, store);
         engine::Log::Info(Advertiser + "Reward Not Given");
-        if (RaceStartupScript::_raceStartUpScript)
-            RaceStartupScript::_raceStartUpScript->DoubleRewardFail();
+        AdRewardEvents::skipped.RaiseRanks(level, level);
     }
 }
 

@@ -125,7 +125,7 @@ TEST_F(CareerFlow, FromTheFirstStartThroughTheFirstRaceBackToTheMap) {
         [&] {
             HandOverToComputer();
             auto* race = Kestrix::RaceManager::instance.get();
-            return race && race->_raceState == Kestrix::RaceState::Complete;
+            return race && race->live._raceState == Kestrix::RaceState::Complete;
         },
         600.0);
     ASSERT_TRUE(over) << "the race did not end within ten minutes of game time";

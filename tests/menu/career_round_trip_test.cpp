@@ -131,7 +131,7 @@ TEST_F(CareerRoundTripTest, MenuAfterARaceOpensTheLevelMap) {
     ASSERT_TRUE(engine.LoadNow(SceneForLevel(0)));
     auto* race = Kestrix::RaceManager::instance.get();
     ASSERT_NE(race, nullptr);
-    for (int i = 0; i < 60 * 20 && race->_raceState != Kestrix::RaceState::Racing; ++i) Frames(1);
+    for (int i = 0; i < 60 * 20 && race->live._raceState != Kestrix::RaceState::Racing; ++i) Frames(1);
     race->PauseRace();
     Frames(1);
     ASSERT_TRUE(ui.Press("RaceCanvas/PausePanel/ExitButton")) << ui.lastError();

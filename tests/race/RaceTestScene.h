@@ -88,14 +88,14 @@ inline void BuildRaceScene(Scene& scene, const RaceSceneOptions& o = {}) {
 
     auto& manager = scene.CreateObject("RaceManager");
     auto& race = manager.AddComponent<Kestrix::RaceManager>();
-    race.loadRacePreferences = o.loadRacePreferences;
-    race._raceType = o.raceType;
-    race.aiDifficulty = o.aiDifficulty;
-    race.pathContainer = Ref<SceneObject>(&path);
-    race.spawnpointContainer = Ref<SceneObject>(&grid);
-    race.playerCar = RacerTemplate("SceneBike", true);
-    for (int k = 0; k < o.opponentTemplates; ++k) race.opponentCars.push_back(RacerTemplate("Rival" + std::to_string(k), false));
-    race.raceRewards = {{500, "", ""}, {200, "", ""}};
+    race.settings.loadRacePreferences = o.loadRacePreferences;
+    race.settings._raceType = o.raceType;
+    race.settings.aiDifficulty = o.aiDifficulty;
+    race.settings.pathContainer = Ref<SceneObject>(&path);
+    race.settings.spawnpointContainer = Ref<SceneObject>(&grid);
+    race.settings.playerCar = RacerTemplate("SceneBike", true);
+    for (int k = 0; k < o.opponentTemplates; ++k) race.settings.opponentCars.push_back(RacerTemplate("Rival" + std::to_string(k), false));
+    race.settings.raceRewards = {{500, "", ""}, {200, "", ""}};
     manager.AddComponent<Kestrix::DataLoader>();
     manager.AddComponent<Kestrix::RankManager>();
     auto& levelObj = scene.CreateObject("LevelController");

@@ -24,7 +24,7 @@ TEST_P(RaceAfterCountdown, ShowsTheTrackTheBikesAndAHudThatHoldsText) {
     LoadLevel(0);
     ASSERT_TRUE(race());
     ASSERT_TRUE(PastTheCountdown());
-    ASSERT_EQ(race()->_raceState, Kestrix::RaceState::Racing);
+    ASSERT_EQ(race()->live._raceState, Kestrix::RaceState::Racing);
 
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     const PixelImage full = ThroughPng(Render(w, h), "race-" + size);
@@ -70,7 +70,7 @@ TEST_F(RaceWindowTest, TheResultsScreenListsTheRacersWithTheirTimes) {
     ASSERT_TRUE(player);
     player->GetComponent<Kestrix::Statistics>()->AIMode();
     ASSERT_TRUE(
-        TickUntil([&] { return race()->_raceState == Kestrix::RaceState::Complete; }, 60 * 240));
+        TickUntil([&] { return race()->live._raceState == Kestrix::RaceState::Complete; }, 60 * 240));
     Tick(60);  // the table keeps filling as the others finish
 
     const PixelImage full = ThroughPng(Render(1280, 720), "results");
@@ -88,18 +88,18 @@ TEST_F(RaceWindowTest, TheResultsScreenListsTheRacersWithTheirTimes) {
 TEST_F(RaceWindowTest, ClickingThePauseButtonPausesTheRaceAndShowsThePauseScreen) {
     LoadLevel(0);
     ASSERT_TRUE(PastTheCountdown());
-    ASSERT_EQ(race()->_raceState, Kestrix::RaceState::Racing);
+    ASSERT_EQ(race()->live._raceState, Kestrix::RaceState::Racing);
     const PixelImage before = Render(1280, 720);
 
     ClickAt("RaceCanvas/RacePanel/AfterRaceStart/PauseButton", 1280, 720);
-    EXPECT_EQ(race()->_raceState, Kestrix::RaceState::Paused);
+    EXPECT_EQ(race()->live._raceState, Kestrix::RaceState::Paused);
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
     const PixelImage paused = ThroughPng(Render(1280, 720), "paused");
     const PixelRect resume = ScreenRectOf("RaceCanvas/PausePanel/ResumeButton", 1280, 720);
     EXPECT_GT(NewBrightPixels(paused, before, resume), 20) << "the pause screen is not drawn";
 
     ClickAt("RaceCanvas/PausePanel/ResumeButton", 1280, 720);
-    EXPECT_EQ(race()->_raceState, Kestrix::RaceState::Racing);
+    EXPECT_EQ(race()->live._raceState, Kestrix::RaceState::Racing);
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 }
 

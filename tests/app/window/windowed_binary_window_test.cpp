@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "LsanSuppressions.h"
 #include "RaceWindowFixture.h"
 #include "platform/render/Screenshot.h"
 
@@ -40,9 +41,9 @@ protected:
         fs::remove_all(dir_, ignored);
     }
     // Runs the game with its data in the test folder. A sanitizer build of the game is told
-    // to leave the GL driver's own leaks alone (see lsan-mesa.supp).
+    // to leave the GL driver's own leaks alone (tests/lsan-drivers.supp).
     RunResult Run(const std::string& args) {
-        const fs::path supp = fs::path(__FILE__).parent_path() / "lsan-mesa.supp";
+        const fs::path supp = REDLINE_LSAN_SUPPRESSIONS_FILE;
         const std::string command = "LSAN_OPTIONS=\"suppressions=" + supp.string() + "\" '" +
                                     binary_.string() + "' --data-dir '" + dir_.string() + "' " +
                                     args + " 2>&1";

@@ -99,7 +99,7 @@ TEST_P(SdlRaceDriveTest, TheRaceIsDrivenToTheFinish) {
     engine.Tick(1.0f / 60.0f);  // the racers spawn
     auto* race = Kestrix::RaceManager::instance.get();
     ASSERT_NE(race, nullptr);
-    auto* route = race->pathContainer->GetComponent<Kestrix::WaypointCircuit>();
+    auto* route = race->settings.pathContainer->GetComponent<Kestrix::WaypointCircuit>();
     ASSERT_NE(route, nullptr);
     Kestrix::Statistics* player = nullptr;
     for (Kestrix::Statistics* s : race->Racers())

@@ -92,7 +92,7 @@ public:
 
     bool Over() const {
         const Kestrix::RaceManager* race = Kestrix::RaceManager::instance.get();
-        if (!race || race->_raceState != Kestrix::RaceState::Complete) return false;
+        if (!race || race->live._raceState != Kestrix::RaceState::Complete) return false;
         for (const Kestrix::Statistics* s : race->Racers())
             if (!s->finishedRace) return false;
         return true;
@@ -103,10 +103,10 @@ public:
         Kestrix::RaceManager* race = Kestrix::RaceManager::instance.get();
         out.simSeconds = float(engine::Time::time());
         if (!race) return out;
-        out.laps = race->totalLaps;
-        if (auto* path = race->pathContainer.get())
+        out.laps = race->settings.totalLaps;
+        if (auto* path = race->settings.pathContainer.get())
             if (auto* c = path->GetComponent<Kestrix::WaypointCircuit>()) out.lapLength = c->Length;
-        out.raceOver = race->_raceState == Kestrix::RaceState::Complete;
+        out.raceOver = race->live._raceState == Kestrix::RaceState::Complete;
         out.allIn = true;
         for (Kestrix::Statistics* s : race->Racers()) {
             RacerOutcome r;
@@ -138,7 +138,7 @@ private:
                 const engine::Vec3 side = glm::cross(engine::math::Up, at.direction);
                 const float off = std::abs(glm::dot(p - at.position, side));
                 float& widest = widest_[&s->gameObject()];
-                if (race->raceStarted) widest = std::max(widest, off);
+                if (race->live.raceStarted) widest = std::max(widest, off);
             }
         }
     }

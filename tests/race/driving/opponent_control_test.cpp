@@ -48,10 +48,10 @@ protected:
     // The driver under test: hard (no throttle wander), without randomised rates.
     Kestrix::OpponentControl& Driver(SceneObject& racer) {
         auto& ai = racer.AddComponent<Kestrix::OpponentControl>();
-        ai.difficulty = Kestrix::AiDifficulty::Hard;
-        ai.randomBehaviour = false;
-        ai.maxWanderDistance = 0.0f;
-        ai.sensorHeight = 0.7f;
+        ai.tuning.difficulty = Kestrix::AiDifficulty::Hard;
+        ai.tuning.randomBehaviour = false;
+        ai.tuning.maxWanderDistance = 0.0f;
+        ai.tuning.sensorHeight = 0.7f;
         return ai;
     }
     // The look-ahead point 20 m away at `bearing` degrees, facing `heading`.
@@ -86,8 +86,8 @@ TEST_F(OpponentTest, AHardOpponentsThrottleIsExactlyTheClampedSpeedError) {
         SCOPED_TRACE(c.speed);
         car.currentSpeed = c.speed;
         Steps(1);
-        EXPECT_EQ(ai.accelerationWander, 0.0f);
-        EXPECT_FLOAT_EQ(ai.throttle, std::clamp(100.0f - c.speed, -1.0f, 1.0f));
+        EXPECT_EQ(ai.tuning.accelerationWander, 0.0f);
+        EXPECT_FLOAT_EQ(ai.live.throttle, std::clamp(100.0f - c.speed, -1.0f, 1.0f));
         EXPECT_FLOAT_EQ(car.motorInput, c.motor);
         EXPECT_FLOAT_EQ(car.brakeInput, c.brake);
         EXPECT_EQ(car.handbrakeInput, 0.0f);
@@ -106,8 +106,8 @@ TEST_F(OpponentTest, CautionBeforeACornerLowersTheWantedSpeedToThirtyPercent) {
         SCOPED_TRACE(c.corner);
         Aim(0.0f, c.corner);  // the road ahead turns away by `corner`
         Steps(1);
-        EXPECT_NEAR(ai.aproachingAngle, c.corner, 1e-3f);
-        EXPECT_NEAR(ai.requiredSpeed, c.required, 1e-3f);
+        EXPECT_NEAR(ai.live.aproachingAngle, c.corner, 1e-3f);
+        EXPECT_NEAR(ai.live.requiredSpeed, c.required, 1e-3f);
     }
 }
 
@@ -123,14 +123,14 @@ TEST_F(OpponentTest, InsideABrakeZoneTheOpponentAimsForTheZonesSpeedWhateverItsT
     Car(racer).topSpeed = 250.0f;
     Aim(0.0f);
     Steps(3);
-    EXPECT_TRUE(ai.brakezone);
-    EXPECT_FLOAT_EQ(ai.brakeSpeed, 40.0f);
-    EXPECT_FLOAT_EQ(ai.requiredSpeed, 40.0f);
+    EXPECT_TRUE(ai.live.brakezone);
+    EXPECT_FLOAT_EQ(ai.live.brakeSpeed, 40.0f);
+    EXPECT_FLOAT_EQ(ai.live.requiredSpeed, 40.0f);
     racer.GetComponent<RigidBody>()->Teleport(Vec3(0, 0, 100));
     Steps(3);
-    EXPECT_FALSE(ai.brakezone) << "left the zone";
-    EXPECT_FLOAT_EQ(ai.brakeSpeed, 40.0f) << "keeps the last zone's speed";
-    EXPECT_FLOAT_EQ(ai.requiredSpeed, 250.0f);
+    EXPECT_FALSE(ai.live.brakezone) << "left the zone";
+    EXPECT_FLOAT_EQ(ai.live.brakeSpeed, 40.0f) << "keeps the last zone's speed";
+    EXPECT_FLOAT_EQ(ai.live.requiredSpeed, 250.0f);
 }
 
 TEST_F(OpponentTest, AKnockedOutRacerDrivesAtTheBrakeSpeed) {
@@ -140,8 +140,8 @@ TEST_F(OpponentTest, AKnockedOutRacerDrivesAtTheBrakeSpeed) {
     racer.GetComponent<Kestrix::Statistics>()->knockedOut = true;
     Aim(0.0f);
     Steps(1);
-    EXPECT_FLOAT_EQ(ai.topSpeed, 50.0f);
-    EXPECT_FLOAT_EQ(ai.requiredSpeed, 50.0f);
+    EXPECT_FLOAT_EQ(ai.live.topSpeed, 50.0f);
+    EXPECT_FLOAT_EQ(ai.live.requiredSpeed, 50.0f);
 }
 
 TEST_F(OpponentTest, SteeringIsTheTargetsBearingScaledAndFlipsWhenRollingBackwards) {
@@ -157,8 +157,8 @@ TEST_F(OpponentTest, SteeringIsTheTargetsBearingScaledAndFlipsWhenRollingBackwar
         Aim(c.bearing);
         car.currentSpeed = c.speed;
         Steps(1);
-        EXPECT_NEAR(ai.targetAngle, c.bearing, 1e-3f);
-        EXPECT_NEAR(ai.newSteer, c.steer, 1e-5f);
+        EXPECT_NEAR(ai.live.targetAngle, c.bearing, 1e-3f);
+        EXPECT_NEAR(ai.live.newSteer, c.steer, 1e-5f);
         EXPECT_NEAR(car.steerInput, c.steer, 1e-5f);
     }
 }
@@ -168,24 +168,24 @@ TEST_F(OpponentTest, TheSensorsFlagWhatIsAroundAndSteerAwayFromRacersOnly) {
     auto& ai = Driver(racer);
     Aim(0.0f);
     Steps(2);
-    EXPECT_FALSE(ai.somethingFront || ai.somethingLeft || ai.somethingRight) << "nothing around";
+    EXPECT_FALSE(ai.live.somethingFront || ai.live.somethingLeft || ai.live.somethingRight) << "nothing around";
 
     SceneObject& right = Racer("OnTheRight", Vec3(2.0f, 0, 0));
     Steps(2);
-    EXPECT_TRUE(ai.somethingRight);
-    EXPECT_FALSE(ai.somethingLeft);
-    EXPECT_FLOAT_EQ(ai.avoidanceSteer, -0.5f * ai.avoidanceSensitivity);
-    EXPECT_NEAR(Car(racer).steerInput, ai.newSteer + 2.0f * ai.avoidanceSteer, 1e-6f);
+    EXPECT_TRUE(ai.live.somethingRight);
+    EXPECT_FALSE(ai.live.somethingLeft);
+    EXPECT_FLOAT_EQ(ai.live.avoidanceSteer, -0.5f * ai.tuning.avoidanceSensitivity);
+    EXPECT_NEAR(Car(racer).steerInput, ai.live.newSteer + 2.0f * ai.live.avoidanceSteer, 1e-6f);
     engine.DestroyImmediate(&right);
 
     SceneObject& wall = scene->CreateObject("Wall");  // not a racer: flagged, no steering away
     wall.transform().setPosition(Vec3(-2.0f, 1, 0));
     wall.AddComponent<BoxCollider>().size = Vec3(0.5f, 3, 10);
     Steps(2);
-    EXPECT_TRUE(ai.somethingLeft);
-    EXPECT_FALSE(ai.somethingRight);
-    EXPECT_EQ(ai.avoidanceSteer, 0.0f);
-    EXPECT_FALSE(ai.somethingFront);
+    EXPECT_TRUE(ai.live.somethingLeft);
+    EXPECT_FALSE(ai.live.somethingRight);
+    EXPECT_EQ(ai.live.avoidanceSteer, 0.0f);
+    EXPECT_FALSE(ai.live.somethingFront);
 }
 
 TEST_F(OpponentTest, ARacerAheadStartsAnOvertakeOnTheOtherSideUnlessItIgnoresCollisions) {
@@ -195,27 +195,27 @@ TEST_F(OpponentTest, ARacerAheadStartsAnOvertakeOnTheOtherSideUnlessItIgnoresCol
     SceneObject& ahead = Racer("Ahead", Vec3(0.3f, 0, 10));
     ahead.Find("Collider")->setLayer(LayerMask::kIgnoreCollision);
     Steps(2);
-    EXPECT_TRUE(ai.somethingFront);
-    EXPECT_EQ(ai.aiState, Kestrix::AiState::FollowingPath) << "a ghost ahead is only flagged";
-    EXPECT_FALSE(ai.overtakeTarget);
+    EXPECT_TRUE(ai.live.somethingFront);
+    EXPECT_EQ(ai.live.aiState, Kestrix::AiState::FollowingPath) << "a ghost ahead is only flagged";
+    EXPECT_FALSE(ai.live.overtakeTarget);
 
     ahead.Find("Collider")->setLayer(LayerMask::kDefault);
     Steps(2);
-    EXPECT_EQ(ai.aiState, Kestrix::AiState::Overtaking);
-    EXPECT_TRUE(ai.overtakeNow);
-    EXPECT_EQ(ai.overtakeTarget.get(), &ahead);
-    EXPECT_FLOAT_EQ(ai.avoidOffset, -ai.overtakeStrength) << "the other is to the right: pass left";
+    EXPECT_EQ(ai.live.aiState, Kestrix::AiState::Overtaking);
+    EXPECT_TRUE(ai.live.overtakeNow);
+    EXPECT_EQ(ai.live.overtakeTarget.get(), &ahead);
+    EXPECT_FLOAT_EQ(ai.live.avoidOffset, -ai.tuning.overtakeStrength) << "the other is to the right: pass left";
     // The steered-at point moves by the offset along the look-ahead point's right.
-    EXPECT_NEAR(ai.offsetTargetPos.x, target->transform().position().x - ai.overtakeStrength,
+    EXPECT_NEAR(ai.live.offsetTargetPos.x, target->transform().position().x - ai.tuning.overtakeStrength,
                 1e-4f);
 
     // It stays ahead: the overtake gives up after its longest time.
-    for (int k = 0; k < 60 * 5 + 30 && ai.overtakeNow; ++k) engine.Tick(1.0f / 60);
+    for (int k = 0; k < 60 * 5 + 30 && ai.live.overtakeNow; ++k) engine.Tick(1.0f / 60);
     ahead.GetComponent<RigidBody>()->Teleport(Vec3(0.3f, 0, 40));  // out of the sensors' reach
     engine.Tick(1.0f / 60);
-    EXPECT_FALSE(ai.overtakeNow);
-    EXPECT_EQ(ai.aiState, Kestrix::AiState::FollowingPath);
-    EXPECT_EQ(ai.overtakeCounter, 0.0f);
+    EXPECT_FALSE(ai.live.overtakeNow);
+    EXPECT_EQ(ai.live.aiState, Kestrix::AiState::FollowingPath);
+    EXPECT_EQ(ai.live.overtakeCounter, 0.0f);
     EXPECT_NEAR(Time::time(), 5.1, 0.2);
 }
 
@@ -226,10 +226,10 @@ TEST_F(OpponentTest, AnOvertakeEndsWhenTheOtherRacerFallsBehindOrFarAway) {
         Aim(0.0f);
         SceneObject& other = Racer("Other", Vec3(0.3f, 0, 10));
         Steps(2);
-        ASSERT_TRUE(ai.overtakeNow);
+        ASSERT_TRUE(ai.live.overtakeNow);
         other.GetComponent<RigidBody>()->Teleport(away);
         for (int k = 0; k < 3; ++k) engine.Tick(1.0f / 60);
-        EXPECT_FALSE(ai.overtakeNow) << away.x << " " << away.z;
+        EXPECT_FALSE(ai.live.overtakeNow) << away.x << " " << away.z;
         engine.DestroyImmediate(&racer);
         engine.DestroyImmediate(&other);
     }
@@ -244,12 +244,12 @@ TEST_F(OpponentTest, BumpingIntoARacerAheadStartsAnOvertakeButOneBehindDoesNot) 
     Collision hit;
     hit.collider = Ref<Collider>(behind.Find("Collider")->GetComponent<Collider>());
     ai.OnCollisionEnter(hit);
-    EXPECT_FALSE(ai.overtakeNow);
+    EXPECT_FALSE(ai.live.overtakeNow);
     behind.GetComponent<RigidBody>()->Teleport(Vec3(-0.3f, 0, 1.5f));
     ai.OnCollisionEnter(hit);
-    EXPECT_TRUE(ai.overtakeNow);
-    EXPECT_EQ(ai.overtakeTarget.get(), &behind);
-    EXPECT_FLOAT_EQ(ai.avoidOffset, ai.overtakeStrength) << "the other is to the left: pass right";
+    EXPECT_TRUE(ai.live.overtakeNow);
+    EXPECT_EQ(ai.live.overtakeTarget.get(), &behind);
+    EXPECT_FLOAT_EQ(ai.live.avoidOffset, ai.tuning.overtakeStrength) << "the other is to the left: pass right";
 }
 
 TEST_F(OpponentTest, ANitroTriggerFiresTheNitrousForFiveSecondsButNotIntoSomethingAhead) {
@@ -284,7 +284,7 @@ TEST_F(OpponentTest, ANitroTriggerFiresTheNitrousForFiveSecondsButNotIntoSomethi
         auto& ai = Driver(racer);
         Aim(0.0f);
         Steps(2);
-        ai.nitroProbability = c.probability;
+        ai.tuning.nitroProbability = c.probability;
         racer.GetComponent<RigidBody>()->Teleport(racer.transform().position() + Vec3(0, 0, 10));
         Steps(2);
         Kestrix::VehicleController& v =
@@ -320,7 +320,7 @@ class StuckTest : public ::testing::Test, public racetest::RaceSceneFixture {};
 
 TEST_F(StuckTest, StandingStillWithSomethingAheadBacksOffForThreeSecondsAndTenSecondsRespawn) {
     Load();
-    while (!race().raceStarted) Frames(1);
+    while (!race().live.raceStarted) Frames(1);
     // A racer in the second row has the one in front of it ahead; one in the front row has not.
     Kestrix::OpponentControl* blocked = nullptr;
     Kestrix::OpponentControl* free = nullptr;
@@ -334,28 +334,28 @@ TEST_F(StuckTest, StandingStillWithSomethingAheadBacksOffForThreeSecondsAndTenSe
     ASSERT_NE(blocked, nullptr);
     ASSERT_NE(free, nullptr);
     // The test racers' boxes stand on their origin; look at mid height.
-    for (auto* ai : {blocked, free}) ai->sensorHeight = 0.2f;
+    for (auto* ai : {blocked, free}) ai->tuning.sensorHeight = 0.2f;
     auto& blockedBike = *blocked->gameObject().GetComponent<Kestrix::Motorbike_Controller>();
 
     Seconds(2.9f);
-    EXPECT_FALSE(blocked->reverse);
+    EXPECT_FALSE(blocked->live.reverse);
     Seconds(0.2f);
-    EXPECT_TRUE(blocked->reverse) << "stuck three seconds with something ahead";
-    EXPECT_FALSE(free->reverse) << "nothing ahead: no backing off";
+    EXPECT_TRUE(blocked->live.reverse) << "stuck three seconds with something ahead";
+    EXPECT_FALSE(free->live.reverse) << "nothing ahead: no backing off";
     Frames(1);
     EXPECT_EQ(blockedBike.motorInput, 0.0f);
     EXPECT_EQ(blockedBike.brakeInput, 1.0f);
-    EXPECT_FLOAT_EQ(blockedBike.steerInput, -blocked->newSteer + 2.0f * blocked->avoidanceSteer);
+    EXPECT_FLOAT_EQ(blockedBike.steerInput, -blocked->live.newSteer + 2.0f * blocked->live.avoidanceSteer);
     // Three seconds of backing off; still stuck with something ahead, it backs off again.
     float longest = 0.0f;
     int frames = 0;
-    for (; frames < 60 * 4 && blocked->reverseTimer >= longest; ++frames) {
-        longest = std::max(longest, blocked->reverseTimer);
+    for (; frames < 60 * 4 && blocked->live.reverseTimer >= longest; ++frames) {
+        longest = std::max(longest, blocked->live.reverseTimer);
         Frames(1);
     }
     EXPECT_NEAR(longest, 3.0f, 0.05f);
     EXPECT_NEAR(float(frames) / 60.0f, 3.0f, 0.1f);
-    EXPECT_LT(blocked->reverseTimer, 0.1f);
+    EXPECT_LT(blocked->live.reverseTimer, 0.1f);
     Seconds(3.0f - float(frames) / 60.0f);
     const Vec3 before = free->transform().position();
     Seconds(3.8f);
@@ -366,12 +366,12 @@ TEST_F(StuckTest, StandingStillWithSomethingAheadBacksOffForThreeSecondsAndTenSe
     Seconds(0.3f);  // ten seconds below speed 3
     EXPECT_NEAR(glm::distance(free->transform().position(), node), 0.1f, 0.01f)
         << "back at its last node";
-    EXPECT_LT(free->stuckTimer, 1.0f);
+    EXPECT_LT(free->live.stuckTimer, 1.0f);
 }
 
 TEST_F(StuckTest, ARacerOffTheRoadForTenSecondsGoesBackToItsLastNode) {
     Load();
-    while (!race().raceStarted) Frames(1);
+    while (!race().live.raceStarted) Frames(1);
     std::vector<Kestrix::Motorbike_Controller*> bikes;
     for (Kestrix::Statistics* s : race().Racers())
         if (!s->IsPlayer())

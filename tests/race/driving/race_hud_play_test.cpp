@@ -48,20 +48,20 @@ TEST(RaceHudPlayTest, BackPausesAndResumesTheRaceAndTheHudFitsItsRacers) {
     ASSERT_NE(pauseButton, nullptr);
     ASSERT_FALSE(pauseButton->activeInHierarchy());
     back();  // during the countdown there is no pause button, and Back does nothing either
-    EXPECT_NE(race->_raceState, RaceState::Paused);
+    EXPECT_NE(race->live._raceState, RaceState::Paused);
     EXPECT_EQ(Time::timeScale(), 1.0f);
 
     for (int i = 0; i < 60 * 20 && !pauseButton->activeInHierarchy(); ++i) frames(1);
     ASSERT_TRUE(pauseButton->activeInHierarchy());
-    ASSERT_EQ(race->_raceState, RaceState::Racing);
+    ASSERT_EQ(race->live._raceState, RaceState::Racing);
     SceneObject* panel = engine.Find("RaceCanvas/PausePanel");
     ASSERT_NE(panel, nullptr);
     back();
-    EXPECT_EQ(race->_raceState, RaceState::Paused);
+    EXPECT_EQ(race->live._raceState, RaceState::Paused);
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_TRUE(panel->activeSelf());
     back();  // the pause panel's RESUME
-    EXPECT_EQ(race->_raceState, RaceState::Racing);
+    EXPECT_EQ(race->live._raceState, RaceState::Racing);
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(panel->activeSelf());
 

@@ -29,7 +29,7 @@ protected:
     // Frames until the race has started; returns the seconds it took.
     float UntilGo() {
         int frames = 0;
-        while (!race().raceStarted && frames < 60 * 20) {
+        while (!race().live.raceStarted && frames < 60 * 20) {
             Frames(1);
             ++frames;
         }
@@ -39,18 +39,18 @@ protected:
 
 TEST_F(RaceFlowTest, CountdownTicksAboutASecondApartAndGoComesAboutFourSecondsAfterTheDelay) {
     Load();  // start: spawn and countdown sequence begin
-    EXPECT_EQ(race()._raceState, RaceState::Racing);  // the state changes before the numbers
+    EXPECT_EQ(race().live._raceState, RaceState::Racing);  // the state changes before the numbers
     std::vector<std::pair<int, double>> ticks;
     int last = -1;
     const double t0 = Time::time();
-    while (!race().raceStarted && Time::time() - t0 < 20.0) {
+    while (!race().live.raceStarted && Time::time() - t0 < 20.0) {
         Frames(1);
-        if (race().startCountdown && race().currentCountdownTime != last) {
-            last = race().currentCountdownTime;
+        if (race().live.startCountdown && race().live.currentCountdownTime != last) {
+            last = race().live.currentCountdownTime;
             ticks.emplace_back(last, Time::time() - t0);
         }
     }
-    ASSERT_TRUE(race().raceStarted);
+    ASSERT_TRUE(race().live.raceStarted);
     const double go = Time::time() - t0;
     // 4 (countdownFrom + 1) at the end of the delay, then 3, 2, 1, 0 a second apart.
     ASSERT_GE(ticks.size(), 4u);
@@ -67,13 +67,13 @@ TEST_F(RaceFlowTest, PauseDuringTheCountdownFreezesItAndUnpauseResumes) {
     Load();
     Frames(60);  // 1 s into the 3 s delay
     race().PauseRace();
-    EXPECT_EQ(race()._raceState, RaceState::Paused);
+    EXPECT_EQ(race().live._raceState, RaceState::Paused);
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_EQ(AudioListener::volume(), 0.0f);
     Seconds(30);
-    EXPECT_FALSE(race().raceStarted);
+    EXPECT_FALSE(race().live.raceStarted);
     race().PauseRace();
-    EXPECT_EQ(race()._raceState, RaceState::Racing);
+    EXPECT_EQ(race().live._raceState, RaceState::Racing);
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(AudioListener::volume(), 1.0f);  // "MasterVolume" absent
     EXPECT_NEAR(UntilGo(), 6.0f, 0.1f);
@@ -83,16 +83,16 @@ TEST_F(RaceFlowTest, PauseIsIgnoredOnTheGridAndAfterTheFinish) {
     RaceSceneOptions o;
     engine.RegisterScene("GamePlay", 2, [o](Scene& s) {
         BuildRaceScene(s, o);
-        s.Find("RaceManager")->GetComponent<RaceManager>()->showStartingGrid = true;
+        s.Find("RaceManager")->GetComponent<RaceManager>()->settings.showStartingGrid = true;
     });
     engine.LoadNow("GamePlay");
     Frames(5);
     race().PauseRace();
-    EXPECT_EQ(race()._raceState, RaceState::StartingGrid);
-    race().raceCompleted = true;
-    race()._raceState = RaceState::Racing;
+    EXPECT_EQ(race().live._raceState, RaceState::StartingGrid);
+    race().live.raceCompleted = true;
+    race().live._raceState = RaceState::Racing;
     race().PauseRace();
-    EXPECT_EQ(race()._raceState, RaceState::Racing);
+    EXPECT_EQ(race().live._raceState, RaceState::Racing);
     EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
@@ -121,11 +121,11 @@ TEST_F(RaceFlowTest, KnockoutTextsFollowTheRaceType) {
     for (const Case& c : cases) {
         Load();
         Frames(1);
-        race()._raceType = c.type;
+        race().settings._raceType = c.type;
         Kestrix::Statistics* p = player();
         race().KnockoutRacer(p);
         EXPECT_TRUE(p->knockedOut);
-        EXPECT_EQ(race()._raceState, RaceState::KnockedOut);
+        EXPECT_EQ(race().live._raceState, RaceState::KnockedOut);
         EXPECT_FALSE(p->gameObject().GetComponent<Kestrix::PlayerControl>()->enabled());
         EXPECT_TRUE(p->gameObject().GetComponent<Kestrix::OpponentControl>());
         // Every part of the racer below its root passes through the others now.
@@ -145,7 +145,7 @@ TEST_F(RaceFlowTest, EndRaceRunsFinishedTextThenRewardsThenResult) {
     UntilGo();
     LogCapture log;
     race().EndRace(1);
-    EXPECT_TRUE(race().raceCompleted);
+    EXPECT_TRUE(race().live.raceCompleted);
     EXPECT_EQ(Time::timeScale(), 0.8f);  // the level controller's slow-motion finish came first
     EXPECT_EQ(store->GetInt(Keys::TotalCoins), 1300);
     EXPECT_EQ(level().TotalReward, 1300);
@@ -161,13 +161,13 @@ TEST_F(RaceFlowTest, EndRaceRunsFinishedTextThenRewardsThenResult) {
     EXPECT_EQ(store->GetInt(Keys::UnlockedLevel), 6);
     // Five seconds of game time later the race is complete at normal speed.
     Seconds(5.0f / 0.8f - 0.2f);
-    EXPECT_NE(race()._raceState, RaceState::Complete);
+    EXPECT_NE(race().live._raceState, RaceState::Complete);
     Seconds(0.5f);
-    EXPECT_EQ(race()._raceState, RaceState::Complete);
+    EXPECT_EQ(race().live._raceState, RaceState::Complete);
     EXPECT_EQ(Time::timeScale(), 1.0f);
     // Pausing after the finish does nothing.
     race().PauseRace();
-    EXPECT_EQ(race()._raceState, RaceState::Complete);
+    EXPECT_EQ(race().live._raceState, RaceState::Complete);
 }
 
 TEST_F(RaceFlowTest, RewardsOnlyOnTheNewestOpenLevelAndBySecondPlace) {
@@ -201,7 +201,7 @@ TEST_F(RaceFlowTest, RewardsOnlyOnTheNewestOpenLevelAndBySecondPlace) {
 
 TEST_F(RaceFlowTest, UnlockRewardsAreWrittenOnceAndShown) {
     Load();
-    race().raceRewards[0] = {0, "Street 9Unlocked", "Harbour"};
+    race().settings.raceRewards[0] = {0, "Street 9Unlocked", "Harbour"};
     store->SetInt("Harbour", 1);  // already owned
     LogCapture log;
     race().CalculateRaceRewards(1);

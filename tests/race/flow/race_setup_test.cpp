@@ -27,11 +27,11 @@ TEST_F(RaceSetupTest, LevelTableSetsRacersLapsAndRewardAndForcesCircuitAgainstHa
     for (const Case& c : cases) {
         store->SetInt(Keys::CurrentLevel, c.level);
         Load(scene);
-        EXPECT_EQ(race().totalRacers, c.racers) << c.level;
-        EXPECT_EQ(race().totalLaps, c.laps) << c.level;
-        EXPECT_EQ(race().raceRewards[0].currency, c.reward) << c.level;
-        EXPECT_EQ(race()._raceType, Kestrix::RaceType::Circuit);
-        EXPECT_EQ(race().aiDifficulty, Kestrix::AiDifficulty::Hard);
+        EXPECT_EQ(race().settings.totalRacers, c.racers) << c.level;
+        EXPECT_EQ(race().settings.totalLaps, c.laps) << c.level;
+        EXPECT_EQ(race().settings.raceRewards[0].currency, c.reward) << c.level;
+        EXPECT_EQ(race().settings._raceType, Kestrix::RaceType::Circuit);
+        EXPECT_EQ(race().settings.aiDifficulty, Kestrix::AiDifficulty::Hard);
         EXPECT_EQ(race().Racers().size(), size_t(c.racers)) << c.level;
     }
 }
@@ -40,8 +40,8 @@ TEST_F(RaceSetupTest, LevelOutsideTheTableKeepsTheScenesValues) {
     for (int level : {30, -1}) {
         store->SetInt(Keys::CurrentLevel, level);
         Load();
-        EXPECT_EQ(race().totalLaps, 3) << level;
-        EXPECT_EQ(race().raceRewards[0].currency, 500) << level;
+        EXPECT_EQ(race().settings.totalLaps, 3) << level;
+        EXPECT_EQ(race().settings.raceRewards[0].currency, 500) << level;
         EXPECT_EQ(race().Racers().size(), 4u) << level;
     }
 }
@@ -61,7 +61,7 @@ TEST_F(RaceSetupTest, StoredBikePicksTheNumberedVehicleAndAMissingOneSpawnsNothi
     EXPECT_TRUE(log2.Contains("Please add a player vehicle!"));
     EXPECT_TRUE(race().Racers().empty());
     Seconds(6);
-    EXPECT_FALSE(race().raceStarted);
+    EXPECT_FALSE(race().live.raceStarted);
 }
 
 TEST_F(RaceSetupTest, NoStoredBikeKeepsTheScenesVehicle) {
@@ -89,7 +89,7 @@ TEST_F(RaceSetupTest, RandomizedPlayerSlotIsNeverTheLast) {
     for (int seed = 1; seed <= 40; ++seed) {
         Random::InitState(uint32_t(seed));
         Load();
-        slots.insert(race().playerStartRank);
+        slots.insert(race().settings.playerStartRank);
     }
     EXPECT_EQ(slots, (std::set<int>{1, 2, 3}));
 }
@@ -101,15 +101,15 @@ TEST_F(RaceSetupTest, ClampsFollowTheGridAndLapKnockoutCountsLapsFirst) {
     engine.RegisterScene("GamePlay", 2, [o](Scene& s) {
         BuildRaceScene(s, o);
         auto* race = s.Find("RaceManager")->GetComponent<RaceManager>();
-        race->_raceType = Kestrix::RaceType::LapKnockout;
-        race->totalRacers = 8;
-        race->playerStartRank = 20;
+        race->settings._raceType = Kestrix::RaceType::LapKnockout;
+        race->settings.totalRacers = 8;
+        race->settings.playerStartRank = 20;
     });
     engine.LoadNow("GamePlay");
     Frames(1);
-    EXPECT_EQ(race().totalRacers, 5);
-    EXPECT_EQ(race().totalLaps, 7);
-    EXPECT_LT(race().playerStartRank, 5);
+    EXPECT_EQ(race().settings.totalRacers, 5);
+    EXPECT_EQ(race().settings.totalLaps, 7);
+    EXPECT_LT(race().settings.playerStartRank, 5);
 }
 
 TEST_F(RaceSetupTest, OrderSpawnUsesTemplatesInListOrderOnceEach) {
@@ -118,10 +118,10 @@ TEST_F(RaceSetupTest, OrderSpawnUsesTemplatesInListOrderOnceEach) {
     engine.RegisterScene("GamePlay", 2, [o](Scene& s) {
         BuildRaceScene(s, o);
         auto* race = s.Find("RaceManager")->GetComponent<RaceManager>();
-        race->_aiSpawnType = Kestrix::AISpawnType::Order;
-        race->_playerSpawnPosition = Kestrix::PlayerSpawnPosition::Selected;
-        race->playerStartRank = 1;
-        race->totalRacers = 4;
+        race->settings._aiSpawnType = Kestrix::AISpawnType::Order;
+        race->settings._playerSpawnPosition = Kestrix::PlayerSpawnPosition::Selected;
+        race->settings.playerStartRank = 1;
+        race->settings.totalRacers = 4;
     });
     engine.LoadNow("GamePlay");
     Frames(1);
@@ -129,7 +129,7 @@ TEST_F(RaceSetupTest, OrderSpawnUsesTemplatesInListOrderOnceEach) {
     for (auto* r : race().Racers())
         if (!r->IsPlayer()) opponents.push_back(r->racerDetails.vehicleName);
     EXPECT_EQ(opponents, (std::vector<std::string>{"Rival0", "Rival1", "Rival2"}));
-    EXPECT_EQ(race().opponentCars.size(), 1u);
+    EXPECT_EQ(race().settings.opponentCars.size(), 1u);
 }
 
 TEST_F(RaceSetupTest, TooFewTemplatesAllowDuplicates) {
@@ -137,7 +137,7 @@ TEST_F(RaceSetupTest, TooFewTemplatesAllowDuplicates) {
     o.opponentTemplates = 1;
     store->SetInt(Keys::CurrentLevel, 19);  // 8 racers
     Load(o);
-    EXPECT_TRUE(race().allowDuplicateRacers);
+    EXPECT_TRUE(race().settings.allowDuplicateRacers);
     EXPECT_EQ(race().Racers().size(), 8u);
 }
 
@@ -150,8 +150,8 @@ TEST_F(RaceSetupTest, OpponentsGetDistinctNamesAndHardDifficulty) {
         EXPECT_FALSE(r->racerDetails.racerName.empty());
         names.insert(r->racerDetails.racerName);
         auto* ai = r->gameObject().GetComponent<Kestrix::OpponentControl>();
-        EXPECT_EQ(ai->difficulty, Kestrix::AiDifficulty::Hard);
-        EXPECT_EQ(ai->accelerationWander, 0.0f);
+        EXPECT_EQ(ai->tuning.difficulty, Kestrix::AiDifficulty::Hard);
+        EXPECT_EQ(ai->tuning.accelerationWander, 0.0f);
     }
     EXPECT_EQ(names.size(), 7u);
 }
@@ -160,14 +160,14 @@ TEST_F(RaceSetupTest, SecondNameLoadAddsNothingAndRunningOutFallsBackToVehicleNa
     store->SetInt(Keys::CurrentLevel, 1);  // 4 racers: three opponents
     Load();
     RaceManager& r = race();
-    r.opponentNamesList.clear();
+    r.live.opponentNamesList.clear();
     r.LoadRacerNames();
-    const size_t count = r.opponentNamesList.size();
+    const size_t count = r.live.opponentNamesList.size();
     EXPECT_GE(count, 40u);
     r.LoadRacerNames();
-    EXPECT_EQ(r.opponentNamesList.size(), count);
+    EXPECT_EQ(r.live.opponentNamesList.size(), count);
 
-    r.opponentNamesList = {"OnlyOne"};
+    r.live.opponentNamesList = {"OnlyOne"};
     LogCapture log;
     r.SetRacerPreferences();  // three opponents, one name left
     int named = 0, fallback = 0;
@@ -186,19 +186,19 @@ TEST(SetDifficultyTest, TableOfDifficulties) {
     auto& ai = obj.AddComponent<Kestrix::OpponentControl>();
     for (int i = 0; i < 50; ++i) {
         ai.SetDifficulty(Kestrix::AiDifficulty::Easy);
-        EXPECT_EQ(ai.brakeSensitivity, 0.5f);
-        EXPECT_GE(ai.accelerationWander, 0.5f);
-        EXPECT_LE(ai.accelerationWander, 0.75f);
-        EXPECT_LE(ai.nitroProbability, 0.25f);
+        EXPECT_EQ(ai.tuning.brakeSensitivity, 0.5f);
+        EXPECT_GE(ai.tuning.accelerationWander, 0.5f);
+        EXPECT_LE(ai.tuning.accelerationWander, 0.75f);
+        EXPECT_LE(ai.tuning.nitroProbability, 0.25f);
         ai.SetDifficulty(Kestrix::AiDifficulty::Meduim);
-        EXPECT_EQ(ai.accelerationSensitivity, 0.8f);
-        EXPECT_GE(ai.nitroProbability, 0.25f);
-        EXPECT_LE(ai.nitroProbability, 0.75f);
+        EXPECT_EQ(ai.tuning.accelerationSensitivity, 0.8f);
+        EXPECT_GE(ai.tuning.nitroProbability, 0.25f);
+        EXPECT_LE(ai.tuning.nitroProbability, 0.75f);
     }
-    ai.accelerationSensitivity = 0.42f;
+    ai.tuning.accelerationSensitivity = 0.42f;
     ai.SetDifficulty(Kestrix::AiDifficulty::Custom);
-    EXPECT_EQ(ai.accelerationSensitivity, 0.42f);
-    EXPECT_EQ(ai.difficulty, Kestrix::AiDifficulty::Meduim);  // Custom is not stored
+    EXPECT_EQ(ai.tuning.accelerationSensitivity, 0.42f);
+    EXPECT_EQ(ai.tuning.difficulty, Kestrix::AiDifficulty::Meduim);  // Custom is not stored
 }
 
 }  // namespace

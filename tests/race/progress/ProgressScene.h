@@ -105,10 +105,10 @@ inline void BuildTrack(Scene& scene, const TrackOptions& o) {
 
     auto& manager = scene.CreateObject("RaceManager");
     auto& race = manager.AddComponent<RaceManager>();
-    race._raceType = o.type;
-    race.totalLaps = o.laps;
-    race.pathContainer = Ref<SceneObject>(&path);
-    if (container) race.checkpointContainer = Ref<SceneObject>(container);
+    race.settings._raceType = o.type;
+    race.settings.totalLaps = o.laps;
+    race.settings.pathContainer = Ref<SceneObject>(&path);
+    if (container) race.settings.checkpointContainer = Ref<SceneObject>(container);
     if (o.configure) o.configure(race);
     manager.AddComponent<RankManager>();
 

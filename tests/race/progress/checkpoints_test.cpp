@@ -10,7 +10,7 @@ class CheckpointTest : public ProgressTest {};
 TEST_F(CheckpointTest, TimeCheckpointsAddTheirTimeOncePerLap) {
     TrackOptions o;
     o.type = RaceType::Checkpoints;
-    o.configure = [](RaceManager& rm) { rm.initialCheckpointTime = 100.0f; };
+    o.configure = [](RaceManager& rm) { rm.settings.initialCheckpointTime = 100.0f; };
     o.checkpoints = {{3, CheckpointType::TimeCheckpoint, 10.0f},
                      {6, CheckpointType::TimeCheckpoint, 5.0f},
                      {9, CheckpointType::Speedtrap, 0.0f}};  // not this race's kind
@@ -94,9 +94,9 @@ TEST_F(CheckpointTest, ARunOutClockTimesOutACheckpointRacerAndFinishesATimedDrif
         TrackOptions o;
         o.type = c.type;
         o.configure = [](RaceManager& rm) {
-            rm.initialCheckpointTime = 1.0f;
-            rm.timeLimit = true;
-            rm.driftTimeLimit = 1.0f;
+            rm.settings.initialCheckpointTime = 1.0f;
+            rm.settings.timeLimit = true;
+            rm.settings.driftTimeLimit = 1.0f;
         };
         Load(o);
         Racer& r = AddRacer("Rider", true, 0.0f);
@@ -110,9 +110,9 @@ TEST_F(CheckpointTest, ARunOutClockTimesOutACheckpointRacerAndFinishesATimedDrif
         EXPECT_EQ(r.stats().finishedRace, c.finished);
         // The player's race is over either way: timed out, or finished and ended.
         if (c.knockedOut) {
-            EXPECT_EQ(race()._raceState, Kestrix::RaceState::KnockedOut);
+            EXPECT_EQ(race().live._raceState, Kestrix::RaceState::KnockedOut);
         }
-        EXPECT_EQ(race().raceCompleted, c.finished);
+        EXPECT_EQ(race().live.raceCompleted, c.finished);
         // The clock stops with the racer.
         const float clock = r.stats().lapTimeCounter;
         EXPECT_LE(clock, 0.0f);

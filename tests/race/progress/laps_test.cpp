@@ -71,7 +71,7 @@ TEST_F(LapTest, CountUpClocksResetEachLapAndCountDownClocksCarryOver) {
         SCOPED_TRACE(Kestrix::RaceTypeName(c.type));
         TrackOptions o;
         o.type = c.type;
-        o.configure = [](RaceManager& rm) { rm.initialCheckpointTime = 100.0f; };
+        o.configure = [](RaceManager& rm) { rm.settings.initialCheckpointTime = 100.0f; };
         Load(o);
         Racer& r = AddRacer("Rider", true, -30.0f);
         Frames(1);
@@ -134,7 +134,7 @@ TEST_F(LapTest, TimeTrialLapsNeverEndTheRace) {
     DriveTo(r, FinishS() + 2.0f * Length() + 5.0f, 40.0f);
     EXPECT_EQ(r.stats().lap, 3);
     EXPECT_FALSE(r.stats().finishedRace);
-    EXPECT_FALSE(race().raceCompleted);
+    EXPECT_FALSE(race().live.raceCompleted);
 }
 
 // The last lap finishes the racer; only the player's finish ends the race, and only once.
@@ -142,7 +142,7 @@ TEST_F(LapTest, FinishingTheLastLapEndsThePlayersRaceOnceWithItsRank) {
     TrackOptions o;
     o.laps = 1;
     o.levelController = true;
-    o.configure = [](RaceManager& rm) { rm.raceRewards = {{500, "", ""}, {200, "", ""}}; };
+    o.configure = [](RaceManager& rm) { rm.settings.raceRewards = {{500, "", ""}, {200, "", ""}}; };
     Load(o);
     Racer& player = AddRacer("Rider", true, -30.0f);
     Racer& rival = AddRacer("Rival", false, -20.0f);
@@ -156,7 +156,7 @@ TEST_F(LapTest, FinishingTheLastLapEndsThePlayersRaceOnceWithItsRank) {
     EXPECT_TRUE(rival.stats().finishedRace);
     EXPECT_EQ(rival.stats().rank, 1);
     ASSERT_TRUE(player.stats().finishedRace);
-    EXPECT_TRUE(race().raceCompleted);
+    EXPECT_TRUE(race().live.raceCompleted);
     EXPECT_EQ(cap.Count("Reward Currency : 200"), 1u);  // second place's reward
     EXPECT_EQ(cap.Count("Reward Currency : 500"), 0u);
     // Finishing again, by call or over the line, pays nothing more.
@@ -171,7 +171,7 @@ TEST_F(LapTest, AFinishedRacerDrivesOnUnderComputerControlOrStops) {
         TrackOptions o;
         o.laps = 1;
         o.configure = [continueAfterFinish](RaceManager& rm) {
-            rm.continueAfterFinish = continueAfterFinish;
+            rm.settings.continueAfterFinish = continueAfterFinish;
         };
         Load(o);
         Racer& r = AddRacer("Rider", true, -30.0f);

@@ -98,9 +98,9 @@ TEST_F(RankingTest, DriftRanksFollowThePointThresholdsAndMaySharePlaces) {
         TrackOptions o;
         o.type = RaceType::Drift;
         o.configure = [c](RaceManager& rm) {
-            rm.goldDriftPoints = c.gold;
-            rm.silverDriftPoints = c.silver;
-            rm.bronzeDriftPoints = c.bronze;
+            rm.settings.goldDriftPoints = c.gold;
+            rm.settings.silverDriftPoints = c.silver;
+            rm.settings.bronzeDriftPoints = c.bronze;
         };
         Load(o);
         Racer& a = AddRacer("A", true, 0.0f);

@@ -69,7 +69,7 @@ TEST_F(WrongWayTest, WrongWayRespawnsOnlyWhenTheRaceForcesIt) {
     for (bool force : {true, false}) {
         SCOPED_TRACE(force ? "forced" : "not forced");
         TrackOptions o;
-        o.configure = [force](RaceManager& rm) { rm.forceWrongwayRespawn = force; };
+        o.configure = [force](RaceManager& rm) { rm.settings.forceWrongwayRespawn = force; };
         Load(o);
         Racer& r = SettledRacer();
         SceneObject* node = r.stats().lastPassedNode.get();

@@ -49,8 +49,8 @@ TEST_F(GamePlaySceneTest, ThreeRacersDrivenRoundTheCircuitReachTheResults) {
     ASSERT_NE(race, nullptr);
     std::vector<Kestrix::Statistics*> racers = race->Racers();
     ASSERT_EQ(racers.size(), 3u);  // level 0
-    EXPECT_GE(race->spawnpoints.size(), 8u);
-    auto* circuit = race->pathContainer->GetComponent<Kestrix::WaypointCircuit>();
+    EXPECT_GE(race->live.spawnpoints.size(), 8u);
+    auto* circuit = race->settings.pathContainer->GetComponent<Kestrix::WaypointCircuit>();
     ASSERT_NE(circuit, nullptr);
     const float lap = circuit->distances.back();
     EXPECT_GT(lap, 1000.0f);
@@ -73,17 +73,17 @@ TEST_F(GamePlaySceneTest, ThreeRacersDrivenRoundTheCircuitReachTheResults) {
     for (size_t k = 0; k < racers.size(); ++k) place(k);
 
     int frames = 0;
-    while (!race->raceStarted && frames++ < 60 * 10) engine.Tick(1.0f / 60);
-    ASSERT_TRUE(race->raceStarted);
+    while (!race->live.raceStarted && frames++ < 60 * 10) engine.Tick(1.0f / 60);
+    ASSERT_TRUE(race->live.raceStarted);
     const int limit = 60 * 120;
-    for (frames = 0; frames < limit && race->_raceState != Kestrix::RaceState::Complete; ++frames) {
+    for (frames = 0; frames < limit && race->live._raceState != Kestrix::RaceState::Complete; ++frames) {
         for (size_t k = 0; k < racers.size(); ++k) {
             distance[k] += speed[k] * Time::deltaTime();
             place(k);
         }
         engine.Tick(1.0f / 60);
     }
-    ASSERT_EQ(race->_raceState, Kestrix::RaceState::Complete);
+    ASSERT_EQ(race->live._raceState, Kestrix::RaceState::Complete);
     // Let the others finish too.
     for (frames = 0; frames < 60 * 60; ++frames) {
         bool all = true;
@@ -131,8 +131,8 @@ TEST_F(GamePlaySceneTest, TheResetButtonPutsThePlayerBackAtTheLastNodePassed) {
     ASSERT_TRUE(engine.LoadNow("GamePlay"));
     auto* race = Kestrix::RaceManager::instance.get();
     int frames = 0;
-    while (!race->raceStarted && frames++ < 60 * 10) engine.Tick(1.0f / 60);
-    ASSERT_TRUE(race->raceStarted);
+    while (!race->live.raceStarted && frames++ < 60 * 10) engine.Tick(1.0f / 60);
+    ASSERT_TRUE(race->live.raceStarted);
     SceneObject* player = engine.FindWithTag("Player");
     ASSERT_NE(player, nullptr);
     auto* stats = player->GetComponent<Kestrix::Statistics>();

@@ -66,8 +66,8 @@ inline void BuildHudScene(Scene& scene, const HudOptions& o) {
     scene.CreateObject("Camera").AddComponent<AudioListener>();
 
     auto& race = scene.CreateObject("RaceManager").AddComponent<Kestrix::RaceManager>();
-    race._raceType = o.raceType;
-    race._raceState = o.state;
+    race.settings._raceType = o.raceType;
+    race.live._raceState = o.state;
     race.setEnabled(false);
     auto& ranks = scene.CreateObject("RankManager").AddComponent<Kestrix::RankManager>();
     ranks.totalRacers = o.racersCounted;

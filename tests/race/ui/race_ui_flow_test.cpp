@@ -84,7 +84,7 @@ TEST_F(RaceUiFlowTest, CountdownLightsTheLampsInTurnAndClearsGoASecondLater) {
     std::vector<std::string> calls;
     for (int i = 0; i < 60 * 12; ++i) {
         Frames(1);
-        if (go < 0 && race().raceStarted) go = Time::time();
+        if (go < 0 && race().live.raceStarted) go = Time::time();
         for (const char* c : {"three", "two", "one", "go"})
             if (audio.VoicesOf(c).size() == 1 && (calls.empty() || calls.back() != c))
                 calls.push_back(c);
@@ -110,10 +110,10 @@ TEST_F(RaceUiFlowTest, HudFollowsTheSpawnedPlayerAndTheFlowsPanels) {
     Frames(3);
     ASSERT_TRUE(ui().player);
     EXPECT_TRUE(ui().player->IsPlayer());
-    EXPECT_EQ(race()._raceState, RaceState::Racing);
+    EXPECT_EQ(race().live._raceState, RaceState::Racing);
     EXPECT_TRUE(ui().racePanel->activeSelf());
     EXPECT_FALSE(ui().failRacePanel->activeSelf());
-    EXPECT_EQ(ui().racingUI.lap->text, "Lap 1/" + std::to_string(race().totalLaps));
+    EXPECT_EQ(ui().racingUI.lap->text, "Lap 1/" + std::to_string(race().settings.totalLaps));
     Seconds(1.0f);  // ranks are given twice a second
     const std::string pos = ui().racingUI.rank->text;
     EXPECT_EQ(pos, "Pos " + std::to_string(ui().player->rank) + "/" +

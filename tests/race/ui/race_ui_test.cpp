@@ -91,8 +91,8 @@ TEST_F(RaceUiTest, HudTextsFollowTheRaceType) {
     p.currentLapTime = "00:12:34";
     p.totalRaceTime = "01:02:03";
     p.bestLapTime = "00:10:00";  // this race's best; the HUD shows the stored best instead
-    race().totalLaps = 3;
-    race().eliminationCounter = 12.5f;
+    race().settings.totalLaps = 3;
+    race().live.eliminationCounter = 12.5f;
     ranks().currentRacers = 3;
 
     struct Case {
@@ -125,7 +125,7 @@ TEST_F(RaceUiTest, HudTextsFollowTheRaceType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Kestrix::RaceTypeName(c.type));
-        race()._raceType = c.type;
+        race().settings._raceType = c.type;
         p.prevLapTime = c.prev;
         if (c.storedBest) Prefs::SetString(Keys::BestTime(kScene), c.storedBest);
         Frames(1);
@@ -289,7 +289,7 @@ TEST_F(RaceUiTest, WrongWayWarningFollowsThePlayerWhileRacing) {
         EXPECT_EQ(ui().racingUI.wrongwayText->text, wrong ? "Wrong Way!" : "");
         EXPECT_EQ(ui().racingUI.wrongwayImage->enabled(), wrong);
     }
-    race()._raceState = RaceState::Paused;  // paused: the warning is left as it was
+    race().live._raceState = RaceState::Paused;  // paused: the warning is left as it was
     p.goingWrongway = false;
     Frames(1);
     EXPECT_EQ(ui().racingUI.wrongwayText->text, "Wrong Way!");
@@ -316,7 +316,7 @@ TEST_F(RaceUiTest, StandingsShowTheRowsInUseWithThePlayersRowInPlayerColour) {
     EXPECT_EQ(rows[0].name->color, ui().racingUI.normalColor);
     EXPECT_EQ(rows[2].position->color, ui().racingUI.normalColor);
     EXPECT_EQ(rows[1].position->text, "2");  // positions keep the numbers set at clearing
-    race()._raceType = RaceType::SpeedTrap;
+    race().settings._raceType = RaceType::SpeedTrap;
     Frames(1);
     EXPECT_EQ(rows[1].name->text, "You [123.5 mph]");
     EXPECT_EQ(rows[0].name->text, "Ana [0 mph]");
@@ -402,7 +402,7 @@ TEST_F(RaceUiTest, TablesWithFewerRowsThanRacersShowTheRowsThereAre) {
     Player("You");
     Frames(1);
     EXPECT_EQ(ui().raceResults[3].name->text, "R3");
-    race()._raceState = RaceState::Racing;
+    race().live._raceState = RaceState::Racing;
     Frames(1);
     EXPECT_EQ(ui().racingUI.inRaceStandings[3].name->text, "R3");
 }
@@ -509,7 +509,7 @@ TEST_F(RaceUiTest, StartFadeRunsOnlyFromAClearOverlay) {
 TEST_F(RaceUiTest, AFadeStartedWhilePausedWaitsForTheGameToRun) {
     Load();
     ui().PauseResume();
-    ASSERT_EQ(race()._raceState, RaceState::Paused);
+    ASSERT_EQ(race().live._raceState, RaceState::Paused);
     ASSERT_EQ(Time::timeScale(), 0.0f);
     ui().ScreenFadeOut(1.0f);
     Seconds(3.0f);
@@ -526,7 +526,7 @@ TEST_F(RaceUiTest, RestartWhilePausedUnpausesFadesAndReloadsTheScene) {
     ASSERT_EQ(AudioListener::volume(), 0.0f);
     Ref<Kestrix::RaceUI> before = Kestrix::RaceUI::instance;
     ui().Restart();
-    EXPECT_EQ(race()._raceState, RaceState::Racing);
+    EXPECT_EQ(race().live._raceState, RaceState::Racing);
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(AudioListener::volume(), 1.0f);  // "MasterVolume" absent
     Seconds(0.5f);                             // fading in at twice the fade speed: 1 per second
