@@ -5,9 +5,9 @@
 #include "core/Keys.h"
 #include "kit/GameActions.h"
 #include "kit/MobileControlManager.h"
+#include "kit/TouchControls.h"
 #include "kit/VehicleController.h"
 #include "platform/input/Input.h"
-#include "platform/input/TouchControls.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -51,10 +51,10 @@ void PlayerControl::Update() {
     v->usingNitro = nitro;
 }
 
-void PlayerControl::OnEnable() { engine::TouchControls::Request(*this); }
+void PlayerControl::OnEnable() { TouchControls::Request(*this); }
 
 void PlayerControl::OnDisable() {
-    engine::TouchControls::Release(*this);  // the on-screen controls go with the player's input
+    TouchControls::Release(*this);  // the on-screen controls go with the player's input
     if (VehicleController* v = vehicle_.get()) {
         v->motorInput = v->brakeInput = v->handbrakeInput = v->steerInput = 0.0f;
         v->usingNitro = false;

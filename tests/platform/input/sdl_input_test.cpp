@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/input/HelpOverlay.h"
+#include "app/HelpOverlay.h"
+#include "kit/TouchControls.h"
 #include "platform/input/Input.h"
-#include "platform/input/TouchControls.h"
 #include "platform/packages/BikePhysicsController.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
@@ -21,8 +21,13 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiInputRouter.h"
 
 using namespace engine;
+using app::HelpOverlay;
+using Kestrix::HoldButton;
+using Kestrix::SteeringWheelControl;
+using Kestrix::TouchControls;
 
 namespace {
 
@@ -84,6 +89,10 @@ SDL_Event Text(const char* utf8) {
 class SdlInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // What the app wires up when it opens its window.
+        ui::UiInputRouter::Install();
+        HelpOverlay::Listen();
+        TouchControls::Listen();
         TouchControls::ResetForTests();
         BikePhysicsController::mobileSteering = MobileSteering::TouchButtons;
         ui::Canvas::SetScreenSize({1280, 720});
