@@ -8,9 +8,9 @@ void Install() {
     using engine::KeyCode;
     if (engine::Input::actions().size() > 0) return;
     engine::Input::SetActions({
-        {kBack, {KeyCode::Escape}, {}},
-        {kNitro, {KeyCode::LeftShift}, {"Nitro"}},
-        {kHandbrake, {KeyCode::Space}, {"Handbrake"}},
+        {kBack, {KeyCode::Escape, KeyCode::PadBack, KeyCode::PadStart}, {}},
+        {kNitro, {KeyCode::LeftShift, KeyCode::PadX}, {"Nitro"}},
+        {kHandbrake, {KeyCode::Space, KeyCode::PadB}, {"Handbrake"}},
     });
 }
 

@@ -2,9 +2,9 @@
 // The game's input actions and what triggers each (the binding table). Every screen and the
 // driving code read actions by these names through the input model; backends only report raw
 // keys and the axes they measure.
-//   "Back"       Escape (a pad's Back and Start and a phone's back key arrive as Escape)
-//   "Nitro"      Left Shift; the "Nitro" axis (pad X, the on-screen NOS button)
-//   "Handbrake"  Space; the "Handbrake" axis (pad B)
+//   "Back"       Escape (also a phone's back key), a pad's Back and Start
+//   "Nitro"      Left Shift, a pad's X; the "Nitro" axis (the on-screen NOS button)
+//   "Handbrake"  Space, a pad's B; a "Handbrake" axis when a device reports one
 namespace Kestrix::actions {
 
 inline constexpr const char* kBack = "Back";

@@ -222,8 +222,7 @@ void SdlInputBackend::CloseController(SDL_JoystickID id) {
     Controller& c = **it;
     for (auto& [k, holders] : holders_)
         if (holders.count(c.source)) Hold(k, c.source, false);
-    for (const char* axis : {"Horizontal", "Vertical", "Nitro", "Handbrake"})
-        SetAxisSource(axis, c.source, 0.0f);
+    for (const char* axis : {"Horizontal", "Vertical"}) SetAxisSource(axis, c.source, 0.0f);
     if (cursorDown_) {
         Pending up;
         up.kind = Pending::Kind::PointerUp;
@@ -253,7 +252,7 @@ void SdlInputBackend::ControllerButton(const SDL_ControllerButtonEvent& e, bool 
     auto key = [&](KeyCode k) { Hold(k, c->source, down); };
     switch (e.button) {
         case SDL_CONTROLLER_BUTTON_A:
-            key(KeyCode::Return);
+            key(KeyCode::PadA);
             // With the cursor in use A is its click.
             if (down && cursorActive_ && !cursorDown_) {
                 cursorDown_ = true;
@@ -271,21 +270,11 @@ void SdlInputBackend::ControllerButton(const SDL_ControllerButtonEvent& e, bool 
                 pending_.push_back(p);
             }
             break;
-        case SDL_CONTROLLER_BUTTON_B:
-            SetAxisSource("Handbrake", c->source, down ? 1.0f : 0.0f);
-            key(KeyCode::Space);
-            break;
-        case SDL_CONTROLLER_BUTTON_X:
-            SetAxisSource("Nitro", c->source, down ? 1.0f : 0.0f);
-            key(KeyCode::LeftShift);
-            break;
-        case SDL_CONTROLLER_BUTTON_Y:
-            key(KeyCode::C);
-            break;
-        case SDL_CONTROLLER_BUTTON_BACK:
-        case SDL_CONTROLLER_BUTTON_START:
-            key(KeyCode::Escape);
-            break;
+        case SDL_CONTROLLER_BUTTON_B: key(KeyCode::PadB); break;
+        case SDL_CONTROLLER_BUTTON_X: key(KeyCode::PadX); break;
+        case SDL_CONTROLLER_BUTTON_Y: key(KeyCode::PadY); break;
+        case SDL_CONTROLLER_BUTTON_BACK: key(KeyCode::PadBack); break;
+        case SDL_CONTROLLER_BUTTON_START: key(KeyCode::PadStart); break;
         case SDL_CONTROLLER_BUTTON_DPAD_UP: key(KeyCode::UpArrow); break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key(KeyCode::DownArrow); break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key(KeyCode::LeftArrow); break;
@@ -366,8 +355,6 @@ void SdlInputBackend::HandleEvent(const SDL_Event& e) {
                 return;
             }
             const KeyCode k = KeyFromSdl(e.key.keysym.sym);
-            if (k == KeyCode::LeftShift) SetAxisSource("Nitro", "keys", down ? 1.0f : 0.0f);
-            if (k == KeyCode::Space) SetAxisSource("Handbrake", "keys", down ? 1.0f : 0.0f);
             if (k == KeyCode::LeftArrow) tiltLeft_ = down;
             if (k == KeyCode::RightArrow) tiltRight_ = down;
             if (down && k == KeyCode::Backspace) pending_.push_back(Action(Pending::Kind::Backspace));
@@ -590,15 +577,6 @@ void SdlInputBackend::UpdateCursor(float dt) {
 void SdlInputBackend::Poll(std::vector<InputEvent>& out) {
     // The frame's real time (the model polls in the input phase, after the engine set it).
     const float dt = std::clamp(Time::unscaledDeltaTime(), 0.0f, 0.1f);
-    if (firstPoll_) {
-        firstPoll_ = false;
-        // The driving axes exist from the first frame, pressed or not.
-        for (const char* axis : {"Nitro", "Handbrake"})
-            if (!reportedAxes_.count(axis)) {
-                reportedAxes_[axis] = 0.0f;
-                out.push_back(AxisEvent(axis, 0.0f));
-            }
-    }
     UpdateCursor(dt);
     // Show or hide the on-screen controls first, so a finger that just landed can press them.
     const InputListeners& listeners = InputListeners::Installed();
@@ -615,7 +593,6 @@ void SdlInputBackend::Poll(std::vector<InputEvent>& out) {
     SetAxisSource("Horizontal", "touch", touch.steer);
     SetAxisSource("Vertical", "touch", touch.pedal);
     SetAxisSource("Nitro", "touch", touch.nitro ? 1.0f : 0.0f);
-    Hold(KeyCode::LeftShift, "touch", touch.nitro);
     UpdateTilt(dt, out);
     if (helpToggle_) {
         helpToggle_ = false;

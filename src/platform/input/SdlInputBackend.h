@@ -6,12 +6,14 @@
 // same Poll hands the mouse, fingers and typing to the UI through the installed listeners
 // (InputListeners.h), so button handlers run inside the frame like every other game callback.
 //
-// What each device feeds (the names the driving code reads):
-//   "Horizontal"  arrows/A-D (the model's own), left stick X, on-screen Left/Right, the wheel
-//   "Vertical"    arrows/W-S, left stick Y, right trigger (+) and left trigger (-), Gas/Brake
-//   "Nitro"       Left Shift, controller X, on-screen NOS   (axis 0/1, and Left Shift held)
-//   "Handbrake"   Space, controller B                        (axis 0/1, and Space held)
-//   Escape        Escape, controller Back and Start (the back key)
+// What each device reports, raw (the game's action table, kit/GameActions.cpp, gives the keys
+// and buttons their meaning):
+//   keys          the keyboard; a pad's A, B, X, Y, Back, Start as PadA ... PadStart and its
+//                 d-pad as the arrow keys; a phone's back key as Escape
+//   "Horizontal"  left stick X, on-screen Left/Right or the wheel (the arrows/A-D are the
+//                 model's own)
+//   "Vertical"    left stick Y, right trigger (+) and left trigger (-), on-screen Gas/Brake
+//   "Nitro"       the on-screen NOS button (axis 0/1)
 //   acceleration  a controller's accelerometer; without one the Left/Right arrows tilt it
 // The right stick moves the pointer and controller A clicks with it, so menus work from the
 // sofa. F1 tells the help-key listener (the app shows its keyboard help).
@@ -97,7 +99,6 @@ private:
     int windowW_ = 0, windowH_ = 0;  // window size in points, when known
     Vec2 pointer_{0, 0};
     bool mouseDown_ = false;
-    bool firstPoll_ = true;
     bool ownsSubsystem_ = false;
     bool textInput_ = false;
     // Emulated tilt from the arrow keys.
