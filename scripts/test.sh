@@ -31,3 +31,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # let through (each suppression names a system library).
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan-drivers.supp:print_suppressions=0"
 run_ctest --preset asan -j "$jobs"
+
+# The same seed must give the same race in every build: compare the release and sanitizer builds.
+scripts/compare_builds.sh build/release build/asan 0 10 29

@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "app/DataFolder.h"
+#include "app/FreeRideReport.h"
 #include "app/HeadlessFigures.h"
 #include "app/RaceReport.h"
 #include "app/UiScript.h"
 #include "app/WindowedRun.h"
+#include "career/FreeRideAutopilot.h"
 #include "career/RaceStartupScript.h"
 #include "core/Keys.h"
 #include "kit/FrameCounter.h"
@@ -107,6 +109,12 @@ void GameApp::HandOverToComputer() {
     if (handedOver_) return;  // this scene's player already rides under computer control
     engine::SceneObject* player = engine_->FindWithTag("Player");
     if (!player) return;
+    // A free ride has no race: the computer rides the level's loop.
+    if (auto* pilot = player->GetComponent<FreeRideAutopilot>()) {
+        pilot->Engage();
+        handedOver_ = engine::Ref<engine::SceneObject>(player);
+        return;
+    }
     auto* input = player->GetComponent<Kestrix::PlayerControl>();
     auto* stats = player->GetComponent<Kestrix::Statistics>();
     if (input && input->enabled() && stats) stats->AIMode();
@@ -159,6 +167,7 @@ int GameApp::RunHeadless() {
             return 3;
         }
     }
+    if (auto ride = FreeRideReportText()) std::fputs(ride->c_str(), stdout);
     if (options_.untilRaceEnd && !RaceIsOver()) {
         std::fputs("redline: the race did not end within the frames given\n", stderr);
         return 3;

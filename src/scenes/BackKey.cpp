@@ -2,7 +2,9 @@
 
 #include "kit/GameActions.h"
 #include "platform/input/Input.h"
+#include "platform/runtime/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 
 namespace scenes {
 
@@ -27,8 +29,23 @@ engine::ui::Button* BackKey::Target() const {
 }
 
 void BackKey::Update() {
-    if (!engine::Input::GetButtonDown(Kestrix::actions::kBack)) return;
-    if (engine::ui::Button* b = Target()) b->Press();
+    if (engine::Input::GetButtonDown(Kestrix::actions::kBack)) GoBack();
+}
+
+bool BackKey::GoBack() {
+    if (engine::ui::Button* b = Target()) return b->Press();
+    for (const Step& step : steps) {
+        const engine::SceneObject* screen = step.screen.get();
+        if (!screen || !screen->activeInHierarchy()) continue;
+        if (step.back) step.back();
+        return true;
+    }
+    return false;
+}
+
+void LockPicture::LateUpdate() {
+    if (auto* image = gameObject().GetComponent<engine::ui::Image>())
+        image->setEnabled(gameObject().CompareTag("LOCK"));
 }
 
 }  // namespace scenes

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "career/BikeHandling.h"
 #include "career/BikeLevelLink.h"
 #include "career/EnemySpeedHandler.h"
 #include "career/PlayerSpeedManager.h"
@@ -69,11 +70,37 @@ constexpr float kBodyLength = 2.0f;
 constexpr Vec3 kBodyCenter{0.0f, 0.75f, 0.0f};
 constexpr float kSensorHeight = 0.7f;
 
-// What every racer has: statistics, progress tracking, an upright body whose collider sits on a
-// part of its own (so the race's layer switch reaches it), and the visual body that leans.
+// What every racer has: statistics, progress tracking, the body (AddRacerBody) and its engine
+// sound.
 SceneObject& RacerBase(SceneObject& root, const char* vehicleName) {
     root.AddComponent<Kestrix::Statistics>().racerDetails.vehicleName = vehicleName;
     root.AddComponent<Kestrix::ProgressTracker>();
+    SceneObject& visual = AddRacerBody(root);
+    root.AddComponent<Kestrix::EngineAudio>();
+    return visual;
+}
+
+}  // namespace
+
+void AddBikeSounds(SceneObject& root, engine::BikePhysicsController& bike) {
+    SceneObject& exhaust = root.CreateChild("Exhaust");
+    auto& boost = exhaust.AddComponent<engine::AudioSource>();
+    boost.playOnAwake = false;
+    boost.loop = true;
+    boost.clip = engine::AudioClip::Make("nitrous-boost", 2.0f);
+    auto& pops = exhaust.AddComponent<engine::AudioSource>();
+    pops.playOnAwake = false;
+    bike.boostSound = engine::Ref<engine::AudioSource>(&boost);
+    bike.exhaustSound = engine::Ref<engine::AudioSource>(&pops);
+    bike.blowOffClips = {engine::AudioClip::Make("blow-off-1", 0.6f),
+                         engine::AudioClip::Make("blow-off-2", 0.5f),
+                         engine::AudioClip::Make("blow-off-3", 0.7f)};
+    SceneObject& flame = exhaust.CreateChild("BoosterFlame");
+    flame.SetActive(false);
+    bike.boosterFlame = engine::Ref<SceneObject>(&flame);
+}
+
+SceneObject& AddRacerBody(SceneObject& root) {
     auto& body = root.AddComponent<engine::RigidBody>();
     body.mass = kRacerMass;
     body.angularDrag = 0.0f;
@@ -94,45 +121,31 @@ SceneObject& RacerBase(SceneObject& root, const char* vehicleName) {
     shell.material.frictionCombine = engine::MaterialCombine::Minimum;
     SceneObject& visual = root.CreateChild("Body");
     visual.CreateChild("Rider");
-    root.AddComponent<Kestrix::EngineAudio>();
     return visual;
 }
-
-void BikeSounds(SceneObject& root, engine::BikePhysicsController& bike) {
-    SceneObject& exhaust = root.CreateChild("Exhaust");
-    auto& boost = exhaust.AddComponent<engine::AudioSource>();
-    boost.playOnAwake = false;
-    boost.loop = true;
-    boost.clip = engine::AudioClip::Make("nitrous-boost", 2.0f);
-    auto& pops = exhaust.AddComponent<engine::AudioSource>();
-    pops.playOnAwake = false;
-    bike.boostSound = engine::Ref<engine::AudioSource>(&boost);
-    bike.exhaustSound = engine::Ref<engine::AudioSource>(&pops);
-    bike.blowOffClips = {engine::AudioClip::Make("blow-off-1", 0.6f),
-                         engine::AudioClip::Make("blow-off-2", 0.5f),
-                         engine::AudioClip::Make("blow-off-3", 0.7f)};
-    SceneObject& flame = exhaust.CreateChild("BoosterFlame");
-    flame.SetActive(false);
-    bike.boosterFlame = engine::Ref<SceneObject>(&flame);
-}
-
-}  // namespace
 
 engine::ObjectTemplate PlayerBikeTemplate(int bike) {
     const int index = bike < 0 || bike >= kCareerBikes ? 0 : bike;
     const char* name = kBikes[size_t(index)].name;
-    return {name, [name](SceneObject& root) {
+    return {name, [name, index](SceneObject& root) {
                 root.setTag("Player");
                 SceneObject& visual = RacerBase(root, name);
                 AddRiderToBike(root);  // the rider chosen in the career menu
                 // The package drives the body; the kit controller is the seat any driver takes.
                 auto& physics = root.AddComponent<engine::BikePhysicsController>();
                 physics.leanBody = engine::Ref<SceneObject>(&visual);
-                BikeSounds(root, physics);
+                AddBikeSounds(root, physics);
                 root.AddComponent<Kestrix::Motorbike_Controller>();
                 root.AddComponent<Kestrix::PlayerControl>();
                 auto& speed = root.AddComponent<PlayerSpeedManager>();
                 for (const BikeRecord& b : CareerBikes()) speed.bikeSpeeds.push_back(b.speed);
+                auto& handling = root.AddComponent<BikeHandling>();
+                handling.bike = index;
+                const auto& bikes = CareerBikes();
+                if (size_t(index) < bikes.size()) {
+                    const BikeRecord& b = bikes[size_t(index)];
+                    handling.sceneStats = {b.braking, b.handling, b.torque};
+                }
             }};
 }
 

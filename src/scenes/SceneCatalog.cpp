@@ -3,6 +3,7 @@
 #include "platform/runtime/Engine.h"
 #include "scenes/CareerMenuScene.h"
 #include "scenes/FirstScene.h"
+#include "scenes/FreeRideScenes.h"
 #include "scenes/KitMenuScene.h"
 #include "scenes/RaceScene.h"
 #include "scenes/RacerTemplates.h"
@@ -20,6 +21,8 @@ void RegisterAllScenes(engine::Engine& engine) {
     engine.RegisterScene("GamePlay", 2, [](engine::Scene& s) { BuildRaceScene(s, "GamePlay"); });
     engine.RegisterScene("GamePlay2", 3, [](engine::Scene& s) { BuildRaceScene(s, "GamePlay2"); });
     engine.RegisterScene("GamePlay3", 4, [](engine::Scene& s) { BuildRaceScene(s, "GamePlay3"); });
+    engine.RegisterScene(kFreeRideMenuScene, kFreeRideMenuIndex, BuildFreeRideMenuScene);
+    engine.RegisterScene(kFreeRideScene, kFreeRideIndex, BuildFreeRideScene);
     engine.RegisterScene(kKitMenuScene, kKitMenuBuildIndex,
                          [](engine::Scene& s) { BuildKitMenuScene(s); });
 }

@@ -180,16 +180,12 @@ TEST_F(CareerMenuSceneTest, TheStoresRewardedAdPaysTwoHundred) {
 TEST_F(CareerMenuSceneTest, TheOtherFrontEndsAreOfferedOnlyOnceTheyExist) {
     store->SetString(Keys::FirstInstall, "NO");
     Open();
-    EXPECT_FALSE(ui.Exists("MenuCanvas/Start/FreeRideButton"));
-    EXPECT_TRUE(ui.Exists("MenuCanvas/Start/RaceKitButton"));  // "KitMenu" is part of the game
-    int built = 0;
-    engine.RegisterScene("MainMenu", 5, [&built](Scene&) { ++built; });
-    Open();
+    // Both front ends are part of the game now.
     ASSERT_TRUE(ui.Exists("MenuCanvas/Start/FreeRideButton"));
     EXPECT_TRUE(ui.Exists("MenuCanvas/Start/RaceKitButton"));
     Press("MenuCanvas/Start/FreeRideButton");
     Seconds(0.1);
-    EXPECT_EQ(built, 1);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "MainMenu");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "career/EnemySpeedHandler.h"
+#include "career/RaceStartupScript.h"
 #include "platform/runtime/Paths.h"
 #include "race/DataLoader.h"
 #include "race/driving/CareerRace.h"

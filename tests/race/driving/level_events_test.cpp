@@ -12,6 +12,7 @@
 
 #include "CareerRace.h"
 #include "career/RaceStartupScript.h"
+#include "core/Keys.h"
 #include "core/PlayerData.h"
 #include "platform/packages/AdPackage.h"
 #include "platform/packages/AnalyticsClient.h"
@@ -21,6 +22,8 @@
 #include "platform/store/StoreTestSupport.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
+#include "race/RaceManager.h"
+#include "race/Statistics.h"
 #include "services/AnalyticsEventsFirebase.h"
 #include "services/RecordingAdPackage.h"
 #include "services/ZbAds.h"
