@@ -81,7 +81,10 @@ function(redline_test_dirs root)
     if(windowed)
       add_executable(${tname}_window ${windowed} ${support})
       redline_test_target(${tname}_window ${root} ${ARGN})
-      gtest_discover_tests(${tname}_window DISCOVERY_TIMEOUT 60 PROPERTIES LABELS window)
+      # Windowed tests share one X server: run one at a time, so no window covers another one's
+      # pixels while it is captured (covered pixels of a window read back undefined).
+      gtest_discover_tests(${tname}_window DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS window RESOURCE_LOCK x_display)
     endif()
   endforeach()
 endfunction()

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the career's three track files (assets/tracks/GamePlay*.json).
+"""Writes the track files: the career's three (assets/tracks/GamePlay*.json) and the race kit's
+own three (HarbourLoop, CanyonRun, PineValley).
 
 Each track is drawn as a few hand-placed control points; the script smooths them with the same
 closed Catmull-Rom curve the race uses, resamples path nodes about every 25 m, and derives the
 grid, the finish line, checkpoints, nitrous pickups, nitro triggers and brake zones from the
-curve's shape. Run it after changing a layout; the JSON files are what the game reads.
+curve's shape. A control point may carry a third number, the road's height there (CanyonRun's
+crests and dips); heights are smoothed along the same curve. The kit's tracks also carry the drift
+race's medal thresholds. Run it after changing a layout; the JSON files are what the game reads.
 """
 import json
 import math
@@ -34,6 +37,32 @@ LAYOUTS = {
     },
 }
 
+# The race kit's own tracks: every race type runs on each of them. Points are (x, z[, height]).
+KIT_LAYOUTS = {
+    "HarbourLoop": {  # a quayside rectangle with a tight harbour-mouth chicane
+        "roadWidth": 14.0, "cameraDistance": 6.5, "cameraHeight": 2.4,
+        "drift": (4000.0, 2000.0, 800.0),
+        "points": [(0, 0), (0, 120), (0, 240), (30, 290), (110, 300), (190, 300), (230, 270),
+                   (215, 225), (240, 190), (270, 120), (260, 40), (220, -30), (150, -50),
+                   (70, -50), (20, -35)],
+    },
+    "CanyonRun": {  # climbs to a crest, drops through a dip by the river and climbs out again
+        "roadWidth": 14.0, "cameraDistance": 6.5, "cameraHeight": 2.5,
+        "drift": (4000.0, 2000.0, 800.0),
+        "points": [(0, 0, 0.5), (0, 100, 2.0), (10, 200, 6.5), (50, 290, 10.0), (130, 330, 8.5),
+                   (220, 320, 4.0), (280, 260, 1.0), (300, 180, 3.0), (340, 110, 7.5),
+                   (330, 30, 9.0), (270, -30, 5.5), (180, -60, 2.0), (90, -60, 1.0),
+                   (30, -40, 0.5)],
+    },
+    "PineValley": {  # a flowing figure through the woods, long sweepers for sliding
+        "roadWidth": 15.0, "cameraDistance": 6.5, "cameraHeight": 2.4,
+        "drift": (4000.0, 2000.0, 800.0),
+        "points": [(0, 0), (-10, 110), (-60, 190), (-140, 220), (-210, 190), (-230, 110),
+                   (-180, 60), (-120, 40), (-90, -20), (-120, -90), (-80, -160), (0, -170),
+                   (60, -120), (50, -50)],
+    },
+}
+
 
 def catmull(p0, p1, p2, p3, t):
     return tuple(0.5 * (2 * b + (-a + c) * t + (2 * a - 5 * b + 4 * c - d) * t * t +
@@ -51,21 +80,29 @@ def smooth(points, steps=40):
 
 
 def resample(curve, spacing):
-    total = sum(math.dist(curve[i], curve[(i + 1) % len(curve)]) for i in range(len(curve)))
+    total = sum(math.dist(flat(curve[i]), flat(curve[(i + 1) % len(curve)])) for i in range(len(curve)))
     count = max(8, round(total / spacing))
     step = total / count
     nodes, acc, target, i = [curve[0]], 0.0, step, 0
     while len(nodes) < count:
         a, b = curve[i % len(curve)], curve[(i + 1) % len(curve)]
-        seg = math.dist(a, b)
+        seg = math.dist(flat(a), flat(b))
         if acc + seg >= target:
             f = (target - acc) / seg
-            nodes.append((a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f))
+            nodes.append(tuple(p + (q - p) * f for p, q in zip(a, b)))
             target += step
         else:
             acc += seg
             i += 1
     return nodes, total
+
+
+def flat(p):
+    return (p[0], p[1])
+
+
+def height(p):
+    return p[2] if len(p) > 2 else 0.0
 
 
 def heading(a, b):
@@ -84,20 +121,21 @@ def place(nodes, k, side=0.0, up=0.0):
     a, b = nodes[k], nodes[(k + 1) % n]
     h = heading(a, b)
     rx, rz = math.cos(math.radians(h)), -math.sin(math.radians(h))
-    return [round(a[0] + rx * side, 2), round(up, 2), round(a[1] + rz * side, 2)], round(h, 2)
+    return [round(a[0] + rx * side, 2), round(height(a) + up, 2), round(a[1] + rz * side, 2)], round(h, 2)
 
 
 def behind(nodes, back):
     """The point `back` metres behind node 0 along the closed curve through the nodes (the one the
-    race follows), and the heading there, looking along the lap."""
+    race follows), its road height, and the heading there, looking along the lap."""
     curve = smooth(nodes, 20)
     m, acc, i = len(curve), 0.0, 0
     while True:
         a, b = curve[(-i) % m], curve[(-i - 1) % m]
-        seg = math.dist(a, b)
+        seg = math.dist(flat(a), flat(b))
         if seg > 0 and acc + seg >= back:
             f = (back - acc) / seg
-            return (a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f), heading(b, a)
+            return ((a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f),
+                    height(a) + (height(b) - height(a)) * f, heading(b, a))
         acc += seg
         i += 1
 
@@ -110,27 +148,34 @@ def build(name, layout):
         "name": name, "roadWidth": width, "wallHeight": 1.2,
         "cameraDistance": layout["cameraDistance"], "cameraHeight": layout["cameraHeight"],
         "lapLength": round(length, 1),
-        "nodes": [[round(x, 2), 0.0, round(z, 2)] for x, z in nodes],
+        "nodes": [[round(p[0], 2), round(height(p), 2), round(p[1], 2)] for p in nodes],
     }
     # Grid: two columns behind the line, 8 m between rows, following the road back from the line
     # (on a track that bends just before the line, a straight line back would leave the road).
     grid = []
     for k in range(10):
-        (px, pz), h = behind(nodes, 6.0 + 8.0 * (k // 2))
+        (px, pz), py, h = behind(nodes, 6.0 + 8.0 * (k // 2))
         side = -3.0 if k % 2 == 0 else 3.0
         rx, rz = math.cos(math.radians(h)), -math.sin(math.radians(h))
-        grid.append({"position": [round(px + rx * side, 2), 0.3, round(pz + rz * side, 2)],
+        grid.append({"position": [round(px + rx * side, 2), round(py + 0.3, 2), round(pz + rz * side, 2)],
                      "yaw": round(h, 2)})
     track["grid"] = grid
-    (px, pz), h = behind(nodes, 40.0)
-    track["timeTrialStart"] = {"position": [round(px, 2), 0.3, round(pz, 2)], "yaw": round(h, 2)}
-    pos, yaw = place(nodes, 0)
-    track["finish"] = {"position": [pos[0], 2.0, pos[2]], "yaw": yaw, "size": [width + 4, 4.0, 2.0]}
+    (px, pz), py, h = behind(nodes, 40.0)
+    track["timeTrialStart"] = {"position": [round(px, 2), round(py + 0.3, 2), round(pz, 2)], "yaw": round(h, 2)}
+    pos, yaw = place(nodes, 0, up=2.0)
+    track["finish"] = {"position": pos, "yaw": yaw, "size": [width + 4, 4.0, 2.0]}
     checkpoints = []
-    for frac, kind in ((0.25, "TimeCheckpoint"), (0.5, "Speedtrap"), (0.75, "TimeCheckpoint"),
-                       (0.4, "Speedtrap")):
-        pos, yaw = place(nodes, int(n * frac))
-        checkpoints.append({"type": kind, "timeToAdd": 12.0, "position": [pos[0], 2.0, pos[2]],
+    spots = ((0.25, "TimeCheckpoint"), (0.5, "Speedtrap"), (0.75, "TimeCheckpoint"), (0.4, "Speedtrap"))
+    if "drift" in layout:
+        # The kit's tracks: a time checkpoint every fifth of the lap, each giving the time a quick
+        # racer needs to reach the next one (the lap's last stretch to the line is free), and
+        # three speed traps on the straightest stretches.
+        spots = tuple((f, "TimeCheckpoint") for f in (0.2, 0.4, 0.6, 0.8)) + \
+            tuple((f, "Speedtrap") for f in (0.3, 0.5, 0.9))
+    for frac, kind in spots:
+        pos, yaw = place(nodes, int(n * frac), up=2.0)
+        time_to_add = 12.0 if "drift" not in layout else round(0.2 * length / 25.0, 1)
+        checkpoints.append({"type": kind, "timeToAdd": time_to_add, "position": pos,
                             "yaw": yaw, "size": [width + 4, 4.0, 2.0]})
     track["checkpoints"] = checkpoints
     # Corners: how sharply the road turns at each node.
@@ -141,29 +186,35 @@ def build(name, layout):
         if bends[k] >= 50:
             # Slow down in the two nodes before a hard corner; the sharper, the slower.
             zone_node = (k - 2) % n
-            pos, yaw = place(nodes, zone_node)
+            pos, yaw = place(nodes, zone_node, up=2.0)
             target = 60.0 if bends[k] >= 80 else 90.0
-            brake_zones.append({"position": [pos[0], 2.0, pos[2]], "yaw": yaw,
+            brake_zones.append({"position": pos, "yaw": yaw,
                                 "size": [width + 4, 4.0, 30.0], "targetSpeed": target})
             k += 4
         else:
             k += 1
     straight = [k for k in range(n) if all(bends[(k + j) % n] < 15 for j in range(-1, 4))]
     for k in straight[::6][:4]:
-        pos, yaw = place(nodes, k)
-        nitro_triggers.append({"position": [pos[0], 2.0, pos[2]], "yaw": yaw, "size": [width + 4, 4.0, 3.0]})
+        pos, yaw = place(nodes, k, up=2.0)
+        nitro_triggers.append({"position": pos, "yaw": yaw, "size": [width + 4, 4.0, 3.0]})
     for j, k in enumerate(range(n // 8, n, max(1, n // 6))):
         pos, yaw = place(nodes, k, side=(-2.5 if j % 2 else 2.5), up=1.0)
         pickups.append({"position": pos, "amount": 35.0})
     track["brakeZones"] = brake_zones
     track["nitroTriggers"] = nitro_triggers
     track["nitrousPickups"] = pickups
+    if "drift" in layout:
+        gold, silver, bronze = layout["drift"]
+        track["drift"] = {"goldPoints": gold, "silverPoints": silver, "bronzePoints": bronze,
+                          "timeLimit": 120.0}
+        # The checkpoint race's first stretch, to the first time checkpoint.
+        track["initialCheckpointTime"] = round(0.2 * length / 25.0 + 4.0, 1)
     return track
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for name, layout in LAYOUTS.items():
+    for name, layout in list(LAYOUTS.items()) + list(KIT_LAYOUTS.items()):
         track = build(name, layout)
         with open(os.path.join(OUT, name + ".json"), "w") as f:
             json.dump(track, f, indent=1)

@@ -5,8 +5,51 @@
 #include <filesystem>
 
 #include "app/Version.h"
+#include "platform/runtime/Engine.h"
+#include "race/RaceTypes.h"
+#include "scenes/KitTrackScene.h"
+#include "scenes/KitVehicles.h"
+#include "scenes/SceneCatalog.h"
 
 namespace app {
+
+namespace {
+
+bool IsKitTrack(const std::string& scene) {
+    for (const scenes::KitTrackInfo& t : scenes::KitTracks())
+        if (scene == t.name) return true;
+    return false;
+}
+
+std::string KitTrackNames() {
+    std::string names;
+    for (const scenes::KitTrackInfo& t : scenes::KitTracks()) names += (names.empty() ? "" : ", ") + std::string(t.name);
+    return names;
+}
+
+ParseResult Fail(ParseResult result, const std::string& what) {
+    result.exitCode = 2;
+    result.message = "redline: " + what + " (see redline --help)\n";
+    return result;
+}
+
+}  // namespace
+
+std::string SceneListText() {
+    engine::Engine engine;
+    scenes::RegisterAllScenes(engine);
+    std::string out;
+    for (int k = 0; k < 1000; ++k)
+        if (const engine::SceneInfo* s = engine.FindScene(k)) out += std::to_string(k) + " " + s->name + "\n";
+    return out;
+}
+
+std::string VehicleListText() {
+    std::string out;
+    for (const scenes::KitVehicleInfo& v : scenes::KitVehicles())
+        out += std::string(v.name) + " " + scenes::KitVehicleKindName(v.kind) + "\n";
+    return out;
+}
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult result;
@@ -29,6 +72,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     std::string window;
     auto* windowOpt = cli.add_option("--window", window, "Window size, WxH (default 1280x720)");
     cli.add_flag("--benchmark", o.benchmark, "Print frame-time figures at exit");
+    bool listScenes = false, listVehicles = false;
+    cli.add_flag("--list-scenes", listScenes, "Print every scene: build index and name, one a line");
+    cli.add_flag("--list-vehicles", listVehicles, "Print the kit's vehicles: name and car or bike, one a line");
+    std::string raceType, difficulty, vehicle;
+    int laps = 0, opponents = 0;
+    auto* raceTypeOpt = cli.add_option("--race-type", raceType,
+                                       "Kit track race type: Circuit, LapKnockout, TimeTrial, SpeedTrap, "
+                                       "Checkpoints, Elimination or Drift");
+    auto* lapsOpt = cli.add_option("--laps", laps, "Kit track race laps (1-1000)");
+    auto* opponentsOpt = cli.add_option("--opponents", opponents, "Kit track race opponents (0-9)");
+    auto* difficultyOpt = cli.add_option("--difficulty", difficulty, "Kit track opponents: Custom, Easy, Meduim or Hard");
+    auto* vehicleOpt = cli.add_option("--vehicle", vehicle, "Kit vehicle to race (see --list-vehicles)");
     cli.footer("Progress is kept in $XDG_DATA_HOME/redline-riders (default ~/.local/share/redline-riders).");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend() - (args.empty() ? 0 : 1));
@@ -51,6 +106,35 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         result.message = "redline: " + what + " (see redline --help)\n";
         return result;
     }
+    if (listScenes || listVehicles) {
+        result.exitCode = 0;
+        result.message = (listScenes ? SceneListText() : "") + (listVehicles ? VehicleListText() : "");
+        return result;
+    }
+    if (*raceTypeOpt) {
+        if (!Kestrix::ParseRaceType(raceType)) return Fail(result, "--race-type " + raceType + " is no race type");
+        o.raceType = raceType;
+    }
+    if (*difficultyOpt) {
+        if (!Kestrix::ParseAiDifficulty(difficulty))
+            return Fail(result, "--difficulty " + difficulty + " is none of Custom, Easy, Meduim, Hard");
+        o.difficulty = difficulty;
+    }
+    if (*vehicleOpt) {
+        if (!scenes::FindKitVehicle(vehicle)) return Fail(result, "--vehicle " + vehicle + " is no kit vehicle");
+        o.vehicle = vehicle;
+    }
+    if (*lapsOpt) {
+        if (laps < 1 || laps > 1000) return Fail(result, "--laps must be between 1 and 1000");
+        o.laps = laps;
+    }
+    if (*opponentsOpt) {
+        if (opponents < 0 || opponents > 9) return Fail(result, "--opponents must be between 0 and 9");
+        o.opponents = opponents;
+    }
+    if (o.HasKitRace() && !IsKitTrack(o.scene))
+        return Fail(result, "--race-type, --laps, --opponents, --difficulty and --vehicle need --scene " +
+                                std::string("with a kit track (") + KitTrackNames() + ")");
     if (*framesOpt) {
         if (frames <= 0) {
             result.exitCode = 2;

@@ -19,6 +19,10 @@ struct LaunchOptions {
     std::string screenshot;       // write a PNG of the window after --frames (windowed)
     std::optional<std::pair<int, int>> window;  // window size in pixels
     bool benchmark = false;       // print frame-time figures at exit
+    // A kit track's race, written to the launch keys as the kit front end does.
+    std::optional<std::string> raceType, difficulty, vehicle;
+    std::optional<int> laps, opponents;
+    bool HasKitRace() const { return raceType || difficulty || vehicle || laps || opponents; }
 };
 
 struct ParseResult {
@@ -30,5 +34,9 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// "--list-scenes" and "--list-vehicles": the text to print.
+std::string SceneListText();
+std::string VehicleListText();
 
 }  // namespace app

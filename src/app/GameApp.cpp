@@ -26,6 +26,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
+#include "scenes/KitTrackScene.h"
 #include "scenes/SceneCatalog.h"
 
 namespace app {
@@ -93,6 +94,21 @@ bool GameApp::StartUp() {
         engine::Prefs::SetInt(Keys::CurrentLevel, *options_.level);
         return engine_->LoadNow(SceneForLevel(*options_.level));
     }
+    if (options_.HasKitRace()) {
+        // All five, as the kit front end writes them before it loads the track; what the
+        // command line leaves out is the kit scene's own choice.
+        using D = scenes::KitRaceDefaults;
+        auto group = engine::Prefs::BeginGroup();
+        engine::Prefs::SetString(Keys::PlayerVehicle, options_.vehicle.value_or(D::vehicle));
+        engine::Prefs::SetString(Keys::RaceType, options_.raceType.value_or(D::raceType));
+        engine::Prefs::SetString(Keys::AiDifficulty, options_.difficulty.value_or(D::difficulty));
+        engine::Prefs::SetInt(Keys::Opponents, options_.opponents.value_or(D::opponents));
+        engine::Prefs::SetInt(Keys::Laps, options_.laps.value_or(D::laps));
+        if (!group.Commit()) {
+            std::fputs("redline: the race options could not be stored (see the log)\n", stderr);
+            return false;
+        }
+    }
     const std::string first = options_.scene.empty() ? scenes::FirstSceneName() : options_.scene;
     return engine_->LoadNow(first);
 }
@@ -106,8 +122,15 @@ int GameApp::Run() {
 
 void GameApp::HandOverToComputer() {
     if (!options_.autoplay) return;
-    if (handedOver_) return;  // this scene's player already rides under computer control
-    engine::SceneObject* player = engine_->FindWithTag("Player");
+    // This scene's player already rides under computer control, unless the race handed it
+    // back (the time trial's flying start does).
+    engine::SceneObject* player = handedOver_.get();
+    if (player) {
+        auto* input = player->GetComponent<Kestrix::PlayerControl>();
+        if (!input || !input->enabled()) return;
+    } else {
+        player = engine_->FindWithTag("Player");
+    }
     if (!player) return;
     // A free ride has no race: the computer rides the level's loop.
     if (auto* pilot = player->GetComponent<FreeRideAutopilot>()) {

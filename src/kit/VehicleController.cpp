@@ -88,8 +88,15 @@ void VehicleController::CountGears() {
 void Car_Controller::AfterRide() {
     const engine::RideState& s = ride.state();
     // The rear axle sits half a wheelbase behind the origin; yaw swings it outwards.
-    const float rearLateral = s.lateralSpeed - s.yawRate * 0.5f * ride.settings.wheelbase;
-    const float speed = std::hypot(s.forwardSpeed, s.lateralSpeed);
+    float axleBack = 0.5f * ride.settings.wheelbase;
+    float speed = std::hypot(s.forwardSpeed, s.lateralSpeed);
+    if (engine::SceneObject* wheel = rearLeftWheel.get()) {
+        // The wheel's own ground speed: yaw adds to its forward speed on the outside of a turn.
+        const engine::Vec3 at = wheel->transform().localPosition();
+        axleBack = std::max(0.0f, -at.z);
+        speed = std::hypot(s.forwardSpeed + s.yawRate * at.x, s.lateralSpeed - s.yawRate * axleBack);
+    }
+    const float rearLateral = s.lateralSpeed - s.yawRate * axleBack;
     rearSlip = speed > 1.0f ? std::min(1.0f, std::abs(rearLateral) / speed) : 0.0f;
     drifting = s.wheelContact && rearSlip > sidewaySlipLimit;
 }

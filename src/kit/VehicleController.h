@@ -75,6 +75,9 @@ public:
     bool drifting = false;  // the rear wheels slide sideways past sidewaySlipLimit
     float sidewaySlipLimit = 0.35f;
     float rearSlip = 0.0f;  // sideways slip at the rear axle, 0..1
+    // A car with drawn wheels measures the slip at its rear-left wheel's place (the drift
+    // scorer's source); without one, at the rear axle half a wheelbase back.
+    engine::Ref<engine::SceneObject> rearLeftWheel;
 
 protected:
     void AfterRide() override;
@@ -84,6 +87,9 @@ protected:
 // it hands its inputs to the package and reads the package's speeds back.
 class Motorbike_Controller : public VehicleController {
 public:
+    // The frame part that leans; the replay and the ghost record and restore its rotation.
+    engine::Ref<engine::SceneObject> chassis;
+
     void FixedUpdate() override;
 
 private:

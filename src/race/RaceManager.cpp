@@ -26,6 +26,8 @@
 #include "race/OpponentControl.h"
 #include "race/ProgressTracker.h"
 #include "race/RaceUI.h"
+#include "race/RaceVariants.h"
+#include "race/ReplayManager.h"
 #include "race/RankManager.h"
 #include "race/SoundManager.h"
 #include "race/Statistics.h"
@@ -120,7 +122,7 @@ SceneObject* RaceManager::SpawnPlayer(SceneObject& slot) {
     const bool timeTrial = settings._raceType == RaceType::TimeTrial;
     SceneObject* at = timeTrial && settings.timeTrialStartPoint ? settings.timeTrialStartPoint.get() : &slot;
     SceneObject& player = engine::Object::Instantiate(settings.playerCar, at->transform().position(), at->transform().rotation());
-    // The time-trial starter, the ghost recorder and the drift scorer join here once they exist.
+    RaceVariants::AddPlayerParts(*this, player);
     if (auto* bike = player.GetComponent<engine::BikePhysicsController>()) {
         bike->controlEnabled = false;  // switched on at "GO!"
         RaceEvents::playerSpawned.Raise(player);
@@ -276,7 +278,7 @@ void RaceManager::StartRace() {
         if (settings._raceType == RaceType::Elimination) live.eliminationList.emplace_back(racer);
         if (auto* physics = obj.GetComponent<engine::BikePhysicsController>()) physics->controlEnabled = true;
     }
-    // Replay recording starts here once the recorder exists.
+    RaceVariants::StartRecording(*this);
     SoundManager* sound = SoundManager::instance.get();
     if (sound && sound->musicStart == SoundManager::MusicStart::AfterCountdown) sound->StartMusic();
     live.raceStarted = true;
@@ -342,6 +344,12 @@ Statistics* RaceManager::GetLastPlace() {
 
 void RaceManager::KnockoutRacer(Statistics* racer) {
     if (!racer) return;
+    if (!racer->knockedOut || racer->knockoutOrder == 0) {
+        int32_t out = 1;
+        for (const Statistics* other : Racers())
+            if (other != racer && other->knockoutOrder > 0) ++out;
+        racer->knockoutOrder = out;
+    }
     racer->knockedOut = true;
     const char* suffix = settings._raceType == RaceType::Elimination   ? " eliminated."
                          : settings._raceType == RaceType::LapKnockout ? " knocked out."
@@ -354,7 +362,7 @@ void RaceManager::KnockoutRacer(Statistics* racer) {
             else if (settings._raceType == RaceType::LapKnockout) ui->SetFailRace("KNOCKED OUT", "You were knocked out of the race.");
             else ui->SetFailRace("TIMED OUT", "You ran out of time.");
         }
-        // Replay recording stops here once the recorder exists.
+        RaceVariants::StopRecording();
     }
     if (settings.showRaceInfoMessages)
         if (RaceUI* ui = RaceUI::instance.get())
@@ -370,7 +378,7 @@ void RaceManager::EndRace(int rank) {
     RaceEvents::rewardDue.Raise(rewardDue);
     if (rewardDue) CalculateRaceRewards(rank);
     RaceEvents::playerFinished.Raise(rank);
-    // The replay recorder stops recording here once it exists.
+    RaceVariants::StopRecording();
 }
 
 engine::Sequence RaceManager::EndRaceSequence() {
@@ -387,7 +395,16 @@ engine::Sequence RaceManager::EndRaceSequence() {
 }
 
 void RaceManager::AutoStartReplay() {
-    // Needs recorded frames; the replay recorder brings them.
+    // A race without recorded frames is not replayed. The end-of-race sequence then switches
+    // to the results, so the replay runs behind them.
+    ReplayManager* replay = ReplayManager::instance.get();
+    if (!replay || replay->GetTotalFrames() < 1) return;
+    if (RaceUI* ui = RaceUI::instance.get()) ui->ScreenFadeOut(0.5f);
+    live._raceState = RaceState::Replay;
+    replay->TotalFrames = replay->GetTotalFrames();
+    replay->replayState = ReplayState::Playing;
+    CameraManager::SwitchToCinematic();
+    for (const ReplayManager::Racer& r : replay->racers) DisableRacerInput(r.racer.get());
 }
 
 void RaceManager::CalculateRaceRewards(int pos) {

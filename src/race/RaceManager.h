@@ -46,6 +46,10 @@ public:
     void ChangeLayer(engine::SceneObject* racer, const std::string& layerName);
     void DisableRacerInput(engine::SceneObject* racer);
     void AutoStartReplay();
+    // The time trial's ghost: a translucent copy of the racer that drives the lap its
+    // recorder holds, never counted as a racer.
+    void CreateGhostVehicle(engine::SceneObject* racer);
+    void ChangeMaterial(engine::SceneObject* ghost);
     // Pays the reward of finishing position pos (1-based).
     void CalculateRaceRewards(int pos);
     // A clock reading, "mm:ss:hh". The text depends only on the three whole numbers SplitTime

@@ -1,7 +1,9 @@
 #pragma once
 // The race-wide enumerations and the reward record.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace Kestrix {
 
@@ -26,5 +28,9 @@ struct RacerDetails {
 };
 
 const char* RaceTypeName(RaceType type);
+const char* AiDifficultyText(AiDifficulty difficulty);
+// The member names as stored ("Circuit", ..., "Meduim"); nullopt for any other text.
+std::optional<RaceType> ParseRaceType(std::string_view name);
+std::optional<AiDifficulty> ParseAiDifficulty(std::string_view name);
 
 }  // namespace Kestrix

@@ -15,8 +15,10 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Math.h"
 #include "platform/store/PreferenceStore.h"
+#include "race/DriftPointController.h"
 #include "race/RaceEvents.h"
 #include "race/RaceManager.h"
+#include "race/ReplayManager.h"
 #include "race/RankManager.h"
 #include "race/Statistics.h"
 
@@ -610,20 +612,23 @@ void RaceUI::LeaveTo(const std::string& scene) {
         LoadNow(scene);
 }
 
-// --- seams for the drift scorer and the replay recorder ----------------------------------------
-// Both arrive with the race variants; until then a drift race shows no points and the replay
-// bar stays where it is.
+// --- the drift scorer and the replay recorder -------------------------------------------------
 
-engine::Ref<DriftPointController> RaceUI::FindDriftScorer(SceneObject& /*racer*/) const {
-    return {};
+engine::Ref<DriftPointController> RaceUI::FindDriftScorer(SceneObject& racer) const {
+    return engine::Ref<DriftPointController>(racer.GetComponent<DriftPointController>());
 }
 
 std::optional<RaceUI::DriftNumbers> RaceUI::PlayerDriftNumbers() const {
-    return std::nullopt;
+    const DriftPointController* d = driftpointcontroller.get();
+    if (!d) return std::nullopt;
+    return DriftNumbers{d->totalDriftPoints, d->currentDriftPoints, d->driftMultiplier, d->bestDrift,
+                        d->longestDrift};
 }
 
 std::optional<float> RaceUI::ReplayPercent() const {
-    return std::nullopt;
+    const ReplayManager* replay = ReplayManager::instance.get();
+    if (!replay) return std::nullopt;
+    return replay->ReplayPercent;
 }
 
 }  // namespace Kestrix

@@ -6,6 +6,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
+#include "race/DriftPointController.h"
 #include "race/ProgressTracker.h"
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
@@ -98,9 +99,10 @@ void RankManager::SetCarRank() {
     }
 }
 
-float RankManager::TotalDriftPoints(const SceneObject& /*racer*/) {
-    // The drift scorer is not in the game yet; a racer without one has scored nothing.
-    return 0.0f;
+float RankManager::TotalDriftPoints(const SceneObject& racer) {
+    // A racer without a scorer (a bike, an opponent) has scored nothing.
+    const auto* scorer = racer.GetComponent<DriftPointController>();
+    return scorer ? scorer->totalDriftPoints : 0.0f;
 }
 
 int32_t RankManager::DriftRank(float points, const RaceManager& race) {

@@ -286,13 +286,18 @@ void Statistics::PlayerMode() {
 }
 
 void Statistics::CheckForBestTime() {
-    // The ghost vehicle's first / beaten / slower lap hooks belong here once the ghost exists.
     if (bestLapCounter == 0.0f) {
         bestLapCounter = lapTimeCounter;
         bestLapTime = RaceManager::FormatTime(bestLapCounter);
+        GhostVehicleLogic(true, false);
     } else if (prevLapCounter < bestLapCounter) {
         bestLapCounter = prevLapCounter;
         bestLapTime = RaceManager::FormatTime(bestLapCounter);
+        GhostVehicleLogic(false, true);
+    } else if (prevLapCounter > bestLapCounter) {
+        GhostVehicleLogic(false, false);
+    } else {
+        GhostLapEqualled();
     }
 
     if (!IsPlayer()) return;

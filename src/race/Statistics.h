@@ -52,6 +52,8 @@ public:
     // Place in which the racer crossed the line (1 = first); 0 while racing. Ranks between the
     // twice-a-second ticks are up to half a second old, so the finish itself settles the place.
     int32_t finishPosition = 0;
+    // Order in which the racer was knocked out (1 = the first out); 0 while still in.
+    int32_t knockoutOrder = 0;
 
     void Start() override;
     void Update() override;
@@ -63,6 +65,11 @@ public:
     void PlayerMode();
     void RegisterCheckpoint(CheckpointType type, float timeAdd);
     void CheckForBestTime();
+    // The time trial's ghost at a lap's end (first lap, or faster or slower than the best);
+    // nothing without the ghost recorder.
+    void GhostVehicleLogic(bool firstLap, bool beatLastLap);
+    // A lap exactly as fast as the best: no new ghost, the next lap's recording starts afresh.
+    void GhostLapEqualled();
 
     bool IsPlayer() const;
     // The racer's speed from its kit driving controller (the motorbike's when both exist).

@@ -80,7 +80,7 @@ void Light(SceneObject& parent, const char* name, float x, eui::Color on, Ref<Sc
     offRef = O(offObj);
 }
 
-void BuildRacePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript& level, BackKey& back) {
+void BuildRacePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript* level, BackKey& back) {
     SceneObject& panel = ui::Panel(canvas, "RacePanel", false);
     hud.racePanel = O(panel);
     auto& r = hud.racingUI;
@@ -128,14 +128,14 @@ void BuildRacePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript
     auto& fill = ui::Picture(gauge, "Fill", Box{{0.5f, 0.5f}, {256, 20}, {0, 0}}, eui::Color{0.2f, 0.6f, 1, 1});
     fill.type = eui::ImageType::Filled;
     slider.fillImage = Ref<eui::Image>(&fill);
-    level.RaceGameSlider = Ref<eui::Slider>(&slider);
+    if (level) level->RaceGameSlider = Ref<eui::Slider>(&slider);
     ui::Label(after, "NitrousLabel", "NITRO", Box{{1, 0}, {260, 24}, {-160, 66}}, 18,
               eui::TextAnchor::MiddleLeft)
         .color = eui::Color{0.6f, 0.8f, 1.0f, 1.0f};
     SceneObject& turbo = ui::Element(after, "TurboImage", Box{{1, 0}, {60, 60}, {-330, 40}});
     turbo.AddComponent<eui::Image>("turbo").color = eui::Color{1, 0.5f, 0.1f, 1};
     turbo.SetActive(false);
-    level.TurboImage = O(turbo);
+    if (level) level->TurboImage = O(turbo);
     // The player's respawn button: back to the last path node passed, as a flipped bike would be.
     ui::Button(controls, "Respawn", "Reset", Box{{0, 0}, {110, 50}, {80, 110}}, [] {
         Kestrix::RaceManager* race = Kestrix::RaceManager::instance.get();
@@ -179,7 +179,9 @@ void BuildFailPanel(SceneObject& canvas, Kestrix::RaceUI& hud) {
     ui::Button(panel, "ExitButton", "MENU", Box{{0.5f, 0.5f}, {260, 60}, {150, -80}}, [&hud] { ExitToLevelMap(hud); });
 }
 
-void BuildCompletePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript& level) {
+void BuildLevelPanels(SceneObject& panel, RaceStartupScript& level);
+
+void BuildCompletePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript* level) {
     SceneObject& panel = ui::Panel(canvas, "RaceCompletePanel", false);
     hud.raceCompletePanel = O(panel);
     panel.AddComponent<eui::Image>().color = kDim;
@@ -213,8 +215,17 @@ void BuildCompletePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupSc
     hud.rewardTexts.rewardTrack = T(ui::Label(rewards, "RewardTrack", "", Box{{0.5f, 1}, {700, 30}, {0, -88}}, 24));
     ui::Label(panel, "BalanceCaption", "BALANCE", Box{{1, 1}, {260, 26}, {-150, -22}}, 20);
     hud.racingUI.TotalCoinsTxt = T(ui::Label(panel, "TotalCoins", "", Box{{1, 1}, {260, 40}, {-150, -52}}, 28));
+    if (level) {
+        BuildLevelPanels(panel, *level);
+    } else {
+        ui::Button(panel, "RestartButton", "RESTART", Box{{0.5f, 0}, {200, 60}, {-250, 60}},
+                   [&hud] { hud.Restart(); });
+    }
+    ui::Button(panel, "ExitButton", "MENU", Box{{0, 0}, {160, 60}, {100, 60}}, [&hud] { ExitToLevelMap(hud); });
+}
 
-    // The level controller's own result panels and buttons.
+// The level controller's own result panels and buttons.
+void BuildLevelPanels(SceneObject& panel, RaceStartupScript& level) {
     SceneObject& success = ui::Element(panel, "RaceComplete", Box{{0.5f, 0}, {600, 50}, {0, 300}});
     ui::Label(success, "Text", "LEVEL COMPLETE", Box{{0.5f, 0.5f}, {600, 50}, {0, 0}}, 34).color =
         eui::Color{0.3f, 1, 0.4f, 1};
@@ -233,7 +244,6 @@ void BuildCompletePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupSc
     twice.gameObject().SetActive(false);
     level.DoubleRewardButton = O(twice.gameObject());
     ui::Button(panel, "RestartButton", "RESTART", Box{{0.5f, 0}, {200, 60}, {-250, 60}}, [&level] { level.Restart(); });
-    ui::Button(panel, "ExitButton", "MENU", Box{{0, 0}, {160, 60}, {100, 60}}, [&hud] { ExitToLevelMap(hud); });
 }
 
 void BuildReplayPanel(SceneObject& canvas, Kestrix::RaceUI& hud) {
@@ -247,7 +257,7 @@ void BuildReplayPanel(SceneObject& canvas, Kestrix::RaceUI& hud) {
 
 }  // namespace
 
-void BuildRaceHud(engine::Scene& scene, Kestrix::RaceManager& race, RaceStartupScript& level) {
+void BuildRaceHud(engine::Scene& scene, Kestrix::RaceManager& race, RaceStartupScript* level) {
     (void)race;
     SceneObject& canvas = ui::Canvas(scene, "RaceCanvas", 10);
     auto& hud = canvas.AddComponent<Kestrix::RaceUI>();

@@ -11,6 +11,8 @@ class RaceStartupScript;
 
 namespace scenes {
 
-void BuildRaceHud(engine::Scene& scene, Kestrix::RaceManager& race, RaceStartupScript& level);
+// Without a level controller (the kit's track scenes) the career's level panels are left out and
+// the results screen restarts through the race UI.
+void BuildRaceHud(engine::Scene& scene, Kestrix::RaceManager& race, RaceStartupScript* level);
 
 }  // namespace scenes

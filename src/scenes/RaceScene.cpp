@@ -146,7 +146,8 @@ void BuildPickups(engine::Scene& scene, const TrackData& t) {
     }
 }
 
-void BuildTrackObjects(engine::Scene& scene, const TrackData& t, Kestrix::RaceManager& race) {
+void BuildTrackObjects(engine::Scene& scene, const TrackData& t, Kestrix::RaceManager& race,
+                       bool pickups) {
     SceneObject& path = scene.CreateObject("Path");
     auto& circuit = path.AddComponent<Kestrix::WaypointCircuit>();
     for (size_t k = 0; k < t.nodes.size(); ++k) {
@@ -156,7 +157,7 @@ void BuildTrackObjects(engine::Scene& scene, const TrackData& t, Kestrix::RaceMa
     }
     race.settings.pathContainer = Ref<SceneObject>(&path);
     BuildTrackSurface(scene, t, circuit);
-    BuildPickups(scene, t);
+    if (pickups) BuildPickups(scene, t);
 
     SceneObject& grid = scene.CreateObject("SpawnPoints");
     auto& marker = grid.AddComponent<Kestrix::SpawnpointContainer>();
@@ -212,7 +213,7 @@ void BuildSound(SceneObject& managerObj) {
     sound.backgroundMusic = {engine::AudioClip::Make("race-music", 96.0f)};
 }
 
-void BuildCameras(engine::Scene& scene, const TrackData& t, RaceStartupScript& level) {
+void BuildCameras(engine::Scene& scene, const TrackData& t, RaceStartupScript* level) {
     SceneObject& cams = scene.CreateObject("Cameras");
     auto& manager = cams.AddComponent<Kestrix::CameraManager>();
     SceneObject& chase = cams.CreateChild("PlayerCamera");
@@ -228,19 +229,21 @@ void BuildCameras(engine::Scene& scene, const TrackData& t, RaceStartupScript& l
     SceneObject& cinematic = cams.CreateChild("CinematicCamera");
     cinematic.SetActive(false);
     manager.cinematicCamera = Ref<SceneObject>(&cinematic);
-    level._vpcCam = Ref<engine::ChaseCamera>(&chaseCam);
-    level.PlayerCamera = Ref<SceneObject>(&chase);
-    level.TPSDistance = t.cameraDistance;
+    if (!level) return;
+    level->_vpcCam = Ref<engine::ChaseCamera>(&chaseCam);
+    level->PlayerCamera = Ref<SceneObject>(&chase);
+    level->TPSDistance = t.cameraDistance;
 }
 
 // The HUD parts of the driving layer: the bike's speed read-out with its unit, the mobile
 // controls and the frame counter.
-void BuildDrivingHud(engine::Scene& scene) {
+void BuildDrivingHud(engine::Scene& scene, bool careerBike) {
     SceneObject* canvas = nullptr;
     for (const auto& root : scene.roots())
         if (root->name() == "RaceCanvas") canvas = root.get();
     if (!canvas) return;
-    if (SceneObject* after = canvas->Find("RacePanel/AfterRaceStart")) {
+    SceneObject* after = careerBike ? canvas->Find("RacePanel/AfterRaceStart") : nullptr;
+    if (after) {
         auto& speed = ui::Label(*after, "BikeSpeed", "0", ui::Box{{1, 0}, {160, 60}, {-120, 110}},
                                 44, engine::ui::TextAnchor::MiddleRight);
         speed.gameObject().AddComponent<VpcSpeedSet>();
@@ -275,7 +278,7 @@ void BuildRaceScene(engine::Scene& scene, const TrackData& t) {
     managerObj.AddComponent<Kestrix::DataLoader>();
     managerObj.AddComponent<Kestrix::RankManager>();
     BuildSound(managerObj);
-    BuildTrackObjects(scene, t, race);
+    BuildTrackObjects(scene, t, race, true);
 
     SceneObject& levelObj = scene.CreateObject("LevelController");
     auto& level = levelObj.AddComponent<RaceStartupScript>();
@@ -293,9 +296,23 @@ void BuildRaceScene(engine::Scene& scene, const TrackData& t) {
     auto& camera = levelObj.AddComponent<TPSDistanceSet>();
     camera.CamDistance = t.cameraDistance;
     camera.CamHight = t.cameraHeight;
-    BuildCameras(scene, t, level);
-    BuildRaceHud(scene, race, level);
-    BuildDrivingHud(scene);
+    BuildCameras(scene, t, &level);
+    BuildRaceHud(scene, race, &level);
+    BuildDrivingHud(scene, true);
+}
+
+void BuildRaceCore(engine::Scene& scene, const TrackData& t) {
+    SceneObject& managerObj = scene.CreateObject("RaceManager");
+    auto& race = managerObj.AddComponent<Kestrix::RaceManager>();
+    race.settings.racerName = RacerLabelTemplate();
+    race.settings.playerPointer = RacerMarkerTemplate(true);
+    race.settings.opponentPointer = RacerMarkerTemplate(false);
+    managerObj.AddComponent<Kestrix::RankManager>();
+    BuildSound(managerObj);
+    BuildTrackObjects(scene, t, race, false);
+    BuildCameras(scene, t, nullptr);
+    BuildRaceHud(scene, race, nullptr);
+    BuildDrivingHud(scene, false);
 }
 
 void BuildRaceScene(engine::Scene& scene, const std::string& trackName) {

@@ -16,4 +16,8 @@ void BuildRaceScene(engine::Scene& scene, const std::string& trackName);
 // Builds from track data already loaded (tests, tools).
 void BuildRaceScene(engine::Scene& scene, const TrackData& track);
 
+// The race core of a scene without the career's level controller, level table, nitrous pickups
+// or career bikes (the kit's track scenes add their own vehicles and set-up).
+void BuildRaceCore(engine::Scene& scene, const TrackData& track);
+
 }  // namespace scenes

@@ -5,6 +5,8 @@
 #include "scenes/FirstScene.h"
 #include "scenes/FreeRideScenes.h"
 #include "scenes/KitMenuScene.h"
+#include "scenes/KitTrackScene.h"
+#include "scenes/KitVehicles.h"
 #include "scenes/RaceScene.h"
 #include "scenes/RacerTemplates.h"
 
@@ -25,6 +27,11 @@ void RegisterAllScenes(engine::Engine& engine) {
     engine.RegisterScene(kFreeRideScene, kFreeRideIndex, BuildFreeRideScene);
     engine.RegisterScene(kKitMenuScene, kKitMenuBuildIndex,
                          [](engine::Scene& s) { BuildKitMenuScene(s); });
+    RegisterKitVehicles();
+    for (const KitTrackInfo& track : KitTracks()) {
+        const std::string name = track.name;
+        engine.RegisterScene(name, track.buildIndex, [name](engine::Scene& s) { BuildKitTrackScene(s, name); });
+    }
 }
 
 }  // namespace scenes

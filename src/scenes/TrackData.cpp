@@ -88,6 +88,24 @@ std::optional<TrackData> ParseTrack(const std::string& text, const std::string& 
         for (const json& n : List(j, "nitroTriggers")) t.nitroTriggers.push_back(Volume(n, "a nitro trigger"));
         for (const json& p : List(j, "nitrousPickups"))
             t.nitrousPickups.push_back({Vector(p.value("position", json()), "a nitrous pickup"), Number(p, "amount", 35.0f)});
+        if (j.contains("drift")) {
+            const json& d = j.at("drift");
+            if (!d.is_object()) throw BadTrack{"'drift' must be an object"};
+            TrackDrift drift;
+            drift.goldPoints = Number(d, "goldPoints", drift.goldPoints);
+            drift.silverPoints = Number(d, "silverPoints", drift.silverPoints);
+            drift.bronzePoints = Number(d, "bronzePoints", drift.bronzePoints);
+            drift.timeLimit = Number(d, "timeLimit", drift.timeLimit);
+            if (!(drift.goldPoints >= drift.silverPoints && drift.silverPoints >= drift.bronzePoints &&
+                  drift.bronzePoints > 0.0f))
+                throw BadTrack{"the drift medals must fall from gold to silver to bronze, above 0"};
+            if (drift.timeLimit <= 0.0f) throw BadTrack{"the drift time limit must be above 0"};
+            t.drift = drift;
+        }
+        if (j.contains("initialCheckpointTime")) {
+            t.initialCheckpointTime = Number(j, "initialCheckpointTime", 10.0f);
+            if (*t.initialCheckpointTime <= 0.0f) throw BadTrack{"initialCheckpointTime must be above 0"};
+        }
         if (t.roadWidth <= 0.0f) throw BadTrack{"roadWidth must be above 0"};
         return t;
     } catch (const BadTrack& bad) {

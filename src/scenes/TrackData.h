@@ -37,6 +37,14 @@ struct TrackPickup {
     float amount = 35.0f;
 };
 
+// A drift race's medal thresholds (points) and its clock (seconds, for a timed drift race).
+struct TrackDrift {
+    float goldPoints = 10000.0f;
+    float silverPoints = 5000.0f;
+    float bronzePoints = 1000.0f;
+    float timeLimit = 60.0f;
+};
+
 struct TrackData {
     std::string name;
     float roadWidth = 12.0f;
@@ -51,6 +59,8 @@ struct TrackData {
     std::vector<TrackBrakeZone> brakeZones;
     std::vector<TrackVolume> nitroTriggers;
     std::vector<TrackPickup> nitrousPickups;
+    std::optional<TrackDrift> drift;  // the kit's tracks carry it; the career's do not
+    std::optional<float> initialCheckpointTime;  // a checkpoint race's clock at the start
 };
 
 // Reads and checks a track file. On any problem returns nothing and sets `error` to a message

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "app/CommandLine.h"
 #include "app/DataFolder.h"
@@ -111,6 +113,65 @@ TEST(DataFolderTest, FollowsXdgDataHome) {
     EXPECT_NE(app::DefaultDataFolder().find("/.local/share/redline-riders"), std::string::npos);
     if (saved) ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
     else ::unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLineTest, KitTrackRaceOptionsAreCheckedAndNeedAKitTrack) {
+    auto good = Parse({"--headless", "--scene", "CanyonRun", "--race-type", "Drift", "--laps", "4", "--opponents", "0",
+                       "--difficulty", "Meduim", "--vehicle", "Ostrel", "--autoplay", "--until-race-end"});
+    ASSERT_FALSE(good.exitCode) << good.message;
+    EXPECT_EQ(good.options.raceType, "Drift");
+    EXPECT_EQ(good.options.laps, 4);
+    EXPECT_EQ(good.options.opponents, 0);
+    EXPECT_EQ(good.options.difficulty, "Meduim");
+    EXPECT_EQ(good.options.vehicle, "Ostrel");
+    const std::vector<std::vector<std::string>> bad = {
+        {"--scene", "HarbourLoop", "--race-type", "Sprint"},
+        {"--scene", "HarbourLoop", "--race-type", "drift"},
+        {"--scene", "HarbourLoop", "--difficulty", "Medium"},
+        {"--scene", "HarbourLoop", "--vehicle", "Viper 125"},
+        {"--scene", "HarbourLoop", "--laps", "0"},
+        {"--scene", "HarbourLoop", "--laps", "1001"},
+        {"--scene", "HarbourLoop", "--opponents", "10"},
+        {"--scene", "HarbourLoop", "--opponents", "-1"},
+        {"--scene", "GamePlay", "--race-type", "Circuit"},
+        {"--race-type", "Circuit"},
+    };
+    for (const auto& args : bad) {
+        auto r = Parse(args);
+        ASSERT_TRUE(r.exitCode) << args.back();
+        EXPECT_EQ(*r.exitCode, 2) << args.back();
+        EXPECT_EQ(std::count(r.message.begin(), r.message.end(), '\n'), 1) << r.message;
+    }
+}
+
+TEST(CommandLineTest, ListsOfScenesAndVehicles) {
+    auto scenes = Parse({"--list-scenes"});
+    ASSERT_TRUE(scenes.exitCode);
+    EXPECT_EQ(*scenes.exitCode, 0);
+    // One a line, "index name", by index; other front ends add their scenes between.
+    std::istringstream lines(scenes.message);
+    std::string line;
+    std::vector<std::string> seen;
+    int last = -1;
+    while (std::getline(lines, line)) {
+        const size_t space = line.find(' ');
+        ASSERT_NE(space, std::string::npos) << line;
+        const int index = std::stoi(line.substr(0, space));
+        EXPECT_GT(index, last) << line;
+        last = index;
+        seen.push_back(line);
+    }
+    for (const char* expected : {"0 Splash", "1 MainMenuQuor", "2 GamePlay", "3 GamePlay2", "4 GamePlay3", "7 KitMenu",
+                                 "8 HarbourLoop", "9 CanyonRun", "10 PineValley"})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), expected), seen.end()) << expected;
+    auto vehicles = Parse({"--list-vehicles"});
+    ASSERT_TRUE(vehicles.exitCode);
+    EXPECT_EQ(*vehicles.exitCode, 0);
+    EXPECT_EQ(vehicles.message, "Brasca car\nOstrel car\nKivra bike\nTamber bike\n");
 }
 
 }  // namespace

@@ -165,7 +165,8 @@ TEST_F(KitFlow, FromTheCareerStartScreenThroughTheShopToTheRaceAndBack) {
     ASSERT_NE(race, nullptr);
     EXPECT_EQ(race->settings._raceType, Kestrix::RaceType::Drift);
     EXPECT_EQ(race->settings.totalLaps, 2);
-    EXPECT_EQ(race->settings.totalRacers, 4);
+    // A drift race is the player's alone, whatever the opponent count (the race set-up's rule).
+    EXPECT_EQ(race->settings.totalRacers, 1);
     EXPECT_EQ(race->settings.aiDifficulty, Kestrix::AiDifficulty::Hard);
     SceneObject* player = engine->FindWithTag("Player");
     ASSERT_NE(player, nullptr);

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // Base of every behaviour placed on a scene object. The engine calls the callbacks in the frame
 // order written down at Engine::Tick.
 #include <cstring>
@@ -33,6 +34,13 @@ public:
     virtual void OnTriggerExit(Collider& /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
     virtual void OnAnimatorIK(int /*layer*/) {}
+    // A copy of a live object is being made (Engine::Instantiate of a live object): this
+    // component, freshly built by the same template, takes over what it must keep of the
+    // original's state. Called before Awake.
+    virtual void CopyStateFrom(const Component& /*original*/) {}
+    // A component added to the live object after its template built it has no counterpart in
+    // the copy; one that can be copied answers a fresh copy of itself here (not yet attached).
+    virtual std::unique_ptr<Component> CloneForCopy() const { return nullptr; }
 
     SceneObject& gameObject() const { return *owner_; }
     Transform& transform() const;

@@ -1,6 +1,7 @@
 #include "platform/runtime/Engine.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/Log.h"
@@ -223,7 +224,10 @@ void Engine::ProcessSceneLoad() {
 
 SceneObject& Engine::Instantiate(const ObjectTemplate& tmpl, Vec3 position, Quat rotation, SceneObject* parent) {
     auto root = std::make_unique<SceneObject>(tmpl.name + "(Clone)");
-    if (tmpl.build) tmpl.build(*root);
+    if (tmpl.build) {
+        tmpl.build(*root);
+        root->setSourceBuilder(std::make_shared<const SceneObject::Builder>(tmpl.build));
+    }
     root->transform().setLocalPosition(position);
     root->transform().setLocalRotation(rotation);
     SceneObject& ref = *root;
@@ -237,6 +241,70 @@ SceneObject& Engine::Instantiate(const ObjectTemplate& tmpl, Vec3 position, Quat
         if (target->isLive()) Awaken(ref);
     }
     return ref;
+}
+
+namespace {
+
+// Part by part, as long as the copy's parts line up with the original's (same names in the same
+// order); components pair up in order where their types agree.
+void CopyParts(const SceneObject& from, SceneObject& to) {
+    to.setName(from.name());
+    to.setTag(from.tag());
+    to.setLayer(from.layer());
+    to.transform().setLocalPosition(from.transform().localPosition());
+    to.transform().setLocalRotation(from.transform().localRotation());
+    to.transform().setLocalScale(from.transform().localScale());
+    const auto& a = from.components();
+    std::vector<bool> claimed(to.components().size(), false);
+    std::vector<std::unique_ptr<Component>> added;
+    for (const auto& original : a) {
+        if (original->life().pendingDestroy) continue;
+        Component* twin = nullptr;
+        const auto& b = to.components();
+        for (size_t k = 0; k < b.size() && !twin; ++k)
+            if (!claimed[k] && typeid(*b[k]) == typeid(*original)) {
+                claimed[k] = true;
+                twin = b[k].get();
+            }
+        if (twin) twin->CopyStateFrom(*original);
+        else if (auto clone = original->CloneForCopy()) added.push_back(std::move(clone));
+    }
+    for (auto& c : added) to.AdoptComponent(std::move(c));
+    const auto& ca = from.children();
+    const auto& cb = to.children();
+    for (size_t k = 0; k < ca.size() && k < cb.size(); ++k)
+        if (ca[k]->name() == cb[k]->name()) CopyParts(*ca[k], *cb[k]);
+    if (!from.activeSelf()) to.SetActive(false);
+}
+
+void LeaveOut(SceneObject& obj, const std::function<bool(const Component&)>& leaveOut, Engine& engine) {
+    for (const auto& c : obj.components())
+        if (leaveOut(*c)) engine.Destroy(c.get());
+    for (const auto& child : obj.children()) LeaveOut(*child, leaveOut, engine);
+}
+
+}  // namespace
+
+SceneObject* Engine::Instantiate(const SceneObject& original, Vec3 position, Quat rotation,
+                                 const std::function<bool(const Component&)>& leaveOut) {
+    const auto& builder = original.sourceBuilder();
+    if (!builder || !*builder) {
+        Log::Error("SCENE: " + original.name() + " was not made from a template and cannot be copied");
+        return nullptr;
+    }
+    auto root = std::make_unique<SceneObject>(original.name() + "(Clone)");
+    (*builder)(*root);
+    root->setSourceBuilder(builder);
+    CopyParts(original, *root);
+    if (leaveOut) LeaveOut(*root, leaveOut, *this);
+    root->setName(original.name() + "(Clone)");
+    root->transform().setLocalPosition(position);
+    root->transform().setLocalRotation(rotation);
+    SceneObject& ref = *root;
+    Scene* target = active_ ? active_.get() : persistent_.get();
+    target->AdoptRoot(std::move(root));
+    if (target->isLive()) Awaken(ref);
+    return &ref;
 }
 
 void Engine::Destroy(SceneObject* obj, float delay) {

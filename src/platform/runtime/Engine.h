@@ -77,6 +77,13 @@ public:
     // --- objects --------------------------------------------------------------------------
     SceneObject& Instantiate(const ObjectTemplate& tmpl, Vec3 position = Vec3(0), Quat rotation = Quat(1, 0, 0, 0),
                              SceneObject* parent = nullptr);
+    // A copy of a live object made from a template: built again by the template, then each part
+    // takes the original's name, tag, layer, active flag and local placement, and each component
+    // its state (Component::CopyStateFrom). The copy's root is at position/rotation. Null, with
+    // an error logged, for an object no template made. Components for which leaveOut answers
+    // true are left out of the copy before it wakes: it never runs them, not even for a frame.
+    SceneObject* Instantiate(const SceneObject& original, Vec3 position, Quat rotation,
+                             const std::function<bool(const Component&)>& leaveOut = {});
     void Destroy(SceneObject* obj, float delay = 0.0f);
     void Destroy(Component* c);
     void DestroyImmediate(SceneObject* obj);
@@ -189,6 +196,10 @@ public:
 
 class Object {
 public:
+    static SceneObject* Instantiate(const SceneObject& original, Vec3 p, Quat r,
+                                    const std::function<bool(const Component&)>& leaveOut = {}) {
+        return Engine::Current().Instantiate(original, p, r, leaveOut);
+    }
     static SceneObject& Instantiate(const ObjectTemplate& t, Vec3 p = Vec3(0), Quat r = Quat(1, 0, 0, 0),
                                     SceneObject* parent = nullptr) {
         return Engine::Current().Instantiate(t, p, r, parent);

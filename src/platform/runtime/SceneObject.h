@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, place in the hierarchy, transform and the
 // components it owns. Its scene owns it when it is a root; otherwise its parent does.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,7 +106,14 @@ public:
     void RefreshActiveInHierarchy(bool parentActive);
     bool dontDestroyOnLoad = false;
 
+    // The template builder this object was made from (set on the root by Instantiate); a copy
+    // of the live object is built from it.
+    using Builder = std::function<void(SceneObject&)>;
+    const std::shared_ptr<const Builder>& sourceBuilder() const { return sourceBuilder_; }
+    void setSourceBuilder(std::shared_ptr<const Builder> b) { sourceBuilder_ = std::move(b); }
+
 private:
+    std::shared_ptr<const Builder> sourceBuilder_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
