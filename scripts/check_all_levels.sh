@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Races every career level (0-29) with seeds 1-5 headless, the player's bike under computer
-# control, and checks that every racer finishes within a game-time bound: the countdown, then
+# Races every career level (as `redline --list-levels` gives them) with seeds 1-5 headless, the
+# player's bike under computer control, and checks that every racer finishes within a game-time bound: the countdown, then
 # each lap at the slowest top speed of the career (60 km/h) with half as long again for corners
 # and bumps, plus room for a respawn or two.
 #
@@ -16,14 +16,13 @@ fi
 cmake --build "$build" --target redline >/dev/null
 binary="$build/src/redline"
 
-# Laps of each level (the level table) and the scene it races on (the level-to-scene table).
-laps=(1 1 1 2 1 2 2 1 2 3 1 2 2 3 3 3 3 3 3 3 1 2 3 3 3 4 4 4 4 4)
+# Laps and race scene of each level, as the game reads them (assets/config/levels.json).
+levels=$("$binary" --list-levels)
+count=$(echo "$levels" | awk 'NR > 1' | wc -l)
+laps=($(echo "$levels" | awk 'NR > 1 { print $4 }'))
+scenes=($(echo "$levels" | awk 'NR > 1 { print $2 }'))
 scene_of() {
-    case $1 in
-        0|1|6|7|12|13|18|19|22|23|28|29) echo GamePlay ;;
-        2|3|8|9|14|15|20|21|24|25) echo GamePlay2 ;;
-        *) echo GamePlay3 ;;
-    esac
+    echo "${SCENES[$1]}"
 }
 lap_length() {
     sed -n 's/^ *"lapLength": *\([0-9.]*\).*/\1/p' "assets/tracks/$1.json"
@@ -50,11 +49,11 @@ race() {
 }
 export -f race scene_of lap_length
 export binary work
-export LAPS="${laps[*]}"
+export LAPS="${laps[*]}" SCENE_LIST="${scenes[*]}"
 
-results=$(for level in $(seq 0 29); do for seed in 1 2 3 4 5; do echo "$level $seed"; done; done |
-    xargs -P "$(nproc)" -n 2 bash -c 'laps=($LAPS); race "$0" "$1"')
+results=$(for level in $(seq 0 $((count - 1))); do for seed in 1 2 3 4 5; do echo "$level $seed"; done; done |
+    xargs -P "$(nproc)" -n 2 bash -c 'laps=($LAPS); SCENES=($SCENE_LIST); race "$0" "$1"')
 echo "$results" | sort -k3,3n -k5,5n
 failed=$(echo "$results" | grep -c '^FAIL' || true)
-echo "$((150 - failed)) of 150 races: every racer finished within its bound"
+echo "$((count * 5 - failed)) of $((count * 5)) races: every racer finished within its bound"
 [ "$failed" -eq 0 ]

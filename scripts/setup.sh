@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
   python3  # the include-layering check (scripts/check_layering.py)
+  clang-format  # the layout check (scripts/check_format.sh)
   python3-matplotlib  # the balance report's plots (tools/balance_report.py)
 )
 

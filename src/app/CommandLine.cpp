@@ -72,6 +72,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     std::string window;
     auto* windowOpt = cli.add_option("--window", window, "Window size, WxH (default 1280x720)");
     cli.add_flag("--benchmark", o.benchmark, "Print frame-time figures at exit");
+    cli.add_flag("--list-levels", o.listLevels,
+                 "Print the career levels (scene, racers, laps, first-place coins) and exit");
     bool listScenes = false, listVehicles = false;
     cli.add_flag("--list-scenes", listScenes, "Print every scene: build index and name, one a line");
     cli.add_flag("--list-vehicles", listVehicles, "Print the kit's vehicles: name and car or bike, one a line");

@@ -19,6 +19,7 @@ struct LaunchOptions {
     std::string screenshot;       // write a PNG of the window after --frames (windowed)
     std::optional<std::pair<int, int>> window;  // window size in pixels
     bool benchmark = false;       // print frame-time figures at exit
+    bool listLevels = false;      // print the career's level table and stop
     // A kit track's race, written to the launch keys as the kit front end does.
     std::optional<std::string> raceType, difficulty, vehicle;
     std::optional<int> laps, opponents;

@@ -27,9 +27,10 @@ std::optional<std::string> FreeRideReportText() {
     const auto* odometer = bike->GetComponent<FreeRideOdometer>();
     const auto* pilot = bike->GetComponent<FreeRideAutopilot>();
     std::snprintf(line, sizeof line,
-                  "Free ride: level %d, %s: %.0f m in %.1f s, %d loops, top speed %.0f km/h, %s\n",
+                  "Free ride: level %d, %s: %.0f m in %.1f s, %d loop%s, top speed %.0f km/h, %s\n",
                   controller->level + 1, bike->name().c_str(), odometer ? odometer->distance : 0.0,
                   odometer ? odometer->seconds : 0.0, pilot ? pilot->laps() : 0,
+                  pilot && pilot->laps() == 1 ? "" : "s",
                   odometer ? double(odometer->topSpeed) : 0.0,
                   odometer && odometer->lowest < kFellBelow ? "fell off the level"
                                                             : "on the ground throughout");

@@ -1,6 +1,7 @@
 #include "app/WindowedRun.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <numeric>
@@ -79,7 +80,7 @@ struct FrameTimes {
         if (v.size() <= from) return 0.0;
         v.erase(v.begin(), v.begin() + long(from));
         std::sort(v.begin(), v.end());
-        const size_t k = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+        const size_t k = std::min(v.size() - 1, size_t(std::llround(p * double(v.size() - 1))));
         return v[k];
     }
     void Print(const WindowSession& s, int w, int h) const {

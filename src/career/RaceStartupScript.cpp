@@ -14,6 +14,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
+#include "race/LevelTable.h"
 #include "race/RaceEvents.h"
 #include "race/RaceUI.h"
 #include "services/AnalyticsEventsFirebase.h"
@@ -23,15 +24,9 @@ using engine::Log;
 using engine::Prefs;
 
 std::string SceneForLevel(int level) {
-    switch (level) {
-        case 0: case 1: case 6: case 7: case 12: case 13: case 18: case 19: case 22: case 23: case 28: case 29:
-            return "GamePlay";
-        case 2: case 3: case 8: case 9: case 14: case 15: case 20: case 21: case 24: case 25:
-            return "GamePlay2";
-        case 4: case 5: case 10: case 11: case 16: case 17: case 26: case 27:
-            return "GamePlay3";
-        default: return "";
-    }
+    const std::vector<Kestrix::LevelRow>& table = Kestrix::LevelTable();
+    if (level < 0 || size_t(level) >= table.size()) return "";
+    return table[size_t(level)].scene;
 }
 
 namespace {

@@ -59,7 +59,7 @@ private:
     void SubscribeToRace();
 };
 
-// The career level's race scene ("GamePlay", "GamePlay2" or "GamePlay3"); "" outside 0..29.
+// The career level's race scene (from the level table); "" outside 0..29.
 std::string SceneForLevel(int level);
 
 // Stores the level a menu button picked; nothing reads it.

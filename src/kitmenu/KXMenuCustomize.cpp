@@ -10,14 +10,34 @@ using engine::Prefs;
 
 namespace {
 
-// The two kinds of offer differ only in their list, material, keys and message.
+// Colours and rims differ only in their list, the material they go on, the working fields of
+// the screen, the keys and the message.
 struct OfferKind {
     const char* what;  // "color" or "rim", as the messages say
+    std::vector<VisualUpgrade> KXMenuManager::*offers;
+    engine::MaterialRef MenuVehicle::*material;
+    engine::TextureRef KXMenuManager::*lastTex;
+    int32_t KXMenuManager::*selected;
+    int32_t KXMenuManager::*price;
     std::string (*ownedKey)(int, std::string_view);
     std::string (*currentKey)(std::string_view);
 };
-const OfferKind kColour{"color", &Keys::BodyColor, &Keys::CurrentBodyColor};
-const OfferKind kRim{"rim", &Keys::VehicleRim, &Keys::CurrentRim};
+const OfferKind kColour{"color",
+                        &KXMenuManager::bodyColors,
+                        &MenuVehicle::vehicleBody,
+                        &KXMenuManager::lastColTex,
+                        &KXMenuManager::selectedColorID,
+                        &KXMenuManager::bodyColPrice,
+                        &Keys::BodyColor,
+                        &Keys::CurrentBodyColor};
+const OfferKind kRim{"rim",
+                     &KXMenuManager::rims,
+                     &MenuVehicle::VehicleRims,
+                     &KXMenuManager::lastRimTex,
+                     &KXMenuManager::selectedRimID,
+                     &KXMenuManager::rimPrice,
+                     &Keys::VehicleRim,
+                     &Keys::CurrentRim};
 
 std::string Misconfigured(const OfferKind& kind, int index) {
     return std::string("You haven't properly configured ") + kind.what +
@@ -34,74 +54,61 @@ engine::TextureRef TextureFor(const VisualUpgrade& offer, int32_t v) {
 
 bool InList(int32_t index, size_t size) { return index >= 0 && size_t(index) < size; }
 
+// A preview of the offer with ID `id` on the displayed vehicle; false when it has no material.
+bool Preview(KXMenuManager& m, const OfferKind& kind, int32_t id) {
+    const MenuVehicle* v = m.DisplayedVehicle();
+    if (!v || !(v->*kind.material)) return false;
+    engine::Material& material = *(v->*kind.material);
+    if (!(m.*kind.lastTex)) m.*kind.lastTex = material.mainTexture;
+    const std::vector<VisualUpgrade>& offers = m.*kind.offers;
+    for (size_t i = 0; i < offers.size(); ++i) {
+        if (offers[i].ID != id) continue;
+        m.*kind.selected = int32_t(i);
+        m.*kind.price = offers[i].unlocked ? 0 : offers[i].price;
+        if (engine::TextureRef tex = TextureFor(offers[i], m.vehicleIndex)) material.mainTexture = tex;
+        else engine::Log::Warning(Misconfigured(kind, int(i)));
+    }
+    return true;
+}
+
+// Makes offer `index` the applied one of vehicle `v`: owned, stored, on the material.
+void Keep(KXMenuManager& m, const OfferKind& kind, int32_t index, int32_t v) {
+    std::vector<VisualUpgrade>& offers = m.*kind.offers;
+    if (!InList(index, offers.size()) || !InList(v, m.menuVehicles.size())) {
+        engine::Log::Warning(std::string("KITMENU: ") + kind.what + " " + std::to_string(index) +
+                             " for vehicle " + std::to_string(v) + " is not in the lists; ignored");
+        return;
+    }
+    VisualUpgrade& offer = offers[size_t(index)];
+    MenuVehicle& vehicle = m.menuVehicles[size_t(v)];
+    offer.unlocked = true;
+    const std::string owned = kind.ownedKey(offer.ID, vehicle.name);
+    if (!Prefs::HasKey(owned)) Prefs::SetInt(owned, 1);
+    Prefs::SetInt(kind.currentKey(vehicle.name), index);
+    engine::TextureRef tex = TextureFor(offer, v);
+    if (tex && vehicle.*kind.material) (vehicle.*kind.material)->mainTexture = tex;
+    else engine::Log::Error(Misconfigured(kind, index));
+    m.*kind.lastTex = nullptr;
+}
+
 }  // namespace
 
 void KXMenuManager::SelectColor(int32_t c) {
     ButtonSFX();
-    const MenuVehicle* v = DisplayedVehicle();
-    if (!v || !v->vehicleBody) return;
-    if (!lastColTex) lastColTex = v->vehicleBody->mainTexture;
-    for (size_t i = 0; i < bodyColors.size(); ++i) {
-        const VisualUpgrade& offer = bodyColors[i];
-        if (offer.ID != c) continue;
-        selectedColorID = int32_t(i);
-        bodyColPrice = offer.unlocked ? 0 : offer.price;
-        if (engine::TextureRef tex = TextureFor(offer, vehicleIndex)) v->vehicleBody->mainTexture = tex;
-        else engine::Log::Warning(Misconfigured(kColour, int(i)));
-    }
-    UpdateUI();
+    if (Preview(*this, kColour, c)) UpdateUI();
 }
 
 void KXMenuManager::SelectRim(int32_t r) {
     ButtonSFX();
-    const MenuVehicle* v = DisplayedVehicle();
-    if (!v || !v->VehicleRims) return;
-    if (!lastRimTex) lastRimTex = v->VehicleRims->mainTexture;
-    for (size_t i = 0; i < rims.size(); ++i) {
-        const VisualUpgrade& offer = rims[i];
-        if (offer.ID != r) continue;
-        selectedRimID = int32_t(i);
-        rimPrice = offer.unlocked ? 0 : offer.price;
-        if (engine::TextureRef tex = TextureFor(offer, vehicleIndex)) v->VehicleRims->mainTexture = tex;
-        else engine::Log::Warning(Misconfigured(kRim, int(i)));
-    }
-    UpdateUI();
+    if (Preview(*this, kRim, r)) UpdateUI();
 }
 
 void KXMenuManager::ApplyColorCustomization(int32_t bodyCol, int32_t tovehicleIndex) {
-    if (!InList(bodyCol, bodyColors.size()) || !InList(tovehicleIndex, menuVehicles.size())) {
-        engine::Log::Warning("KITMENU: colour " + std::to_string(bodyCol) + " for vehicle " +
-                             std::to_string(tovehicleIndex) + " is not in the lists; ignored");
-        return;
-    }
-    VisualUpgrade& offer = bodyColors[size_t(bodyCol)];
-    MenuVehicle& v = menuVehicles[size_t(tovehicleIndex)];
-    offer.unlocked = true;
-    const std::string owned = kColour.ownedKey(offer.ID, v.name);
-    if (!Prefs::HasKey(owned)) Prefs::SetInt(owned, 1);
-    Prefs::SetInt(kColour.currentKey(v.name), bodyCol);
-    engine::TextureRef tex = TextureFor(offer, tovehicleIndex);
-    if (tex && v.vehicleBody) v.vehicleBody->mainTexture = tex;
-    else engine::Log::Error(Misconfigured(kColour, bodyCol));
-    lastColTex = nullptr;
+    Keep(*this, kColour, bodyCol, tovehicleIndex);
 }
 
 void KXMenuManager::ApplyRimCustomization(int32_t rimIndex, int32_t tovehicleIndex) {
-    if (!InList(rimIndex, rims.size()) || !InList(tovehicleIndex, menuVehicles.size())) {
-        engine::Log::Warning("KITMENU: rim " + std::to_string(rimIndex) + " for vehicle " +
-                             std::to_string(tovehicleIndex) + " is not in the lists; ignored");
-        return;
-    }
-    VisualUpgrade& offer = rims[size_t(rimIndex)];
-    MenuVehicle& v = menuVehicles[size_t(tovehicleIndex)];
-    offer.unlocked = true;
-    const std::string owned = kRim.ownedKey(offer.ID, v.name);
-    if (!Prefs::HasKey(owned)) Prefs::SetInt(owned, 1);
-    Prefs::SetInt(kRim.currentKey(v.name), rimIndex);
-    engine::TextureRef tex = TextureFor(offer, tovehicleIndex);
-    if (tex && v.VehicleRims) v.VehicleRims->mainTexture = tex;
-    else engine::Log::Error(Misconfigured(kRim, rimIndex));
-    lastRimTex = nullptr;
+    Keep(*this, kRim, rimIndex, tovehicleIndex);
 }
 
 void KXMenuManager::ApplyCustomizationChanges() {

@@ -11,17 +11,6 @@ namespace Kestrix {
 using engine::Log;
 using engine::Prefs;
 
-const std::array<LevelRow, 30>& LevelTable() {
-    static const std::array<LevelRow, 30> table = {{
-        {3, 1, 500},  {4, 1, 700},  {5, 1, 900},  {5, 2, 1000}, {5, 1, 1200}, {5, 2, 1300},
-        {5, 2, 1400}, {6, 1, 1400}, {6, 2, 1500}, {6, 3, 1500}, {4, 1, 1600}, {5, 2, 1700},
-        {5, 2, 1800}, {5, 3, 1900}, {6, 3, 2000}, {6, 3, 2100}, {6, 3, 2200}, {7, 3, 2300},
-        {7, 3, 2400}, {8, 3, 2500}, {5, 1, 2500}, {6, 2, 2600}, {6, 3, 2700}, {7, 3, 2800},
-        {7, 3, 2900}, {7, 4, 3000}, {8, 4, 3000}, {8, 4, 3000}, {8, 4, 3000}, {8, 4, 3000},
-    }};
-    return table;
-}
-
 void DataLoader::LoadRacePreferences() {
     RaceManager* race = RaceManager::instance.get();
     if (!race) return;

@@ -16,6 +16,7 @@
 #include "platform/runtime/Math.h"
 #include "platform/store/PreferenceStore.h"
 #include "race/DriftPointController.h"
+#include "race/RaceClock.h"
 #include "race/RaceEvents.h"
 #include "race/RaceManager.h"
 #include "race/ReplayManager.h"
@@ -58,7 +59,7 @@ SceneObject* RowOf(const RacerInfoUI& row) {
 // "N0" of a float the way the kit shows points: rounded, half away from zero.
 std::string N0(double value) {
     if (!std::isfinite(value)) return core::FormatN0(0);
-    constexpr double kMax = double(std::numeric_limits<long long>::max() / 2);
+    constexpr double kMax = double(std::numeric_limits<long long>::max()) / 2;
     return core::FormatN0(std::llround(std::clamp(value, -kMax, kMax)));
 }
 
@@ -246,7 +247,7 @@ void RaceUI::UpdateHudTexts() {
             SetText(ui.rank, pos);
             SetText(ui.lap, laps);
             SetText(ui.currentLapTime,
-                    "Time : " + RaceManager::FormatTime(race->live.eliminationCounter));
+                    "Time : " + RaceClock::FormatTime(race->live.eliminationCounter));
             SetText(ui.totalTime, total);
             SetText(ui.previousLapTime, GetPrevLapTime());
             break;

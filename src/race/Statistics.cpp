@@ -157,11 +157,11 @@ void Statistics::RunClocks() {
 }
 
 void Statistics::ShowClock(float counter, std::string& text, ShownClock& shown) {
-    const RaceManager::ClockParts parts = RaceManager::SplitTime(counter);
+    const RaceClock::ClockParts parts = RaceClock::SplitTime(counter);
     // The text is kept only while it is still the one written here; a text set from outside is
     // replaced on the next frame, as it always was.
     if (shown.valid && parts == shown.parts && text == shown.text) return;
-    RaceManager::FormatClock(parts, text);
+    RaceClock::FormatClock(parts, text);
     shown.parts = parts;
     shown.text = text;
     shown.valid = true;
@@ -288,11 +288,11 @@ void Statistics::PlayerMode() {
 void Statistics::CheckForBestTime() {
     if (bestLapCounter == 0.0f) {
         bestLapCounter = lapTimeCounter;
-        bestLapTime = RaceManager::FormatTime(bestLapCounter);
+        bestLapTime = RaceClock::FormatTime(bestLapCounter);
         GhostVehicleLogic(true, false);
     } else if (prevLapCounter < bestLapCounter) {
         bestLapCounter = prevLapCounter;
-        bestLapTime = RaceManager::FormatTime(bestLapCounter);
+        bestLapTime = RaceClock::FormatTime(bestLapCounter);
         GhostVehicleLogic(false, true);
     } else if (prevLapCounter > bestLapCounter) {
         GhostVehicleLogic(false, false);
@@ -314,12 +314,12 @@ void Statistics::CheckForBestTime() {
         haveBest = false;
     }
     if (!haveBest) {
-        engine::Prefs::SetString(textKey, RaceManager::FormatTime(lapTimeCounter));
+        engine::Prefs::SetString(textKey, RaceClock::FormatTime(lapTimeCounter));
         engine::Prefs::SetFloat(floatKey, std::abs(lapTimeCounter));
         if (race) ShowInfo(*race, "New best time!", 2.0f);
     }
     if (lapTimeCounter < engine::Prefs::GetFloat(floatKey)) {
-        engine::Prefs::SetString(textKey, RaceManager::FormatTime(lapTimeCounter));
+        engine::Prefs::SetString(textKey, RaceClock::FormatTime(lapTimeCounter));
         engine::Prefs::SetFloat(floatKey, lapTimeCounter);
         if (race) ShowInfo(*race, "New best time!", 2.0f);
     }
@@ -333,7 +333,7 @@ void Statistics::RegisterCheckpoint(CheckpointType type, float timeAdd) {
         lapTimeCounter += timeAdd;
         if (IsPlayer()) {
             PlaySound(&SoundManager::DefaultSounds::checkpointSound);
-            if (race) ShowInfo(*race, "+ " + RaceManager::FormatTime(timeAdd), 1.0f);
+            if (race) ShowInfo(*race, "+ " + RaceClock::FormatTime(timeAdd), 1.0f);
         }
         return;
     }

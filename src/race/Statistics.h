@@ -7,6 +7,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 #include "race/Checkpoint.h"
+#include "race/RaceClock.h"
 #include "race/RaceManager.h"
 #include "race/RaceTypes.h"
 
@@ -84,7 +85,7 @@ private:
     // The last text a clock was given and the reading it shows: the clocks tick every frame,
     // their texts change at most every hundredth of a second.
     struct ShownClock {
-        RaceManager::ClockParts parts;
+        RaceClock::ClockParts parts;
         std::string text;
         bool valid = false;
     };

@@ -1,99 +1,21 @@
 #include "scenes/CareerContent.h"
 
-#include <algorithm>
-#include <fstream>
 #include <functional>
-#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "core/ContentFile.h"
 #include "core/Keys.h"
-#include "platform/runtime/Log.h"
-#include "platform/runtime/Paths.h"
 #include "platform/store/PreferenceStore.h"
-#include "scenes/ContentFields.h"
 
 namespace scenes {
 
+using core::ContentFields;
+using core::LoadShippedContent;
+using core::ParseContentDocument;
+using core::ParseContentList;
 using nlohmann::json;
 
 namespace {
-
-std::optional<json> ParseDocument(const std::string& text, const std::string& source,
-                                  std::string& error) {
-    json doc = json::parse(text, nullptr, false, true);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = "CONTENT: " + source + " is not a JSON object";
-        return std::nullopt;
-    }
-    return doc;
-}
-
-// The list under `key` with exactly `count` objects, each parsed by `one`.
-template <class Record>
-std::optional<std::vector<Record>> ParseList(const std::string& text, const std::string& source,
-                                             const char* key, int count, std::string& error,
-                                             const std::function<void(Fields&, Record&)>& one) {
-    std::optional<json> doc = ParseDocument(text, source, error);
-    if (!doc) return std::nullopt;
-    auto it = doc->find(key);
-    if (it == doc->end() || !it->is_array()) {
-        error = "CONTENT: " + source + ": '" + key + "' must be a list";
-        return std::nullopt;
-    }
-    if (int(it->size()) != count) {
-        error = "CONTENT: " + source + ": '" + key + "' must hold " + std::to_string(count) +
-                " entries, not " + std::to_string(it->size());
-        return std::nullopt;
-    }
-    std::vector<Record> out;
-    for (size_t k = 0; k < it->size(); ++k) {
-        const json& entry = (*it)[k];
-        std::string problem;
-        const std::string where = key + std::string("[") + std::to_string(k) + "]: ";
-        if (!entry.is_object()) {
-            error = "CONTENT: " + source + ": " + where + "must be an object";
-            return std::nullopt;
-        }
-        Fields f(entry, where, problem);
-        Record r;
-        one(f, r);
-        f.Finish();
-        if (!problem.empty()) {
-            error = "CONTENT: " + source + ": " + problem;
-            return std::nullopt;
-        }
-        out.push_back(std::move(r));
-    }
-    return out;
-}
-
-std::string ReadText(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "CONTENT: " + path + " cannot be read";
-        return {};
-    }
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-template <class T>
-T LoadShipped(const char* file, const char* fallback,
-              const std::function<std::optional<T>(const std::string&, const std::string&,
-                                                   std::string&)>& parse) {
-    const std::string path = engine::Paths::AssetPath(std::string("config/") + file);
-    std::string error;
-    const std::string text = ReadText(path, error);
-    std::optional<T> parsed;
-    if (error.empty()) parsed = parse(text, path, error);
-    if (!parsed) {
-        engine::Log::Error(error + "; " + fallback);
-        return T{};
-    }
-    return *parsed;
-}
 
 constexpr int kMaxStat = 1000;
 constexpr int kMaxPrice = 100000000;
@@ -102,8 +24,8 @@ constexpr int kMaxPrice = 100000000;
 
 std::optional<std::vector<BikeRecord>> ParseBikes(const std::string& text,
                                                   const std::string& source, std::string& error) {
-    auto bikes = ParseList<BikeRecord>(text, source, "bikes", kCareerBikeCount, error,
-                                       [](Fields& f, BikeRecord& b) {
+    auto bikes = ParseContentList<BikeRecord>(text, source, "bikes", kCareerBikeCount, error,
+                                       [](ContentFields& f, BikeRecord& b) {
                                            f.Text("name", b.name);
                                            f.Text("sprite", b.sprite, false);
                                            f.Int("price", b.price, 0, kMaxPrice);
@@ -128,8 +50,8 @@ std::optional<std::vector<BikeRecord>> ParseBikes(const std::string& text,
 
 std::optional<std::vector<RiderRecord>> ParseRiders(const std::string& text,
                                                     const std::string& source, std::string& error) {
-    auto riders = ParseList<RiderRecord>(text, source, "riders", kCareerRiderCount, error,
-                                         [](Fields& f, RiderRecord& r) {
+    auto riders = ParseContentList<RiderRecord>(text, source, "riders", kCareerRiderCount, error,
+                                         [](ContentFields& f, RiderRecord& r) {
                                              f.Text("name", r.name);
                                              f.Text("portrait", r.portrait, false);
                                              f.Int("price", r.price, 0, kMaxPrice);
@@ -146,11 +68,11 @@ std::optional<std::vector<RiderRecord>> ParseRiders(const std::string& text,
 
 std::optional<MenuLinks> ParseLinks(const std::string& text, const std::string& source,
                                     std::string& error) {
-    std::optional<json> doc = ParseDocument(text, source, error);
+    std::optional<json> doc = ParseContentDocument(text, source, error);
     if (!doc) return std::nullopt;
     MenuLinks links;
     std::string problem;
-    Fields f(*doc, "", problem);
+    ContentFields f(*doc, "", problem);
     f.Text("privacyPolicy", links.privacyPolicy);
     f.Text("rateUs", links.rateUs);
     f.Text("promotedGame1", links.promotedGame1);
@@ -164,20 +86,20 @@ std::optional<MenuLinks> ParseLinks(const std::string& text, const std::string& 
 }
 
 const std::vector<BikeRecord>& CareerBikes() {
-    static const std::vector<BikeRecord> bikes = LoadShipped<std::vector<BikeRecord>>(
+    static const std::vector<BikeRecord> bikes = LoadShippedContent<std::vector<BikeRecord>>(
         "bikes.json", "the garage offers no bikes", ParseBikes);
     return bikes;
 }
 
 const std::vector<RiderRecord>& CareerRiders() {
-    static const std::vector<RiderRecord> riders = LoadShipped<std::vector<RiderRecord>>(
+    static const std::vector<RiderRecord> riders = LoadShippedContent<std::vector<RiderRecord>>(
         "riders.json", "the rider screen offers no riders", ParseRiders);
     return riders;
 }
 
 const MenuLinks& CareerLinks() {
     static const MenuLinks links =
-        LoadShipped<MenuLinks>("links.json", "the menus open no links", ParseLinks);
+        LoadShippedContent<MenuLinks>("links.json", "the menus open no links", ParseLinks);
     return links;
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "career/SoundHandler.h"
-#include "career/SoundManager.h"
 #include "menu/PlayerProfileHandler.h"
 #include "menu/QuorMenu.h"
 #include "menu/StoreManager.h"
@@ -249,29 +248,10 @@ void BuildStoreScreen(MenuParts& parts, SceneObject& panel) {
     store.BannerText = Ref<SceneObject>(&banner);
 }
 
-void Toggle(MenuParts& parts, SceneObject& panel, const char* name, const char* caption, bool music,
-            float y) {
-    SceneObject& row = ui::Element(panel, name, Box{{0.5f, 0.5f}, {600, 70}, {0, y}});
-    ui::Label(row, "Label", caption, Box{{0, 0.5f}, {300, 60}, {150, 0}}, 30,
-              eui::TextAnchor::MiddleLeft);
-    auto& widget = row.AddComponent<SoundManager>();
-    widget.isMusic = music;
-    const int key = music ? SoundManager::kMusicKey : SoundManager::kSoundKey;
-    auto& on = ui::Button(row, "On", "ON", Box{{1, 0.5f}, {160, 60}, {-90, 0}},
-                          [&widget, key] { widget.ONButton(key); });
-    on.gameObject().GetComponent<eui::Image>()->color = eui::Color{0.1f, 0.6f, 0.2f, 1.0f};
-    auto& off = ui::Button(row, "Off", "OFF", Box{{1, 0.5f}, {160, 60}, {-90, 0}},
-                           [&widget, key] { widget.OFFButton(key); });
-    off.gameObject().SetActive(false);
-    widget.ON = Ref<eui::Button>(&on);
-    widget.OFF = Ref<eui::Button>(&off);
-    (void)parts;
-}
-
 void BuildSettingsScreen(MenuParts& parts, SceneObject& panel) {
     ScreenHeader(parts, panel, "SETTINGS", kStart);
-    Toggle(parts, panel, "SoundToggle", "SOUND EFFECTS", false, 140);
-    Toggle(parts, panel, "MusicToggle", "MUSIC", true, 50);
+    ui::SoundToggle(panel, "SoundToggle", "SOUND EFFECTS", false, 140);
+    ui::SoundToggle(panel, "MusicToggle", "MUSIC", true, 50);
     QuorMenu& menu = parts.menu;
     ui::Button(panel, "RateButton", "RATE US", Box{{0.5f, 0.5f}, {280, 60}, {-150, -60}},
                [&menu] { menu.RateUs(); });

@@ -68,11 +68,11 @@ void BuildTopBar(MenuParts& parts) {
     SceneObject& strip = ui::Element(bar, "Strip", Box{{0.5f, 1.0f}, {1280, 64}, {0, -32}});
     strip.AddComponent<eui::Image>().color = eui::Color{0, 0, 0, 0.45f};
     strip.GetComponent<eui::Image>()->raycastTarget = false;
-    auto& avatar = ui::Picture(strip, "Avatar", Box{{0, 0.5f}, {52, 52}, {300, 0}},
+    auto& avatar = ui::Picture(strip, "Avatar", Box{{0, 0.5f}, {52, 52}, {40, 0}},
                                eui::colors::White, "avatar-1");
     m.playerProfileMain = Ref<eui::Image>(&avatar);
     m.PlayerName = Ref<eui::Text>(&ui::Label(strip, "PlayerName", "RIDER",
-                                             Box{{0, 0.5f}, {300, 50}, {490, 0}}, 26,
+                                             Box{{0, 0.5f}, {360, 50}, {260, 0}}, 26,
                                              eui::TextAnchor::MiddleLeft));
     ui::Picture(strip, "CoinIcon", Box{{1, 0.5f}, {40, 40}, {-230, 0}}, ui::kGold, "coin");
     auto& coins = ui::Label(strip, "Coins", kVisitCoins, Box{{1, 0.5f}, {180, 50}, {-110, 0}}, 28,
@@ -96,7 +96,7 @@ void BuildMainMenu(MenuParts& parts) {
     };
     const Entry entries[] = {
         {"ShowroomButton", "SHOWROOM", [&m] { m.DisableMainMenu(); m.EnableGarage(); }},
-        {"RidersButton", "RIDERS", [&m] { m.EnableCharactere(); }},
+        {"RidersButton", "RIDERS", [&m] { m.DisableMainMenu(); m.EnableCharactere(); }},
         {"ProfileButton", "PROFILE", [&m] { m.EnableProfile(); }},
         {"GalleryButton", "LEVELS", [&m] { m.Enablegallary(); }},
         {"MissionsButton", "MISSIONS", [&m] { m.EnableMissionCompletepanel(); }},
@@ -162,12 +162,15 @@ void BuildLevels(MenuParts& parts) {
     for (int k = 0; k < kFreeRideLevelCount; ++k) {
         const auto pick = kLevel[k];
         const std::string title = LevelTitle(k);
+        const float x = (float(k) - 2.0f) * 235.0f;
         auto& b = MenuButton(parts, canvas, "Level" + std::to_string(k + 1),
-                             std::to_string(k + 1) + "  " + title,
-                             Box{{0.5f, 0.58f}, {220, 160}, {(float(k) - 2.0f) * 235.0f, 0}},
+                             "LEVEL " + std::to_string(k + 1),
+                             Box{{0.5f, 0.6f}, {220, 160}, {x, 0}},
                              {[&m, pick] { (m.*pick)(); },
                               [chosenText, title] { chosenText->text = "CHOSEN: " + title; }});
         b.gameObject().GetComponent<eui::Image>()->sprite = "level-" + std::to_string(k + 1);
+        ui::Label(canvas, "Level" + std::to_string(k + 1) + "Title", title,
+                  Box{{0.5f, 0.6f}, {220, 40}, {x, -110}}, 24);
     }
     canvas.AddComponent<WhenShown>().onShown = [&m, chosenText] {
         chosenText->text = "CHOSEN: " + LevelTitle(m.LevelSelect());
@@ -240,7 +243,7 @@ void BuildOverlays(MenuParts& parts) {
         const FreeRideLevel* l =
             size_t(k) < levels.size() && levels[size_t(k)] ? &*levels[size_t(k)] : nullptr;
         SceneObject& tile = ui::Element(gallery, "Level" + std::to_string(k + 1),
-                                        Box{{0.5f, 0.5f}, {1100, 90}, {0, 190.0f - 100.0f * k}});
+                                        Box{{0.5f, 0.5f}, {1100, 90}, {0, 150.0f - 100.0f * k}});
         ui::Picture(tile, "Picture", Box{{0, 0.5f}, {110, 80}, {60, 0}}, eui::colors::White,
                     "level-" + std::to_string(k + 1));
         ui::Label(tile, "Title", l ? l->title : LevelTitle(k), Box{{0, 0.5f}, {360, 40}, {320, 18}},
@@ -252,7 +255,7 @@ void BuildOverlays(MenuParts& parts) {
         ui::Label(missions, "Mission" + std::to_string(k + 1),
                   std::to_string(k + 1) + ". " + LevelTitle(k) + ": ride a full loop of " +
                       std::to_string(loop) + " m without stopping.",
-                  Box{{0.5f, 0.5f}, {1000, 50}, {0, 170.0f - 70.0f * k}}, 26);
+                  Box{{0.5f, 0.5f}, {1000, 50}, {0, 140.0f - 70.0f * k}}, 26);
     }
 
     SceneObject& loading = ScreenCanvas(parts.scene, "LoadingImage", 60, false,
@@ -278,7 +281,7 @@ void BuildBackKey(MenuParts& parts) {
     step(m.StoreCanvas, [&m] { m.DisableStore(); });
     step(m.Gallarycanvas, [&m] { m.Disablegallary(); });
     step(m.MissioncompleteCanvas, [&m] { m.DisableMissionCompletepanel(); });
-    step(m.CharacterCanvas, [&m] { m.DisableCharacter(); });
+    step(m.CharacterCanvas, [&m] { m.DisableCharacter(); m.EnableMainMenu(); });
     step(m.GarageCanvas, [&m] { m.DisableGarage(); m.EnableMainMenu(); });
     step(m.ControlCanvas, [&m] { m.DisableControlPanel(); m.EnableCareerModepanel(); });
     step(m.CarrerModeCanvas, [&m] { m.DisableCareerModepanel(); m.EnableEnvironmentpanel(); });

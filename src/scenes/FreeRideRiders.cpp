@@ -33,10 +33,13 @@ void BuildRiderPreview(MenuParts& parts) {
     SceneObject& canvas =
         ScreenCanvas(parts.scene, "CharacterCanvas", 10, false, ui::kStageBackdrop);
     Title(canvas, "RIDERS");
-    BackButton(parts, canvas, [&m] { m.DisableCharacter(); });
+    BackButton(parts, canvas, [&m] {
+        m.DisableCharacter();
+        m.EnableMainMenu();
+    });
     m.CharacterCanvas = Ref<SceneObject>(&canvas);
     ui::Label(canvas, "Note", "Riders are won and chosen in the career.",
-              Box{{0.5f, 1}, {900, 40}, {0, -130}}, 24);
+              Box{{0.5f, 1}, {900, 40}, {0, -165}}, 24);
 
     SceneObject& stage = parts.scene.CreateObject("RiderStage");
     stage.SetActive(false);

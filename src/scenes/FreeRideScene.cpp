@@ -9,10 +9,12 @@
 #include "career/MainMenuController.h"
 #include "core/Keys.h"
 #include "kit/MobileControlManager.h"
+#include "kit/PlayerControl.h"
 #include "kit/TouchControls.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/packages/BikePhysicsController.h"
 #include "platform/render/Camera.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/Scene.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Slider.h"
@@ -44,6 +46,10 @@ public:
     Ref<Kestrix::HoldButton> left, right, gas, brake, nitrous;
 
     void Update() override {
+        // These buttons stand in for the touch screen's own driving controls, which the
+        // player's input asks for: one set on the screen, not two.
+        if (auto* input = engine::Engine::Current().FindObjectOfType<Kestrix::PlayerControl>())
+            Kestrix::TouchControls::Release(*input);
         auto* mobile = Kestrix::MobileControlManager::instance.get();
         if (!mobile) return;
         const bool shown = buttons && buttons->activeInHierarchy();
@@ -125,14 +131,15 @@ void BuildHud(engine::Scene& scene, MainMenuController& c, SceneObject& hudCanva
 
     // The on-screen steering buttons; hidden for device steering.
     SceneObject& buttons = ui::Panel(hudCanvas, "ControlButtons");
-    auto& feed = buttons.AddComponent<SteeringButtonsFeed>();
+    // On the HUD, not on the buttons: with the buttons hidden the device's tilt still steers.
+    auto& feed = hudCanvas.AddComponent<SteeringButtonsFeed>();
     feed.left = Hold(buttons, "Left", "<", Box{{0, 0}, {130, 130}, {100, 100}});
     feed.right = Hold(buttons, "Right", ">", Box{{0, 0}, {130, 130}, {250, 100}});
     feed.brake = Hold(buttons, "Brake", "BRAKE", Box{{1, 0}, {130, 110}, {-450, 90}});
     feed.gas = Hold(buttons, "Gas", "GAS", Box{{1, 0}, {130, 150}, {-450, 250}});
     feed.nitrous = Hold(buttons, "Nitrous", "NOS", Box{{1, 0}, {110, 90}, {-300, 250}});
     feed.buttons = Ref<SceneObject>(&buttons);
-    buttons.AddComponent<Kestrix::MobileControlManager>();
+    hudCanvas.AddComponent<Kestrix::MobileControlManager>();
     // The steering chosen in the menu decides whether the buttons show at the start.
     buttons.SetActive(engine::Prefs::GetInt(Keys::Control) != 2);
     c.ControlButtons = Ref<SceneObject>(&buttons);

@@ -215,8 +215,8 @@ void BuildUpgradeCanvas(MenuParts& parts, const std::vector<BikeStats>& bikes) {
             (m.*kPreviewEntries[k]).emplace_back(&preview);
         }
     }
-    ui::Label(canvas, "PriceLabel", "PRICE", Box{{0.5f, 0.22f}, {200, 40}, {-110, 0}}, 28);
-    auto& price = ui::Label(canvas, "UpgradeText", "", Box{{0.5f, 0.22f}, {200, 40}, {60, 0}}, 32);
+    ui::Label(canvas, "PriceLabel", "PRICE", Box{{0.5f, 0.3f}, {200, 40}, {-110, 0}}, 28);
+    auto& price = ui::Label(canvas, "UpgradeText", "", Box{{0.5f, 0.3f}, {200, 40}, {60, 0}}, 32);
     price.color = ui::kGold;
     m.UpgradeText = Ref<eui::Text>(&price);
     MenuButton(parts, canvas, "ConfirmButton", "CONFIRM", Box{{0.5f, 0.1f}, {260, 64}, {0, 0}},

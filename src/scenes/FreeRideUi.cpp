@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "career/SoundManager.h"
 #include "platform/runtime/Scene.h"
 
 namespace scenes::freeride {
@@ -35,30 +34,9 @@ eui::Button& Action(SceneObject& parent, const std::string& name, const std::str
     });
 }
 
-namespace {
-
-void SoundRow(SceneObject& canvas, const char* name, const char* caption, bool music, float y) {
-    SceneObject& row = ui::Element(canvas, name, Box{{0.5f, 0.5f}, {600, 70}, {0, y}});
-    ui::Label(row, "Label", caption, Box{{0, 0.5f}, {300, 60}, {150, 0}}, 30,
-              eui::TextAnchor::MiddleLeft);
-    auto& widget = row.AddComponent<SoundManager>();
-    widget.isMusic = music;
-    const int key = music ? SoundManager::kMusicKey : SoundManager::kSoundKey;
-    auto& on = ui::Button(row, "On", "ON", Box{{1, 0.5f}, {160, 60}, {-90, 0}},
-                          [&widget, key] { widget.ONButton(key); });
-    on.gameObject().GetComponent<eui::Image>()->color = eui::Color{0.1f, 0.6f, 0.2f, 1.0f};
-    auto& off = ui::Button(row, "Off", "OFF", Box{{1, 0.5f}, {160, 60}, {-90, 0}},
-                           [&widget, key] { widget.OFFButton(key); });
-    off.gameObject().SetActive(false);
-    widget.ON = Ref<eui::Button>(&on);
-    widget.OFF = Ref<eui::Button>(&off);
-}
-
-}  // namespace
-
 void SoundRows(SceneObject& canvas, float y) {
-    SoundRow(canvas, "SoundToggle", "SOUND EFFECTS", false, y);
-    SoundRow(canvas, "MusicToggle", "MUSIC", true, y - 90.0f);
+    ui::SoundToggle(canvas, "SoundToggle", "SOUND EFFECTS", false, y);
+    ui::SoundToggle(canvas, "MusicToggle", "MUSIC", true, y - 90.0f);
 }
 
 }  // namespace scenes::freeride

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "career/BikeHandling.h"
 #include "career/FreeRideAutopilot.h"
 #include "career/FreeRideOdometer.h"
 #include "career/MainMenuController.h"
@@ -135,6 +136,13 @@ void BuildPickups(SceneObject& level, const FreeRideLevel& data) {
         volume.isTrigger = true;
         volume.radius = 1.5f;
         pickup.AddComponent<NOSPickUp>().NOSAmount = data.track.nitrousPickups[k].amount;
+        // A blue bottle-sized ball the rider can see coming; it goes and comes back with the pickup.
+        SceneObject& look = pickup.CreateChild("Look");
+        look.transform().setLocalScale(Vec3(0.8f));
+        look.AddComponent<engine::MeshFilter>().mesh = engine::MeshSlot{"Sphere", engine::MeshKind::Sphere, nullptr};
+        auto glow = Material("Nitrous", "Unlit/Color");
+        glow->color = engine::Vec4(0.2f, 0.6f, 1.0f, 1.0f);
+        look.AddComponent<engine::Renderer>().setSharedMaterials({glow});
     }
 }
 
@@ -150,6 +158,9 @@ SceneObject& BuildBike(SceneObject& parent, int index, const BikeStats& stats) {
     physics.leanBody = Ref<SceneObject>(&visual);
     AddBikeSounds(root, physics);
     physics.maxSpeed = stats.speed > 0 ? float(stats.speed) : physics.maxSpeed;
+    // The showroom's braking, handling and torque, ridden as the career's garage bars are.
+    BikeHandling::Apply(::BikeStats{stats.braking, stats.handling, stats.torque},
+                        physics.ride.settings);
     auto& controller = root.AddComponent<Kestrix::Motorbike_Controller>();
     controller.controllable = true;  // no countdown in a free ride
     root.AddComponent<Kestrix::PlayerControl>();

@@ -5,12 +5,13 @@
 #include <set>
 #include <sstream>
 
+#include "core/ContentFile.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
-#include "scenes/ContentFields.h"
 
 namespace scenes {
 
+using Fields = core::ContentFields;
 using nlohmann::json;
 
 namespace {

@@ -26,6 +26,17 @@ namespace {
 
 constexpr const char* kCareerMenu = "MainMenuQuor";
 
+// The prompt's OK sits in the middle when it is the only button (a shortfall, a message).
+class PromptButtons : public engine::Component {
+public:
+    Ref<eui::RectTransform> accept;
+    Ref<SceneObject> cancel;
+    void LateUpdate() override {
+        if (eui::RectTransform* r = accept.get())
+            r->anchoredPosition.x = cancel && cancel->activeSelf() ? -130.0f : 0.0f;
+    }
+};
+
 void BuildSound(engine::Scene& scene) {
     SceneObject& obj = scene.CreateObject("SoundManager");
     auto& source = obj.AddComponent<engine::AudioSource>();
@@ -198,6 +209,9 @@ void BuildPrompt(KitParts& parts) {
     auto& no = ui::Button(window, "CancelButton", "CANCEL", Box{{0.5f, 0}, {220, 60}, {130, 55}}, [&m] { m.ClosePromptPanel(); });
     m.accept = Ref<eui::Button>(&ok);
     m.cancel = Ref<eui::Button>(&no);
+    auto& layout = window.AddComponent<PromptButtons>();
+    layout.accept = Ref<eui::RectTransform>(ok.gameObject().GetComponent<eui::RectTransform>());
+    layout.cancel = Ref<SceneObject>(&no.gameObject());
     m.promptPanel = Ref<SceneObject>(&sheet);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/physics/Collider.h"
@@ -9,6 +10,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/runtime/Scene.h"
+#include "scenes/KitVehicles.h"
 #include "scenes/RacerLooks.h"
 
 namespace scenes {
@@ -18,37 +20,6 @@ using engine::Place;
 using engine::SceneObject;
 using engine::Vec3;
 using engine::Vec4;
-
-namespace {
-
-const Vec4 kWhite{1.0f};
-const Vec4 kDark{0.1f, 0.1f, 0.12f, 1.0f};
-
-// A low-poly coupe along +z, wheels on the ground; sub-meshes: 0 body, 1 trim, 2 rims.
-engine::MeshDataRef CarMesh() {
-    static const engine::MeshDataRef mesh = [] {
-        MeshBuilder b("KitCar");
-        b.BeginSubMesh();  // body
-        b.AddBox(Place(Vec3(0, 0.6f, 0)), Vec3(1.8f, 0.46f, 4.2f), kWhite);
-        b.AddBox(Place(Vec3(0, 0.42f, 1.7f), Vec3(12, 0, 0)), Vec3(1.7f, 0.3f, 0.9f), kWhite);  // nose
-        b.AddBox(Place(Vec3(0, 0.98f, -0.25f), Vec3(-4, 0, 0)), Vec3(1.5f, 0.45f, 2.0f), kWhite);
-        b.AddBox(Place(Vec3(0, 0.88f, -2.0f)), Vec3(1.6f, 0.08f, 0.35f), kWhite);  // wing
-        b.BeginSubMesh();  // trim: glass, tyres, grille
-        b.AddBox(Place(Vec3(0, 1.0f, -0.25f), Vec3(-4, 0, 0)), Vec3(1.52f, 0.32f, 1.8f), kDark);
-        b.AddBox(Place(Vec3(0, 0.45f, 2.11f)), Vec3(1.2f, 0.18f, 0.02f), kDark);
-        for (float x : {-0.95f, 0.95f})
-            for (float z : {-1.35f, 1.35f})
-                b.AddCylinder(Place(Vec3(x, 0.36f, z), Vec3(0, 0, 90)), 0.36f, 0.28f, 16, kDark);
-        b.BeginSubMesh();  // rims
-        for (float x : {-1.1f, 1.1f})
-            for (float z : {-1.35f, 1.35f})
-                b.AddCylinder(Place(Vec3(x, 0.36f, z), Vec3(0, 0, 90)), 0.22f, 0.02f, 12, kWhite);
-        return b.Build();
-    }();
-    return mesh;
-}
-
-}  // namespace
 
 SceneObject& BuildShowroomStage(engine::Scene& scene) {
     SceneObject& view = scene.CreateObject("ShowroomCamera");
@@ -72,22 +43,50 @@ SceneObject& BuildShowroomStage(engine::Scene& scene) {
     return stage.CreateChild("Vehicles");
 }
 
+namespace {
+
+void Draw(SceneObject& part, engine::MeshDataRef mesh, std::vector<engine::MaterialRef> materials) {
+    part.AddComponent<engine::MeshFilter>().mesh = engine::MeshSlot{mesh->name, engine::MeshKind::Custom, mesh};
+    part.AddComponent<engine::Renderer>().setSharedMaterials(std::move(materials));
+}
+
+engine::MaterialRef Plain(const std::string& name, Vec4 colour) {
+    auto m = std::make_shared<engine::Material>(name);
+    m->color = colour;
+    return m;
+}
+
+}  // namespace
+
 ShowroomVehicle ShowroomModel(SceneObject& stage, const KitVehicleRecord& vehicle) {
     SceneObject& model = stage.CreateChild(vehicle.name);
-    const bool car = vehicle.kind == KitVehicleKind::Car;
-    engine::MeshDataRef mesh = car ? CarMesh() : BikeMesh();
-    model.AddComponent<engine::MeshFilter>().mesh = engine::MeshSlot{mesh->name, engine::MeshKind::Custom, mesh};
     ShowroomVehicle out;
     out.model = &model;
     out.body = std::make_shared<engine::Material>("Body " + vehicle.name);
     out.rims = std::make_shared<engine::Material>("Rims " + vehicle.name);
-    auto trim = std::make_shared<engine::Material>("Trim " + vehicle.name);
-    trim->color = car ? kWhite : Vec4(0.12f, 0.12f, 0.14f, 1.0f);
-    model.AddComponent<engine::Renderer>().setSharedMaterials({out.body, trim, out.rims});
     auto& box = model.AddComponent<engine::BoxCollider>();
-    box.size = car ? Vec3(1.9f, 1.3f, 4.3f) : Vec3(0.7f, 1.4f, 2.1f);
+    if (vehicle.kind == KitVehicleKind::Car) {
+        // The race's own car: body and wheels from the kit's meshes, with the same shape.
+        const CarShape shape = KitCarShape(vehicle.name);
+        Draw(model.CreateChild("Body"), CarBodyMesh(shape),
+             {out.body, Plain("Glass " + vehicle.name, Vec4(1.0f)), Plain("Trim " + vehicle.name, Vec4(1.0f))});
+        const auto wheel = CarWheelMesh(shape.wheelRadius, 0.24f);
+        const engine::MaterialRef tyre = Plain("Tyre " + vehicle.name, Vec4(1.0f));
+        const float hx = 0.5f * shape.track, hz = 0.5f * shape.wheelbase;
+        for (const auto& [name, x, z] : {std::tuple{"FrontLeft", -hx, hz}, std::tuple{"FrontRight", hx, hz},
+                                         std::tuple{"RearLeft", -hx, -hz}, std::tuple{"RearRight", hx, -hz}}) {
+            SceneObject& w = model.CreateChild(name);
+            w.transform().setLocalPosition(Vec3(x, shape.wheelRadius, z));
+            Draw(w, wheel, {tyre, out.rims});
+        }
+        box.size = Vec3(shape.width, shape.clearance + shape.bodyHeight + shape.cabinHeight, shape.length);
+    } else {
+        // The racers' bike: paint, trim, metal (the rims' finish).
+        Draw(model, BikeMesh(), {out.body, Plain("Trim " + vehicle.name, Vec4(0.12f, 0.12f, 0.14f, 1.0f)), out.rims});
+        box.size = Vec3(0.7f, 1.4f, 2.1f);
+        model.transform().setLocalScale(Vec3(1.6f));  // a bike reads as small beside a car
+    }
     box.center = Vec3(0, box.size.y * 0.5f, 0);
-    if (!car) model.transform().setLocalScale(Vec3(1.6f));  // a bike reads as small beside a car
     // Three-quarters from the front as the showroom opens.
     model.transform().setLocalEulerAngles(Vec3(0, 215, 0));
     model.SetActive(false);

@@ -3,8 +3,8 @@
 // showroom vehicle, each with its own body and rim materials, plus the generated paint and rim
 // textures of the offers.
 //
-// The models come from a small builder (a low-poly car, or the racers' bike) until the kit's
-// vehicle templates can be shown here: ShowroomModel is the one place to swap.
+// The models are drawn with the race's own meshes (the kit cars' bodies and wheels, the racers'
+// bike) but none of the race template's physics or controllers.
 #include <vector>
 
 #include "platform/render/Material.h"

@@ -68,15 +68,7 @@ void Drivers(SceneObject& root, bool player) {
 }
 
 void BuildCar(SceneObject& root, const KitVehicleInfo& v, bool player) {
-    CarShape shape;
-    if (std::string(v.name) == "Ostrel") {  // the longer, lower one
-        shape.length = 4.5f;
-        shape.bodyHeight = 0.5f;
-        shape.cabinLength = 1.8f;
-        shape.cabinHeight = 0.42f;
-        shape.wheelbase = 2.75f;
-        shape.wheelRadius = 0.35f;
-    }
+    const CarShape shape = KitCarShape(v.name);
     Base(root, v, kCarMass, 0.85f, shape.length - 1.7f);
     const RacerColours colours = ColoursFor(v.name);
     SceneObject& visual = root.CreateChild("Body");
@@ -134,6 +126,19 @@ void BuildBike(SceneObject& root, const KitVehicleInfo& v, bool player) {
 }
 
 }  // namespace
+
+CarShape KitCarShape(std::string_view name) {
+    CarShape shape;
+    if (name == "Ostrel") {  // the longer, lower one
+        shape.length = 4.5f;
+        shape.bodyHeight = 0.5f;
+        shape.cabinLength = 1.8f;
+        shape.cabinHeight = 0.42f;
+        shape.wheelbase = 2.75f;
+        shape.wheelRadius = 0.35f;
+    }
+    return shape;
+}
 
 const std::vector<KitVehicleInfo>& KitVehicles() {
     static const std::vector<KitVehicleInfo> all = {

@@ -8,6 +8,7 @@
 
 #include "platform/runtime/Engine.h"
 #include "scenes/KitContent.h"
+#include "scenes/KitVehicleMeshes.h"
 
 namespace scenes {
 
@@ -20,6 +21,8 @@ struct KitVehicleInfo {
 const std::vector<KitVehicleInfo>& KitVehicles();
 const KitVehicleInfo* FindKitVehicle(const std::string& name);
 const char* KitVehicleKindName(KitVehicleKind kind);  // "car" or "bike"
+// The body proportions of a kit car (the race's and the showroom's models share them).
+CarShape KitCarShape(std::string_view name);
 
 engine::ObjectTemplate KitVehicleTemplate(const KitVehicleInfo& vehicle, bool player);
 // Every kit vehicle, driven by the computer.

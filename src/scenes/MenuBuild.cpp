@@ -1,5 +1,6 @@
 #include "scenes/MenuBuild.h"
 
+#include "career/SoundManager.h"
 #include "platform/runtime/SceneObject.h"
 
 namespace scenes::ui {
@@ -25,6 +26,24 @@ eui::Slider& Bar(SceneObject& parent, const std::string& name, const Box& box, f
     fill.type = eui::ImageType::Filled;
     slider.fillImage = engine::Ref<eui::Image>(&fill);
     return slider;
+}
+
+void SoundToggle(SceneObject& parent, const std::string& name, const std::string& caption,
+                 bool music, float y) {
+    SceneObject& row = Element(parent, name, Box{{0.5f, 0.5f}, {600, 70}, {0, y}});
+    Label(row, "Label", caption, Box{{0, 0.5f}, {300, 60}, {150, 0}}, 30,
+          eui::TextAnchor::MiddleLeft);
+    auto& widget = row.AddComponent<SoundManager>();
+    widget.isMusic = music;
+    const int key = music ? SoundManager::kMusicKey : SoundManager::kSoundKey;
+    auto& on = Button(row, "On", "ON", Box{{1, 0.5f}, {160, 60}, {-90, 0}},
+                      [&widget, key] { widget.ONButton(key); });
+    on.gameObject().GetComponent<eui::Image>()->color = eui::Color{0.1f, 0.6f, 0.2f, 1.0f};
+    auto& off = Button(row, "Off", "OFF", Box{{1, 0.5f}, {160, 60}, {-90, 0}},
+                       [&widget, key] { widget.OFFButton(key); });
+    off.gameObject().SetActive(false);
+    widget.ON = engine::Ref<eui::Button>(&on);
+    widget.OFF = engine::Ref<eui::Button>(&off);
 }
 
 eui::InputField& TextField(SceneObject& parent, const std::string& name,

@@ -25,6 +25,10 @@ SceneObject& Sheet(SceneObject& parent, const std::string& name, bool active,
                    eui::Color background = kSheet);
 // A read-only bar from 0 to `max` (the garage's stats).
 eui::Slider& Bar(SceneObject& parent, const std::string& name, const Box& box, float max);
+// One on/off row of the sound settings (sound effects, or music when `music`), centred `y`
+// above the middle: its label and the career's toggle with its ON and OFF buttons.
+void SoundToggle(SceneObject& parent, const std::string& name, const std::string& caption,
+                 bool music, float y);
 // A one-line text field with a placeholder.
 eui::InputField& TextField(SceneObject& parent, const std::string& name,
                            const std::string& placeholder, const Box& box, int characterLimit);

@@ -198,7 +198,7 @@ void BuildCompletePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupSc
     hud.driftResults.longestDrift = T(ui::Label(drift, "LongestDrift", "", Box{{0.5f, 0.5f}, {600, 40}, {0, -5}}, 26));
     auto medal = [&](const char* name, float x, eui::Color c) {
         auto& img = ui::Picture(drift, name, Box{{0.5f, 0.5f}, {80, 80}, {x, -80}}, c, "medal");
-        img.setEnabled(false);
+        img.gameObject().SetActive(false);  // the results show the medal won by activating it
         return Ref<eui::Image>(&img);
     };
     hud.driftResults.gold = medal("Gold", -100, eui::Color{1, 0.84f, 0, 1});

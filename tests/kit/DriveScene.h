@@ -21,6 +21,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/store/PreferenceStore.h"
+#include "support/FreshGame.h"
 
 namespace drive_test {
 
@@ -59,10 +60,9 @@ inline SceneObject& WallAlongZ(Scene& scene, float x, float z0, float z1) {
 
 enum class Kind { Car, Bike, CareerBike };
 
-class DriveTest : public ::testing::Test {
+class DriveTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
-    DriveTest() : store(PreferenceStore::Open(":memory:")) {
-        Prefs::Install(store.get());
+    DriveTest() {
         Log::SetEchoToStderr(false);
         InstallPhysics(engine);
         scene = &engine.CreateEmptyScene("Drive");
@@ -72,7 +72,6 @@ protected:
     }
     ~DriveTest() override {
         Log::SetEchoToStderr(true);
-        Prefs::Install(nullptr);
     }
 
     SceneObject& Vehicle(Kind kind, Vec3 position, float yaw = 0.0f,
@@ -122,8 +121,6 @@ protected:
     }
     void Seconds(float s) { Steps(int(s / Time::kFixedDeltaTime + 0.5f)); }
 
-    std::unique_ptr<PreferenceStore> store;
-    Engine engine;
     Scene* scene = nullptr;
 };
 

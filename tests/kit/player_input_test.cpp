@@ -15,18 +15,15 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Text.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 
 namespace {
 
-class PlayerInputTest : public ::testing::Test {
+class PlayerInputTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
-    PlayerInputTest() : store(PreferenceStore::Open(":memory:")) { Prefs::Install(store.get()); }
-    ~PlayerInputTest() override {
-        Input::SetBackend(nullptr);
-        Prefs::Install(nullptr);
-    }
+    ~PlayerInputTest() override { Input::SetBackend(nullptr); }
     // A racer with its controller and the input component; the scene goes live with it.
     Kestrix::Motorbike_Controller& Racer() {
         SceneObject& obj = scene.CreateObject("Player");
@@ -35,12 +32,10 @@ protected:
         return bike;
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) e.Tick(1.0f / 60);
+        for (int i = 0; i < n; ++i) engine.Tick(1.0f / 60);
     }
 
-    std::unique_ptr<PreferenceStore> store;
-    Engine e;
-    Scene& scene = e.CreateEmptyScene("Race");
+    Scene& scene = engine.CreateEmptyScene("Race");
     ScriptedInput& keys = ScriptedInput::Install();
     Kestrix::PlayerControl* input = nullptr;
 };
@@ -154,10 +149,10 @@ TEST_F(PlayerInputTest, TheFrameCounterShowsFramesPerSecondOfRealTime) {
     auto& text = label.AddComponent<ui::Text>();
     auto& counter = label.AddComponent<Kestrix::FrameCounter>();
     Time::setTimeScale(0.0f);  // paused: frames still count
-    for (int i = 0; i < 31; ++i) e.Tick(1.0f / 60);
+    for (int i = 0; i < 31; ++i) engine.Tick(1.0f / 60);
     EXPECT_EQ(counter.fps, 60);
     EXPECT_EQ(text.text, "60 FPS");
-    for (int i = 0; i < 17; ++i) e.Tick(1.0f / 30);
+    for (int i = 0; i < 17; ++i) engine.Tick(1.0f / 30);
     EXPECT_NEAR(counter.fps, 30, 1);  // the window's edge falls between frames
     EXPECT_EQ(text.text, std::to_string(counter.fps) + " FPS");
     Time::setTimeScale(1.0f);

@@ -43,6 +43,23 @@ TEST_F(KitMenuTest, EscapeWhileLoadingOrChoosingAModeChangesNothing) {
     }
 }
 
+TEST_F(KitMenuTest, TheModePanelIsLeftByItsOwnButtons) {
+    Open();
+    Press("Main/ModesButton");
+    EXPECT_EQ(menu->state, State::ModeSelection);
+    EXPECT_TRUE(Shown("Modes"));
+    EXPECT_FALSE(Shown("Main"));
+    Press("Modes/BackButton");
+    EXPECT_EQ(menu->state, State::Main);
+    EXPECT_TRUE(Shown("Main"));
+    EXPECT_FALSE(Shown("Modes"));
+    Press("Main/ModesButton");
+    Press("Modes/SingleRaceButton");
+    EXPECT_EQ(menu->state, State::TrackSelect);
+    EXPECT_TRUE(Shown("Tracks"));
+    EXPECT_FALSE(Shown("Modes"));
+}
+
 TEST_F(KitMenuTest, SettingsPressedTwiceReturnsToWhereItWasOpened) {
     Open();
     const struct {

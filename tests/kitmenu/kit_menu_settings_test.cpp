@@ -60,6 +60,29 @@ TEST_F(KitSettingsTest, EachControlStoresItsValueAndTheNextStartRestoresItWithou
     EXPECT_EQ(store->GetString(Keys::MobileControlType), "Tilt");
 }
 
+// Every write that would change the file fails while another connection holds its write lock, so
+// the errors show what a start changes: with everything stored, nothing.
+TEST_F(KitSettingsTest, TheRestoreAtStartChangesNothingStored) {
+    store->SetInt(Keys::TotalCoins, 10);
+    store->SetFloat(Keys::MasterVolume, 0.3f);
+    store->SetString(Keys::PlayerName, "Ada");
+    store->SetString(Keys::MobileControlType, "Tilt");
+    store->SetString(Keys::AutoAcceleration, "True");
+    store->SetInt(Keys::GraphicLevel, 2);
+    Open();
+    storetest::RawDb other(dir.File("prefs.sqlite"));
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    engine::LogCapture log;
+    Open();
+    other.Exec("ROLLBACK");
+    std::vector<std::string> failed;
+    for (const engine::LogLine& line : log.Lines())
+        if (line.text.rfind("STORE: ", 0) == 0) failed.push_back(line.text);
+    EXPECT_TRUE(failed.empty()) << failed.front();
+    EXPECT_TRUE(Toggle("TiltSteer").isOn());
+    EXPECT_FLOAT_EQ(menu->masterVolume->value(), 0.3f);
+}
+
 TEST_F(KitSettingsTest, TheSteeringTogglesAlwaysSelectTheirModeAndNeverCallEachOther) {
     Open();
     Press("TopBar/SettingsButton");

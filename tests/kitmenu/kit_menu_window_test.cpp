@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "LsanSuppressions.h"
 #include "core/Keys.h"
 #include "platform/render/Screenshot.h"
 #include "platform/store/PreferenceStore.h"
@@ -127,6 +128,8 @@ TEST_F(KitMenuWindow, TheShowroomShowsTheBoughtCarInItsNewPaintAndTheRaceLaunche
         "3.5 quit\n",
         "--screenshot '" + (dir_ / "launch.png").string() + "'");
     ASSERT_EQ(race.exitCode, 0) << race.output;
+    EXPECT_EQ(race.output.find("KITMENU: "), std::string::npos) << "the track did not load:\n" << race.output;
+    EXPECT_EQ(race.output.find("UI: "), std::string::npos) << "a press was refused:\n" << race.output;
     auto store = engine::PreferenceStore::Open((dir_ / "preferences.sqlite").string());
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->GetInt(Keys::SelectedVehicle, -1), 1);

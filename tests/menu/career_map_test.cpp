@@ -17,6 +17,7 @@
 #include "services/Receivers.h"
 #include "services/RecordingAdPackage.h"
 #include "services/ZbAds.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 
@@ -26,10 +27,9 @@ const ui::Color kSceneColour{0.2f, 0.3f, 0.4f, 1.0f};
 const ui::Color kGreen{0, 1, 0, 1};
 const ui::Color kRed{1, 0, 0, 1};
 
-class CareerMapTest : public ::testing::Test {
+class CareerMapTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
     void SetUp() override {
-        Prefs::Install(store.get());
         Ads::Install(ads);
         ads->defaultInterstitialReady = true;
         int index = 2;
@@ -39,7 +39,6 @@ protected:
             });
         engine.RegisterScene("MainMenuQuor", 1, [this](Scene& s) { Build(s); });
     }
-    void TearDown() override { Prefs::Install(nullptr); }
 
     void Build(Scene& s) {
         SceneObject& panel = s.CreateObject("LevelMap");
@@ -86,10 +85,8 @@ protected:
     }
 
     servicetest::ServiceSandbox box;
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(":memory:");
     std::shared_ptr<servicetest::RecordingAdPackage> ads =
         std::make_shared<servicetest::RecordingAdPackage>();
-    Engine engine;
     CareerManager* map = nullptr;
     ui::CircularScrollList* list = nullptr;
     std::vector<std::pair<std::string, int>> loads;  // scene built, "CurrentLevel" at that moment

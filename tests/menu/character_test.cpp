@@ -13,15 +13,14 @@
 #include "platform/ui/CircularScrollList.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 
 namespace {
 
-class CharacterTest : public ::testing::Test {
+class CharacterTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
-    void SetUp() override { Prefs::Install(store.get()); }
-    void TearDown() override { Prefs::Install(nullptr); }
 
     Ref<SceneObject> Flag(SceneObject& parent, const std::string& name, bool active) {
         SceneObject& o = parent.CreateChild(name);
@@ -95,8 +94,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(":memory:");
-    Engine engine;
     QuorMenu* menu = nullptr;
     PlayerProfileHandler* profile = nullptr;
     CharacterManager* chars = nullptr;

@@ -115,7 +115,7 @@ TEST_F(FreeRideMenu, EveryCanvasIsLeftByTheBackKey) {
     };
     const Case cases[] = {
         {&UIManager::EnableProfile, "ProfileCanvas", nullptr},
-        {&UIManager::EnableCharactere, "CharacterCanvas", nullptr},
+        {&UIManager::EnableCharactere, "CharacterCanvas", "MainMenuCanvas"},
         {&UIManager::EnableGarage, "GarageCanvas", "MainMenuCanvas"},
         {&UIManager::EnableSetting, "SettingCanvas", nullptr},
         {&UIManager::EnableStore, "StoreCanvas", nullptr},

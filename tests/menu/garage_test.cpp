@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 
@@ -24,10 +25,8 @@ struct BikeSpec {
     bool unlocked;
 };
 
-class GarageTest : public ::testing::Test {
+class GarageTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
-    void SetUp() override { Prefs::Install(store.get()); }
-    void TearDown() override { Prefs::Install(nullptr); }
 
     template <class T>
     T& Make(SceneObject& parent, const std::string& name) {
@@ -95,8 +94,6 @@ protected:
     const BikeAttributes& bike(int k) { return g().bikeAttributes[size_t(k)]; }
     int Coins() const { return profile->TotalCoins; }
 
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(":memory:");
-    Engine engine;
     PlayerProfileHandler* profile = nullptr;
     GarageManager* garage = nullptr;
 };

@@ -11,15 +11,15 @@
 #include "platform/store/PreferenceStore.h"
 #include "services/RecordingAdPackage.h"
 #include "services/ZbAds.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 
 namespace {
 
-class QuorMenuTest : public ::testing::Test {
+class QuorMenuTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
     void SetUp() override {
-        Prefs::Install(store.get());
         Ads::Install(ads);
         Scene& s = engine.CreateEmptyScene("MainMenuQuor");
         s.CreateObject("AdsManager").AddComponent<ZbAds>();
@@ -36,7 +36,6 @@ protected:
         ads->defaultInterstitialReady = true;
         ads->calls.clear();
     }
-    void TearDown() override { Prefs::Install(nullptr); }
 
     std::vector<int> Shown() const {
         std::vector<int> out;
@@ -49,10 +48,8 @@ protected:
     }
 
     servicetest::ServiceSandbox box;
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(":memory:");
     std::shared_ptr<servicetest::RecordingAdPackage> ads =
         std::make_shared<servicetest::RecordingAdPackage>();
-    Engine engine;
     QuorMenu* menu = nullptr;
 };
 

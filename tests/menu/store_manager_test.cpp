@@ -9,6 +9,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "services/Receivers.h"
 #include "services/ZbAds.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 using servicetest::AdSetup;
@@ -17,10 +18,8 @@ using servicetest::StoreScreen;
 
 namespace {
 
-class StoreManagerTest : public ::testing::Test {
+class StoreManagerTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
-    void SetUp() override { Prefs::Install(prefs.get()); }
-    void TearDown() override { Prefs::Install(nullptr); }
 
     // The menu scene with its ad controller and store screen, networks set up as given.
     void Open(const AdSetup& setup, bool withAdController = true) {
@@ -36,9 +35,7 @@ protected:
     int Coins() const { return Prefs::GetInt(Keys::TotalCoins); }
 
     ServiceSandbox box;
-    std::unique_ptr<PreferenceStore> prefs = PreferenceStore::Open(":memory:");
     LogCapture log;
-    Engine engine;
     StoreScreen shop;
 };
 

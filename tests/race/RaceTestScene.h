@@ -26,6 +26,7 @@
 #include "race/RankManager.h"
 #include "race/Statistics.h"
 #include "race/WaypointCircuit.h"
+#include "support/FreshGame.h"
 
 namespace racetest {
 
@@ -140,14 +141,12 @@ inline void BuildRaceScene(Scene& scene, const RaceSceneOptions& o = {}) {
     raceUi.rewardTexts.rewardTrack = text(completePanel, "RewardTrack");
 }
 
-class RaceSceneFixture {
+class RaceSceneFixture : public testsupport::FreshGame {
 public:
-    RaceSceneFixture() : store(PreferenceStore::Open(":memory:")) {
-        Prefs::Install(store.get());
+    RaceSceneFixture() {
         InstallPhysics(engine);
         RegisterVehicles();
     }
-    ~RaceSceneFixture() { Prefs::Install(nullptr); }
 
     void Load(const RaceSceneOptions& o = {}) {
         engine.RegisterScene("GamePlay", 2, [o](Scene& s) { BuildRaceScene(s, o); });
@@ -166,8 +165,6 @@ public:
         return p ? p->GetComponent<Kestrix::Statistics>() : nullptr;
     }
 
-    std::unique_ptr<PreferenceStore> store;
-    Engine engine;
 };
 
 }  // namespace racetest

@@ -20,6 +20,7 @@
 #include "scenes/RaceScene.h"
 #include "scenes/RacerLooks.h"
 #include "scenes/RacerTemplates.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 
@@ -122,11 +123,9 @@ TEST(RacerLooks, NameLabelsInTheStockLookAreRestyledForTheChaseCamera) {
     EXPECT_EQ(own.color, ui::colors::Red);  // a label the game styled keeps its look
 }
 
-class RaceSceneLooks : public ::testing::Test {
+class RaceSceneLooks : public ::testing::Test, protected testsupport::FreshGame {
 protected:
     void SetUp() override {
-        store = PreferenceStore::Open(":memory:");
-        Prefs::Install(store.get());
         NullAudioBackend::Install();
         InstallPhysics(engine);
         scenes::RegisterRacerTemplates();
@@ -135,14 +134,11 @@ protected:
         Random::InitState(5);
         ASSERT_TRUE(engine.LoadNow("GamePlay"));
     }
-    void TearDown() override { Prefs::Install(nullptr); }
     SceneObject* Root(const char* name) {
         for (const auto& r : engine.activeScene()->roots())
             if (r->name() == name) return r.get();
         return nullptr;
     }
-    std::unique_ptr<PreferenceStore> store;
-    Engine engine;
 };
 
 TEST_F(RaceSceneLooks, ABareRaceSceneIsDressedOnceWithSceneryCamerasAndRacers) {

@@ -8,6 +8,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "services/PolicyManager.h"
 #include "services/SplashScreen.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 
@@ -20,10 +21,8 @@ struct FirstScene {
     SceneObject* loading = nullptr;
 };
 
-class PolicyTest : public ::testing::Test {
+class PolicyTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
-    void SetUp() override { Prefs::Install(store.get()); }
-    void TearDown() override { Prefs::Install(nullptr); }
 
     // A run of the game: the first scene (build 0) and a menu (build 1) that counts its loads.
     void Launch(bool withLoading = true) {
@@ -48,7 +47,6 @@ protected:
     }
     std::string Active() const { return SceneManager::ActiveSceneName(); }
 
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(":memory:");
     std::unique_ptr<Engine> engine;
     FirstScene first;
     int menuLoads = 0;

@@ -9,6 +9,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "services/Receivers.h"
 #include "services/ZbAdsOld.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 using servicetest::LevelScreen;
@@ -16,20 +17,15 @@ using servicetest::StoreScreen;
 
 namespace {
 
-class ZbAdsOldTest : public ::testing::Test {
+class ZbAdsOldTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
     void SetUp() override {
-        Prefs::Install(store.get());
-        PlayerData::currency = 0;  // the wallet's cache lives for the whole run
         scene = &engine.CreateEmptyScene("MainMenuQuor");
         old = &scene->CreateObject("OldAds").AddComponent<ZbAdsOld>();
     }
-    void TearDown() override { Prefs::Install(nullptr); }
 
     servicetest::ServiceSandbox box;
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(":memory:");
     LogCapture log;
-    Engine engine;
     Scene* scene = nullptr;
     ZbAdsOld* old = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "services/Receivers.h"
 #include "services/RecordingAdPackage.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 using servicetest::LevelScreen;
@@ -21,15 +22,12 @@ using Calls = std::vector<std::string>;
 
 namespace {
 
-class ZbAdsTest : public ::testing::Test {
+class ZbAdsTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
     void SetUp() override {
-        Prefs::Install(store.get());
-        PlayerData::currency = 0;  // the wallet's cache lives for the whole run
         Ads::Install(ads);
         scene = &engine.CreateEmptyScene("MainMenuQuor");
     }
-    void TearDown() override { Prefs::Install(nullptr); }
 
     ZbAds& AddController(Scene& s) { return s.CreateObject("AdsManager").AddComponent<ZbAds>(); }
     // A controller that has been shown once (package initialised), with the calls so far cleared.
@@ -41,10 +39,8 @@ protected:
     }
 
     servicetest::ServiceSandbox box;
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(":memory:");
     std::shared_ptr<RecordingAdPackage> ads = std::make_shared<RecordingAdPackage>();
     LogCapture log;
-    Engine engine;
     Scene* scene = nullptr;
 };
 

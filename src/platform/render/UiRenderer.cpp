@@ -338,7 +338,13 @@ void UiRenderer::DrawImage(const ui::Image& img, SceneObject& obj, const Rect& r
     if (fill.empty()) return;
 
     if (!img.sprite.empty()) {
-        ui::DrawSprite(batch_, img.sprite, r, c, fill, fontOk_ ? &font_ : nullptr);
+        ui::Image::SpriteLookup& lookup = img.spriteLookup;
+        if (lookup.shape < 0 || lookup.name != img.sprite) {
+            lookup.name = img.sprite;
+            lookup.shape = int(ui::ResolveSprite(img.sprite));
+        }
+        ui::DrawSprite(batch_, ui::SpriteShape(lookup.shape), img.sprite, r, c, fill,
+                       fontOk_ ? &font_ : nullptr);
         return;
     }
     const bool isButtonFace = owner && dynamic_cast<ui::Button*>(owner) && !UnderDropdownList(obj);
@@ -488,7 +494,7 @@ void UiRenderer::DrawControlLook(SceneObject& obj, const Rect& r, float alphaMul
                 if (reversed) filled.y = track.y + track.height * (1 - t);
             }
             batch_.RoundBox(filled, thick * 0.5f, Color{0.25f, 0.6f, 1.0f, dim});
-            const float knob = std::min(r.width, r.height) * (horizontal ? 1.0f : 1.0f);
+            const float knob = std::min(r.width, r.height);
             const Vec2 at = horizontal ? Vec2{track.x + track.width * k, r.y + r.height * 0.5f}
                                        : Vec2{r.x + r.width * 0.5f, track.y + track.height * k};
             const Color knobColor = slider->isPressed() ? Color{0.8f, 0.85f, 0.95f, dim}
@@ -503,7 +509,7 @@ void UiRenderer::DrawControlLook(SceneObject& obj, const Rect& r, float alphaMul
             batch_.RoundBox(box, s * 0.15f, Color{1, 1, 1, 0.9f * dim});
             batch_.RoundBox(Inset(box, 2, 2, 2, 2), s * 0.12f, Color{0.15f, 0.15f, 0.2f, dim});
             if (toggle->isOn())
-                ui::DrawSprite(batch_, "checkmark", Inset(box, s * 0.15f, s * 0.15f, s * 0.15f, s * 0.15f),
+                ui::DrawSprite(batch_, ui::SpriteShape::Checkmark, "checkmark", Inset(box, s * 0.15f, s * 0.15f, s * 0.15f, s * 0.15f),
                                Color{0.3f, 1.0f, 0.4f, dim}, ui::FullSquare(), nullptr);
         }
     }

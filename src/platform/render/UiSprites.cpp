@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "platform/render/UiFont.h"
 
@@ -109,32 +110,70 @@ Rect CentredSquare(const Rect& r) {
     return Rect{r.x + (r.width - s) * 0.5f, r.y + (r.height - s) * 0.5f, s, s};
 }
 
-bool IsKnownSprite(std::string_view raw) {
+SpriteShape ResolveSprite(std::string_view raw) {
     const std::string n = Lower(raw);
-    static constexpr std::string_view kNames[] = {
-        "lamp", "light", "medal", "wrong-way", "turbo", "nitro", "arrow", "arrow-left",
-        "arrow-right", "arrow-up", "arrow-down", "steering-wheel", "checkmark", "knob", "handle",
-        "coin", "star", "lock", "pause", "play", "circle", "disc", "ring", "rounded", "panel",
-        "background", "uisprite", "splash-logo", "logo", "gauge", "pointing-hand"};
-    for (std::string_view k : kNames)
-        if (n == k) return true;
-    return n.rfind("avatar", 0) == 0 || n.rfind("rider", 0) == 0 || n.rfind("bike", 0) == 0 || n.rfind("level", 0) == 0 ||
-           n.rfind("track", 0) == 0;
+    static constexpr std::pair<std::string_view, SpriteShape> kNames[] = {
+        {"lamp", SpriteShape::Lamp},
+        {"light", SpriteShape::Lamp},
+        {"medal", SpriteShape::Medal},
+        {"wrong-way", SpriteShape::WrongWay},
+        {"turbo", SpriteShape::Turbo},
+        {"nitro", SpriteShape::Turbo},
+        {"arrow", SpriteShape::ArrowRight},
+        {"arrow-right", SpriteShape::ArrowRight},
+        {"arrow-left", SpriteShape::ArrowLeft},
+        {"arrow-up", SpriteShape::ArrowUp},
+        {"arrow-down", SpriteShape::ArrowDown},
+        {"steering-wheel", SpriteShape::SteeringWheel},
+        {"checkmark", SpriteShape::Checkmark},
+        {"knob", SpriteShape::Knob},
+        {"handle", SpriteShape::Knob},
+        {"coin", SpriteShape::Coin},
+        {"star", SpriteShape::Star},
+        {"lock", SpriteShape::Lock},
+        {"pause", SpriteShape::Pause},
+        {"play", SpriteShape::Play},
+        {"circle", SpriteShape::Disc},
+        {"disc", SpriteShape::Disc},
+        {"ring", SpriteShape::Ring},
+        {"rounded", SpriteShape::Panel},
+        {"panel", SpriteShape::Panel},
+        {"background", SpriteShape::Panel},
+        {"uisprite", SpriteShape::Panel},
+        {"splash-logo", SpriteShape::Gauge},
+        {"logo", SpriteShape::Gauge},
+        {"gauge", SpriteShape::Gauge},
+        {"pointing-hand", SpriteShape::PointingHand},
+    };
+    for (const auto& [name, shape] : kNames)
+        if (n == name) return shape;
+    if (n.rfind("bike", 0) == 0) return SpriteShape::Bike;
+    if (n.rfind("level", 0) == 0 || n.rfind("track", 0) == 0) return SpriteShape::Track;
+    if (n.rfind("avatar", 0) == 0) return SpriteShape::Avatar;
+    if (n.rfind("rider", 0) == 0) return SpriteShape::Rider;
+    return SpriteShape::Unknown;
 }
+
+bool IsKnownSprite(std::string_view name) { return ResolveSprite(name) != SpriteShape::Unknown; }
 
 void DrawSprite(UiBatch& b, std::string_view name, const Rect& box, Color c,
                 const FillPolygon& fill, const FontAtlas* font) {
-    const std::string n = Lower(name);
+    DrawSprite(b, ResolveSprite(name), name, box, c, fill, font);
+}
+
+void DrawSprite(UiBatch& b, SpriteShape shape, std::string_view name, const Rect& box, Color c,
+                const FillPolygon& fill, const FontAtlas* font) {
+    using S = SpriteShape;
     const bool whole = Whole(fill);
     const Rect sq = CentredSquare(box);
 
-    if (n == "lamp" || n == "light") {
+    if (shape == S::Lamp) {
         b.Ellipse(sq, Shade(c, 0.55f), 0.0f, fill);
         b.Ellipse(Sub(sq, 0.08f, 0.08f, 0.92f, 0.92f), c, 0.0f, fill);
         if (whole) b.Ellipse(Sub(sq, 0.22f, 0.5f, 0.52f, 0.8f), Tint(c, 0.8f, 0.45f));
         return;
     }
-    if (n == "medal") {
+    if (shape == S::Medal) {
         if (whole) {
             const Color ribbon = Shade(c, 0.6f);
             b.Quad(P(sq, 0.22f, 1.0f), P(sq, 0.42f, 1.0f), P(sq, 0.58f, 0.5f), P(sq, 0.38f, 0.5f), ribbon);
@@ -146,7 +185,7 @@ void DrawSprite(UiBatch& b, std::string_view name, const Rect& box, Color c,
         if (whole) Star(b, Sub(disc, 0.25f, 0.25f, 0.75f, 0.75f), Tint(c, 0.5f));
         return;
     }
-    if (n == "wrong-way") {
+    if (shape == S::WrongWay) {
         // A U-turn: up the right, over the top, down the left into an arrow head.
         b.Solid(Sub(sq, 0.62f, 0.12f, 0.82f, 0.55f), c, FullSquare());
         b.Ellipse(Sub(sq, 0.18f, 0.23f, 0.82f, 0.87f), c, 0.375f,
@@ -155,7 +194,7 @@ void DrawSprite(UiBatch& b, std::string_view name, const Rect& box, Color c,
         b.Triangle(P(sq, 0.06f, 0.4f), P(sq, 0.5f, 0.4f), P(sq, 0.28f, 0.1f), c);
         return;
     }
-    if (n == "turbo" || n == "nitro") {
+    if (shape == S::Turbo) {
         if (!whole) {
             b.Ellipse(sq, c, 0.0f, fill);
             return;
@@ -169,17 +208,17 @@ void DrawSprite(UiBatch& b, std::string_view name, const Rect& box, Color c,
         b.Convex({kinkHigh, kinkLow, tip, right}, bolt);
         return;
     }
-    if (n == "arrow" || n == "arrow-right" || n == "arrow-left" || n == "arrow-up" ||
-        n == "arrow-down") {
+    if (shape == S::ArrowRight || shape == S::ArrowLeft || shape == S::ArrowUp ||
+        shape == S::ArrowDown) {
         float a = 0.0f;
-        if (n == "arrow-left") a = kPi;
-        if (n == "arrow-up") a = kPi / 2;
-        if (n == "arrow-down") a = -kPi / 2;
+        if (shape == S::ArrowLeft) a = kPi;
+        if (shape == S::ArrowUp) a = kPi / 2;
+        if (shape == S::ArrowDown) a = -kPi / 2;
         if (whole) Arrow(b, sq, a, c);
         else b.Solid(sq, c, fill);
         return;
     }
-    if (n == "steering-wheel") {
+    if (shape == S::SteeringWheel) {
         b.Ellipse(sq, c, 0.74f, fill);
         if (whole) {
             const Vec2 hub = P(sq, 0.5f, 0.5f);
@@ -193,30 +232,30 @@ void DrawSprite(UiBatch& b, std::string_view name, const Rect& box, Color c,
         }
         return;
     }
-    if (n == "checkmark") {
+    if (shape == S::Checkmark) {
         if (!whole) return b.Solid(sq, c, fill);
         const float w = sq.width * 0.16f;
         b.Line(P(sq, 0.12f, 0.52f), P(sq, 0.42f, 0.2f), w, c);
         b.Line(P(sq, 0.38f, 0.18f), P(sq, 0.9f, 0.85f), w, c);
         return;
     }
-    if (n == "knob" || n == "handle") {
+    if (shape == S::Knob) {
         b.Ellipse(sq, Shade(c, 0.6f), 0.0f, fill);
         b.Ellipse(Sub(sq, 0.12f, 0.12f, 0.88f, 0.88f), c, 0.0f, fill);
         return;
     }
-    if (n == "coin") {
+    if (shape == S::Coin) {
         b.Ellipse(sq, Shade(c, 0.7f), 0.0f, fill);
         b.Ellipse(Sub(sq, 0.1f, 0.1f, 0.9f, 0.9f), c, 0.0f, fill);
         b.Ellipse(Sub(sq, 0.22f, 0.22f, 0.78f, 0.78f), Shade(c, 0.85f), 0.85f, fill);
         return;
     }
-    if (n == "star") {
+    if (shape == S::Star) {
         if (whole) Star(b, sq, c);
         else b.Ellipse(sq, c, 0.0f, fill);
         return;
     }
-    if (n == "lock") {
+    if (shape == S::Lock) {
         b.Ellipse(Sub(sq, 0.25f, 0.35f, 0.75f, 0.95f), c, 0.6f, {{0, 0.5f}, {1, 0.5f}, {1, 1}, {0, 1}});
         b.Solid(Sub(sq, 0.25f, 0.5f, 0.33f, 0.65f), c);
         b.Solid(Sub(sq, 0.67f, 0.5f, 0.75f, 0.65f), c);
@@ -224,29 +263,29 @@ void DrawSprite(UiBatch& b, std::string_view name, const Rect& box, Color c,
         b.Ellipse(Sub(sq, 0.44f, 0.22f, 0.56f, 0.36f), Shade(c, 0.4f));
         return;
     }
-    if (n == "pause") {
+    if (shape == S::Pause) {
         b.Solid(Sub(sq, 0.25f, 0.15f, 0.42f, 0.85f), c, fill);
         b.Solid(Sub(sq, 0.58f, 0.15f, 0.75f, 0.85f), c, fill);
         return;
     }
-    if (n == "play") {
+    if (shape == S::Play) {
         if (whole) b.Triangle(P(sq, 0.25f, 0.15f), P(sq, 0.85f, 0.5f), P(sq, 0.25f, 0.85f), c);
         else b.Solid(sq, c, fill);
         return;
     }
-    if (n == "circle" || n == "disc") {
+    if (shape == S::Disc) {
         b.Ellipse(sq, c, 0.0f, fill);
         return;
     }
-    if (n == "ring") {
+    if (shape == S::Ring) {
         b.Ellipse(sq, c, 0.8f, fill);
         return;
     }
-    if (n == "rounded" || n == "panel" || n == "background" || n == "uisprite") {
+    if (shape == S::Panel) {
         b.RoundBox(box, std::min(box.width, box.height) * 0.15f, c, fill);
         return;
     }
-    if (n == "splash-logo" || n == "logo" || n == "gauge") {
+    if (shape == S::Gauge) {
         // A rev counter past the red line: a half dial, its red zone and the needle in it.
         const float h = std::min(box.height, box.width * 0.5f);
         const Rect dial{box.x + box.width * 0.5f - h, box.y + (box.height - h) * 0.5f - h, 2 * h, 2 * h};
@@ -262,7 +301,7 @@ void DrawSprite(UiBatch& b, std::string_view name, const Rect& box, Color c,
         b.Ellipse(Rect{hub.x - h * 0.14f, hub.y - h * 0.14f, h * 0.28f, h * 0.28f}, Shade(c, 0.9f));
         return;
     }
-    if (n == "pointing-hand") {
+    if (shape == S::PointingHand) {
         // A gloved hand pointing down at what it shows.
         if (!whole) return b.RoundBox(sq, sq.width * 0.2f, c, fill);
         const Color glove = Tint(c, 0.1f), edge = Shade(c, 0.55f);
@@ -273,7 +312,7 @@ void DrawSprite(UiBatch& b, std::string_view name, const Rect& box, Color c,
         b.RoundBox(Sub(sq, 0.26f, 0.84f, 0.78f, 1.0f), sq.width * 0.05f, Shade(c, 0.75f));
         return;
     }
-    if (n.rfind("bike", 0) == 0) {
+    if (shape == S::Bike) {
         // A motorbike from the side, in a colour of its own per name.
         const Color paint = Times(HashColor(name), c);
         const Rect bx = box.width > box.height * 1.6f
@@ -297,32 +336,32 @@ void DrawSprite(UiBatch& b, std::string_view name, const Rect& box, Color c,
         b.Line(P(bx, 0.74f, 0.82f), P(bx, 0.66f, 0.9f), bx.height * 0.04f, tyre);  // bars
         return;
     }
-    if (n.rfind("level", 0) == 0 || n.rfind("track", 0) == 0) {
+    if (shape == S::Track) {
         // A circuit seen from above on a tile: a loop of road with its start line, shaped a
         // little differently per name.
         const Color tile = Times(HashColor(name), c);
         const float radius = std::min(box.width, box.height) * 0.12f;
         b.RoundBox(box, radius, tile, fill);
         if (!whole) return;
-        const uint32_t shape = uint32_t(name.empty() ? 0 : uint8_t(name.back())) % 3;
-        const Rect loop = shape == 0   ? Sub(box, 0.14f, 0.3f, 0.86f, 0.7f)
-                          : shape == 1 ? Sub(box, 0.25f, 0.2f, 0.75f, 0.8f)
+        const uint32_t layout = uint32_t(name.empty() ? 0 : uint8_t(name.back())) % 3;
+        const Rect loop = layout == 0   ? Sub(box, 0.14f, 0.3f, 0.86f, 0.7f)
+                          : layout == 1 ? Sub(box, 0.25f, 0.2f, 0.75f, 0.8f)
                                        : Sub(box, 0.18f, 0.25f, 0.82f, 0.75f);
         const float road = std::min(loop.width, loop.height) * 0.16f;
-        const float turn = std::min(loop.width, loop.height) * (shape == 2 ? 0.2f : 0.45f);
+        const float turn = std::min(loop.width, loop.height) * (layout == 2 ? 0.2f : 0.45f);
         b.RoundBox(loop, turn, Color{0.12f, 0.12f, 0.14f, 0.85f * c.a});
         b.RoundBox(Inset(loop, road), std::max(0.0f, turn - road), tile);
         const Vec2 a = P(loop, 0.5f, 0.0f);
         b.Solid(Rect{a.x - road * 0.15f, a.y, road * 0.3f, road}, Color{1, 1, 1, c.a});
         return;
     }
-    if (n.rfind("avatar", 0) == 0 || n.rfind("rider", 0) == 0) {
+    if (shape == S::Avatar || shape == S::Rider) {
         // Head and shoulders on a tile; a rider wears a helmet with its visor.
         const Color tone = Times(HashColor(name), c);
         b.RoundBox(sq, sq.width * 0.12f, Shade(tone, 0.5f), fill);
         if (!whole) return;
         const Color person = Tint(tone, 0.55f);
-        const bool rider = n.rfind("rider", 0) == 0;
+        const bool rider = shape == S::Rider;
         const Rect head = rider ? Sub(sq, 0.28f, 0.44f, 0.72f, 0.88f) : Sub(sq, 0.32f, 0.48f, 0.68f, 0.84f);
         b.Ellipse(head, rider ? Tint(tone, 0.25f) : person);
         if (rider) b.RoundBox(Sub(head, 0.2f, 0.38f, 0.95f, 0.62f), head.height * 0.1f, Color{0.1f, 0.1f, 0.14f, c.a});

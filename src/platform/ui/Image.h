@@ -25,6 +25,14 @@ public:
     bool fillClockwise = true;
     bool preserveAspect = false;
 
+    // What the renderer made of `sprite`, kept so a frame does not look the name up again; it
+    // is looked up anew when `sprite` no longer matches `name`.
+    struct SpriteLookup {
+        std::string name;
+        int shape = -1;  // the renderer's own code for the shape; -1 not looked up
+    };
+    mutable SpriteLookup spriteLookup;
+
     // Share of a filled image that is drawn, 0..1. Out-of-range values are clamped and NaN
     // reads as 0, so a bad gauge value shows empty rather than garbage.
     float fillAmount() const { return fillAmount_; }

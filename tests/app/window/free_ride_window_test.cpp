@@ -1,7 +1,7 @@
 // The free ride in the game's window pieces, clicked through with the mouse as a player would:
 // from the career's start screen through the free-ride menu and the showroom to a ride on
 // level 3, saved as PNGs: the showroom with its bike, and the ride (level, bike, HUD with the
-// speed and the steering buttons), then the pause menu.
+// speed and the steering buttons), the pause menu, a restart and the way back to the menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,6 +104,22 @@ TEST_F(FreeRideWindow, ClickingThroughToARideOnLevel3ShowsTheLevelTheBikeAndTheH
     EXPECT_GT(NewBrightPixels(paused, full, resume), 20) << "the pause menu is not drawn";
     Click("PauseCanvas/ResumeButton");
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+
+    // Restart from the pause menu: the same ride again, at normal speed; then back to the menu.
+    Click("GamePlayCanvas/PauseButton");
+    Click("PauseCanvas/RestartButton");
+    Tick(2);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    controller = engine_->Find("MainMenuController")->GetComponent<MainMenuController>();
+    ASSERT_TRUE(controller->RiddenBike());
+    EXPECT_EQ(controller->RiddenBike()->name(), "Bike2");
+    Click("GamePlayCanvas/PauseButton");
+    Click("PauseCanvas/MenuButton");
+    ASSERT_TRUE(InScene("MainMenu"));
+    Tick(2);
+    const PixelImage menu = ThroughPng(Render(kW, kH), "free-ride-menu-again");
+    const PixelRect play = ScreenRectOf("MainMenuCanvas/PlayButton", kW, kH);
+    EXPECT_GT(NewBrightPixels(menu, full, play), 20) << "the free-ride menu is not drawn";
 }
 
 }  // namespace

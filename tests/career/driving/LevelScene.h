@@ -24,15 +24,15 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Slider.h"
+#include "support/FreshGame.h"
 
 namespace level_test {
 
 using namespace engine;
 
-class LevelTest : public ::testing::Test {
+class LevelTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
-    LevelTest() : store(PreferenceStore::Open(":memory:")) {
-        Prefs::Install(store.get());
+    LevelTest() {
         NullAudioBackend::Install();
         Log::SetEchoToStderr(false);
         InstallPhysics(engine);
@@ -48,7 +48,6 @@ protected:
     ~LevelTest() override {
         Time::setTimeScale(1.0f);
         Log::SetEchoToStderr(true);
-        Prefs::Install(nullptr);
     }
 
     // The level controller, created live (it reads the level keys now).
@@ -95,8 +94,6 @@ protected:
         for (int i = 0; i < n; ++i) engine.Tick(dt);
     }
 
-    std::unique_ptr<PreferenceStore> store;
-    Engine engine;
     Scene* scene = nullptr;
     ui::Slider* gauge = nullptr;
     ChaseCamera* camera = nullptr;

@@ -5,19 +5,26 @@
 
 #include <cmath>
 
+#include "career/BikeHandling.h"
 #include "career/FreeRideAutopilot.h"
 #include "career/FreeRideOdometer.h"
 #include "core/Keys.h"
 #include "menu/FreeRideTestScene.h"
+#include "kit/MobileControlManager.h"
+#include "kit/VehicleController.h"
+#include "kit/TouchControls.h"
 #include "platform/packages/BikePhysicsController.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Math.h"
 #include "platform/ui/Slider.h"
 #include "scenes/BackKey.h"
 #include "scenes/FreeRideLevels.h"
+#include "scenes/FreeRideParts.h"
 #include "scenes/TrackMeshes.h"
 
 using namespace engine;
+using Kestrix::HoldButton;
+using Kestrix::TouchControls;
 using freeridetest::FreeRideScene;
 
 namespace {
@@ -71,6 +78,26 @@ TEST_F(FreeRide, EachLevelPutsEachBikeAtItsStartPlacement) {
             EXPECT_NEAR(std::remainder(yaw - start.yaw, 360.0f), 0.0f, 0.05f);
             EXPECT_EQ(eng->FindWithTag("Player"), c.Bikes[size_t(bike)].get());
         }
+    }
+}
+
+// Each bike rides with the showroom's stats: its top speed, and its braking, handling and
+// torque scaling the ride as the career garage's bars do.
+TEST_F(FreeRide, EachBikeRidesWithItsShowroomStats) {
+    const auto bikes = scenes::freeride::Bikes();
+    const engine::RideSettings plain;
+    for (int bike = 0; bike < 5; ++bike) {
+        SCOPED_TRACE(bike);
+        Choose(0, bike);
+        ASSERT_TRUE(eng->LoadNow("Completeplayer"));
+        const auto* physics = Controller().RiddenBike()->GetComponent<BikePhysicsController>();
+        const auto& b = bikes[size_t(bike)];
+        EXPECT_EQ(physics->maxSpeed, float(b.speed));
+        EXPECT_FLOAT_EQ(physics->ride.settings.grip, plain.grip * BikeHandling::Scale(b.handling));
+        EXPECT_FLOAT_EQ(physics->ride.settings.brakeDeceleration,
+                        plain.brakeDeceleration * BikeHandling::Scale(b.braking));
+        EXPECT_FLOAT_EQ(physics->ride.settings.acceleration,
+                        plain.acceleration * BikeHandling::Scale(b.torque));
     }
 }
 
@@ -180,16 +207,55 @@ TEST_F(FreeRide, ThePauseMenuReachesEveryCanvasAndTheBackKeyLeavesEach) {
 }
 
 TEST_F(FreeRide, TheSteeringChoiceShowsOrHidesTheSteeringButtons) {
+    TouchControls::ResetForTests();
     store->SetInt(Keys::Control, 2);
     Load("Completeplayer");
+    Seconds(0.1);
     EXPECT_FALSE(Shown("GamePlayCanvas/ControlButtons")) << "tilt chosen in the menu";
+    EXPECT_FALSE(TouchControls::requested()) << "the scene's own buttons stand in for them";
+    ASSERT_TRUE(Kestrix::MobileControlManager::instance);
+    EXPECT_EQ(Kestrix::MobileControlManager::instance->mode, Kestrix::MobileControlManager::Mode::Tilt);
     Controller().EnablePausepanel();
     Press("PauseCanvas/SteeringButton");
     Press("ControlCanvas/ButtonsButton");
     EXPECT_TRUE(Shown("GamePlayCanvas/ControlButtons"));
     EXPECT_FALSE(Shown("ControlCanvas"));
+    Seconds(0.05);
+    EXPECT_EQ(Kestrix::MobileControlManager::instance->mode, Kestrix::MobileControlManager::Mode::Touch);
     Controller().DeviceControl();
     EXPECT_FALSE(Shown("GamePlayCanvas/ControlButtons"));
+}
+
+// Held on-screen buttons ride the bike: gas pulls away, right steers right, brake stops it and,
+// held on, backs it up.
+TEST_F(FreeRide, TheSteeringButtonsRideTheBike) {
+    store->SetInt(Keys::Control, 1);
+    Load("Completeplayer");
+    auto hold = [&](const char* name, bool down) {
+        auto* b = eng->Find(std::string("GamePlayCanvas/ControlButtons/") + name)
+                      ->GetComponent<HoldButton>();
+        ui::PointerEvent e;
+        if (down)
+            b->OnPointerDown(e);
+        else
+            b->OnPointerUp(e);
+    };
+    auto* bike = Controller().RiddenBike()->GetComponent<Kestrix::Motorbike_Controller>();
+    hold("Gas", true);
+    Seconds(3.0);
+    EXPECT_GT(bike->currentSpeed, 20.0f);
+    EXPECT_NEAR(bike->steerInput, 0.0f, 1e-3f);
+    hold("Right", true);
+    Seconds(0.2);
+    EXPECT_GT(bike->steerInput, 0.5f);
+    hold("Right", false);
+    hold("Gas", false);
+    const float moving = bike->currentSpeed;
+    hold("Brake", true);
+    Seconds(1.0);
+    EXPECT_LT(bike->currentSpeed, moving - 30.0f);
+    Seconds(3.0);
+    EXPECT_LT(bike->currentSpeed, 0.0f);
 }
 
 TEST_F(FreeRide, TheHudShowsTheSpeedAndTheNitrousReserve) {

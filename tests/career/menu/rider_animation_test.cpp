@@ -21,24 +21,21 @@
 #include "platform/store/PreferenceStore.h"
 #include "scenes/CareerContent.h"
 #include "scenes/RiderOnBike.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 
 namespace {
 
-class RiderAnimationTest : public ::testing::Test {
+class RiderAnimationTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
     void SetUp() override {
-        Prefs::Install(store.get());
         scene = &engine.CreateEmptyScene("T");
     }
-    void TearDown() override { Prefs::Install(nullptr); }
     void Seconds(double s) {
         for (int i = 0, n = int(s * 60 + 0.5); i < n; ++i) engine.Tick(1.0f / 60);
     }
 
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(":memory:");
-    Engine engine;
     Scene* scene = nullptr;
 };
 

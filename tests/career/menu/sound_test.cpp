@@ -14,24 +14,21 @@
 #include "platform/runtime/Log.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Button.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 
 namespace {
 
-class SoundTest : public ::testing::Test {
+class SoundTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
     void SetUp() override {
-        Prefs::Install(store.get());
         NullAudioBackend::Install();
         AudioListener::setPause(false);
         scene = &engine.CreateEmptyScene("MainMenuQuor");
         scene->CreateObject("Ears").AddComponent<AudioListener>();
     }
-    void TearDown() override {
-        AudioListener::setPause(false);
-        Prefs::Install(nullptr);
-    }
+    void TearDown() override { AudioListener::setPause(false); }
 
     AudioSource& Source(SceneObject& parent, const char* name, bool loop = false) {
         auto& s = parent.CreateChild(name).AddComponent<AudioSource>();
@@ -71,8 +68,6 @@ protected:
     }
     void Tick() { engine.Tick(1.0f / 60); }
 
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(":memory:");
-    Engine engine;
     Scene* scene = nullptr;
 };
 

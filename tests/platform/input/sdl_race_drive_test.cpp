@@ -23,6 +23,7 @@
 #include "race/WaypointCircuit.h"
 #include "scenes/RaceScene.h"
 #include "scenes/RacerTemplates.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 
@@ -30,13 +31,10 @@ namespace {
 
 enum class Device { Keyboard, Controller };
 
-class SdlRaceDriveTest : public ::testing::TestWithParam<Device> {
+class SdlRaceDriveTest : public ::testing::TestWithParam<Device>, protected testsupport::FreshGame {
 protected:
     void SetUp() override {
-        store = PreferenceStore::Open(":memory:");
-        Prefs::Install(store.get());
         NullAudioBackend::Install();
-        PlayerData::currency = 0;
         InstallPhysics(engine);
         scenes::RegisterRacerTemplates();
         engine.RegisterScene("GamePlay", 2, [](Scene& s) { scenes::BuildRaceScene(s, "GamePlay"); });
@@ -49,10 +47,7 @@ protected:
         Input::SetBackend(std::move(owned));
         ASSERT_TRUE(engine.LoadNow("GamePlay"));
     }
-    void TearDown() override {
-        Input::SetBackend(nullptr);
-        Prefs::Install(nullptr);
-    }
+    void TearDown() override { Input::SetBackend(nullptr); }
 
     void Key(SDL_Keycode k, bool down) {
         SDL_Event e{};
@@ -92,8 +87,6 @@ protected:
         }
     }
 
-    std::unique_ptr<PreferenceStore> store;
-    Engine engine;
     SdlInputBackend* sdl = nullptr;
     int held = 0;
 };

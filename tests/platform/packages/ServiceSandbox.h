@@ -29,6 +29,11 @@ public:
         root_ = pattern;
         fs::create_directories(root_ / "assets" / "config");
         fs::create_directories(root_ / "data");
+        // The game's own level table, which menus and races read with the settings files.
+        std::error_code copied;
+        fs::copy_file(fs::path(REDLINE_ASSET_DIR) / "config" / "levels.json",
+                      root_ / "assets" / "config" / "levels.json", copied);
+        if (copied) ADD_FAILURE() << "levels.json not copied: " << copied.message();
         engine::Paths::SetAssetDir((root_ / "assets").string());
         engine::Paths::SetDataDir((root_ / "data").string());
         engine::Ads::Reset();

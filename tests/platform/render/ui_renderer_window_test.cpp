@@ -216,6 +216,19 @@ TEST_F(UiDrawTest, EveryNamedSpriteDrawsInsideItsOwnBox) {
     EXPECT_FALSE(eui::IsKnownSprite("never-heard-of-it"));
 }
 
+TEST_F(UiDrawTest, ASpriteRenamedAfterItWasDrawnShowsItsNewShape) {
+    SceneObject& canvas = Canvas();
+    auto& img = Element(canvas, "Icon", {0, 0}, {200, 200}, {640, 360}).AddComponent<eui::Image>("checkmark");
+    img.color = eui::Color{0.9f, 0.7f, 0.2f, 1};
+    const int tick = Render(1280, 720).CountDiffering(540, 260, 740, 460, kBg);
+    img.sprite = "PANEL";  // a filled rounded box, whatever the case
+    const int panel = Render(1280, 720).CountDiffering(540, 260, 740, 460, kBg);
+    EXPECT_GT(panel, 200 * 200 * 9 / 10);
+    EXPECT_LT(tick, panel / 2);
+    img.sprite = "checkmark";
+    EXPECT_EQ(Render(1280, 720).CountDiffering(540, 260, 740, 460, kBg), tick);
+}
+
 // Mean x of the pixels near a colour, or -1 when there are none.
 float MeanX(const uigl::Pixels& p, const uint8_t col[3], int tol) {
     double sum = 0;

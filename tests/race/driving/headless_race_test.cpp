@@ -83,7 +83,10 @@ TEST_F(HeadlessRaceTest, TheSameSeedPrintsTheSameResultsByteForByte) {
 // that cannot start.
 TEST_F(HeadlessRaceTest, ARaceWithoutItsTrackStopsWithAnError) {
     const fs::path empty = data / "no-assets";
-    fs::create_directories(empty);
+    fs::create_directories(empty / "config");
+    // Only the level table, so level 0 still names its race scene.
+    fs::copy_file(fs::path(REDLINE_ASSET_DIR) / "config" / "levels.json",
+                  empty / "config" / "levels.json");
     const RaceRun r = Race(0, 1, 5, "REDLINE_ASSETS='" + empty.string() + "'", "", true);
     EXPECT_EQ(r.exitCode, 3) << r.out;
     EXPECT_NE(r.out.find("cannot read"), std::string::npos) << r.out;

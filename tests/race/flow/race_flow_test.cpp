@@ -11,9 +11,11 @@
 #include "core/PlayerData.h"
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/Log.h"
+#include "race/RaceClock.h"
 #include "race/RaceTestScene.h"
 
 using namespace racetest;
+using Kestrix::RaceClock;
 using Kestrix::RaceManager;
 using Kestrix::RaceState;
 using Kestrix::RaceType;
@@ -23,7 +25,6 @@ namespace {
 class RaceFlowTest : public ::testing::Test, public RaceSceneFixture {
 protected:
     void SetUp() override {
-        PlayerData::currency = 0;
         Time::setTimeScale(1.0f);
     }
     // Frames until the race has started; returns the seconds it took.
@@ -240,7 +241,7 @@ TEST(FormatTimeTest, MinutesSecondsHundredths) {
         const char* text;
     };
     const Case cases[] = {{83.456f, "01:23:45"}, {59.999f, "00:59:99"}, {0.0f, "00:00:00"}, {6000.5f, "100:00:50"}};
-    for (const Case& c : cases) EXPECT_EQ(RaceManager::FormatTime(c.t), c.text) << c.t;
+    for (const Case& c : cases) EXPECT_EQ(RaceClock::FormatTime(c.t), c.text) << c.t;
 }
 
 TEST(FormatTimeTest, EveryPartHasAtLeastTwoDigitsAndItsSign) {
@@ -253,15 +254,15 @@ TEST(FormatTimeTest, EveryPartHasAtLeastTwoDigitsAndItsSign) {
         return std::string(buf);
     };
     const auto printed = [&](float t) {
-        const RaceManager::ClockParts p = RaceManager::SplitTime(t);
+        const RaceClock::ClockParts p = RaceClock::SplitTime(t);
         return part(p.minutes) + ":" + part(p.seconds) + ":" + part(p.hundredths);
     };
     std::vector<float> values = {-0.01f,  -0.5f, -59.99f, -61.0f, 0.005f,   0.01f,   9.99f, 10.0f,
                                  59.995f, 60.0f, 599.99f, 600.0f, 5999.99f, 6000.0f, 1.0e7f};
     for (float t = -100.0f; t < 7000.0f; t += 0.37f) values.push_back(t);
-    for (float t : values) EXPECT_EQ(RaceManager::FormatTime(t), printed(t)) << t;
-    EXPECT_EQ(RaceManager::FormatTime(-0.01f), "-01:00:-01");
-    EXPECT_EQ(RaceManager::FormatTime(-61.0f), "-02:-01:00");
+    for (float t : values) EXPECT_EQ(RaceClock::FormatTime(t), printed(t)) << t;
+    EXPECT_EQ(RaceClock::FormatTime(-0.01f), "-01:00:-01");
+    EXPECT_EQ(RaceClock::FormatTime(-61.0f), "-02:-01:00");
 }
 
 class LevelControllerTest : public ::testing::Test, public RaceSceneFixture {};

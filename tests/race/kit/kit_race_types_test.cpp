@@ -11,6 +11,10 @@
 #include "race/DriftPointController.h"
 #include "race/GhostVehicle.h"
 #include "race/KitRaceSetup.h"
+#include "race/RaceUI.h"
+#include "race/TimeTrialConfig.h"
+#include "race/OpponentControl.h"
+#include "kit/PlayerControl.h"
 #include "race/RankManager.h"
 #include "race/kit/KitRace.h"
 
@@ -177,6 +181,14 @@ TEST(KitRaceTypes, ADriftRaceRanksThePlayerByPointsAgainstTheMedals) {
     EXPECT_GT(d->totalDriftPoints, 0.0f) << "the computer slides the corners";
     EXPECT_EQ(p->rank, medal);
     EXPECT_EQ(r.race().Racers().size(), 1u);
+    // The drift results screen shows the medal won, and only that one.
+    r.RunUntil([] { return false; }, 5.0f);
+    const auto& shown = Kestrix::RaceUI::instance->driftResults;
+    const engine::ui::Image* medals[] = {shown.gold.get(), shown.silver.get(), shown.bronze.get()};
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_NE(medals[k], nullptr);
+        EXPECT_EQ(medals[k]->isActiveAndEnabled(), medal == k + 1) << "medal " << k + 1;
+    }
 }
 
 TEST(KitRaceTypes, ABikeSentIntoADriftRaceIsSwappedForACarAndThePlayerIsTold) {
@@ -189,6 +201,46 @@ TEST(KitRaceTypes, ABikeSentIntoADriftRaceIsSwappedForACarAndThePlayerIsTold) {
     EXPECT_NE(p->gameObject().GetComponent<Kestrix::Car_Controller>(), nullptr);
     EXPECT_EQ(p->racerDetails.vehicleName, "Brasca");
     EXPECT_TRUE(log.Contains("RACE: Drift scoring is for cars: racing the Brasca instead of the Tamber"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KitTimeTrialStart, WithAutoDriveTheComputerTakesTheRacerToTheLine) {
+    KitRace r({.track = "HarbourLoop", .vehicle = "Brasca", .raceType = "TimeTrial", .laps = 1});
+    ASSERT_TRUE(r.loaded());
+    for (int k = 0; k < 30; ++k) r.engine().Tick(kittest::kFrameTime);
+    Statistics* p = r.Player();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Kestrix::RaceUI::instance->racingUI.raceInfo->text, "Auto Drive...");
+    EXPECT_FALSE(p->gameObject().GetComponent<Kestrix::PlayerControl>()->enabled());
+    for (int k = 0; k < 60 * 30 && !r.race().live.raceStarted; ++k) r.engine().Tick(kittest::kFrameTime);
+    ASSERT_TRUE(r.race().live.raceStarted);
+    EXPECT_TRUE(p->gameObject().GetComponent<Kestrix::PlayerControl>()->enabled()) << "the player drives from GO!";
+    EXPECT_FALSE(p->gameObject().GetComponent<Kestrix::OpponentControl>()->enabled());
+}
+
+TEST(KitTimeTrialStart, WithoutAutoDriveThePlayerDrivesToTheLineAndTheClockWaitsForIt) {
+    KitRace r({.track = "HarbourLoop", .vehicle = "Brasca", .raceType = "TimeTrial", .laps = 1});
+    ASSERT_TRUE(r.loaded());
+    r.race().settings.timeTrialAutoDrive = false;
+    for (int k = 0; k < 180; ++k) r.engine().Tick(kittest::kFrameTime);  // nobody touches the controls
+    Statistics* p = r.Player();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(r.race().live._raceState, Kestrix::RaceState::Racing);
+    EXPECT_FALSE(r.race().live.raceStarted);
+    EXPECT_EQ(p->lapTimeCounter, 0.0f);
+    EXPECT_TRUE(p->gameObject().GetComponent<Kestrix::PlayerControl>()->enabled());
+    EXPECT_NE(Kestrix::RaceUI::instance->racingUI.raceInfo->text, "Auto Drive...");
+    // Driven to the line (here by the computer), the clock starts there with "GO!".
+    p->AIMode();
+    ASSERT_TRUE(r.RunUntil([&] { return r.race().live.raceStarted; }, 30.0f));
+    EXPECT_EQ(Kestrix::RaceUI::instance->racingUI.countdown->text, "GO!");
+    EXPECT_EQ(p->lap, 1) << "crossing the line to start is no lap";
+    r.RunUntil([] { return false; }, 1.5f);
+    EXPECT_EQ(p->gameObject().GetComponent<Kestrix::TimeTrialConfig>(), nullptr) << "the starter is gone";
+    EXPECT_EQ(Kestrix::RaceUI::instance->racingUI.countdown->text, "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "kit/SkidMarks.h"
 #include "kit/VehicleController.h"
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/Scene.h"
@@ -177,6 +178,44 @@ TEST(AutoReplay, TheReplayStartsByItselfBehindTheResults) {
     EXPECT_EQ(replay->replayState, ReplayState::Playing);
     EXPECT_EQ(race.race().live._raceState, Kestrix::RaceState::Complete);
     EXPECT_GT(replay->CurrentFrame, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReplayParts, SlidingWheelsLeaveSkidMarksThatTheReplayClears) {
+    kittest::KitRace race({.track = "HarbourLoop", .vehicle = "Brasca", .raceType = "Drift", .laps = 1});
+    ASSERT_TRUE(race.loaded());
+    ASSERT_TRUE(race.RunToEnd());
+    Kestrix::SkidMarks* marks = Kestrix::SkidMarks::instance.get();
+    ASSERT_NE(marks, nullptr);
+    EXPECT_GT(marks->count(), 10u) << "the handbrake slides leave marks";
+    ReplayManager* replay = ReplayManager::instance.get();
+    ASSERT_NE(replay, nullptr);
+    replay->ViewReplay();
+    EXPECT_EQ(marks->count(), 0u);
+}
+
+TEST(ReplayParts, ABikesChassisIsRecordedWithItsStatesAndTurnedOnReplay) {
+    kittest::KitRace race({.track = "PineValley", .vehicle = "Kivra", .raceType = "Circuit", .opponents = 1, .laps = 1});
+    ASSERT_TRUE(race.loaded());
+    ASSERT_TRUE(race.RunToEnd());
+    ReplayManager* replay = ReplayManager::instance.get();
+    ASSERT_NE(replay, nullptr);
+    const ReplayManager::Racer* bike = nullptr;
+    for (const auto& r : replay->racers)
+        if (r.racer.get() == &race.Player()->gameObject()) bike = &r;
+    ASSERT_NE(bike, nullptr);
+    ASSERT_TRUE(bike->motorbikeChassis);
+    EXPECT_EQ(bike->motorbikeChassisState.size(), bike->vehicleState.size());
+    replay->ViewReplay();
+    for (int k = 0; k < 400; ++k) race.engine().Tick(0.02f);
+    const size_t frame = size_t(replay->CurrentFrame);
+    ASSERT_LT(frame, bike->motorbikeChassisState.size());
+    const engine::Quat shown = bike->motorbikeChassis->transform().localRotation();
+    const engine::Quat recorded = bike->motorbikeChassisState[frame].chassisRot;
+    EXPECT_NEAR(std::abs(glm::dot(shown, recorded)), 1.0f, 1e-5f);
 }
 
 }  // namespace

@@ -29,12 +29,14 @@
 #include "race/RankManager.h"
 #include "race/Statistics.h"
 #include "race/WaypointCircuit.h"
+#include "support/FreshGame.h"
 
 namespace progresstest {
 
 using namespace engine;
 using Kestrix::CheckpointType;
 using Kestrix::ProgressTracker;
+using Kestrix::RaceClock;
 using Kestrix::RaceManager;
 using Kestrix::RaceType;
 using Kestrix::RankManager;
@@ -125,17 +127,14 @@ struct Racer {
     }
 };
 
-class ProgressTest : public ::testing::Test {
+class ProgressTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
     void SetUp() override {
-        store = PreferenceStore::Open(":memory:");
-        Prefs::Install(store.get());
         InstallPhysics(engine);
         Time::setTimeScale(1.0f);
     }
     void TearDown() override {
         Time::setTimeScale(1.0f);
-        Prefs::Install(nullptr);
     }
 
     // Loads the track and runs its first frame (the race manager's start). The race has not
@@ -232,8 +231,6 @@ protected:
     }
     double Elapsed() const { return Time::time() - startTime; }
 
-    std::unique_ptr<PreferenceStore> store;
-    Engine engine;
     TrackOptions options;
     std::vector<std::unique_ptr<Racer>> racers;
     double startTime = 0.0;

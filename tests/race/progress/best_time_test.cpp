@@ -1,5 +1,6 @@
 // Best laps: every racer keeps its own, the player's goes into the preference store under the
 // scene's keys.
+#include "race/RaceClock.h"
 #include "race/progress/ProgressScene.h"
 
 using namespace progresstest;
@@ -62,7 +63,7 @@ TEST_F(BestTimeTest, TheFirstLapIsStoredUnlessAFasterBestIsStoredAsANumber) {
         ASSERT_GT(lap, 5.0f);  // slower than every stored best but the slow one
         if (c.written) {
             EXPECT_EQ(Prefs::GetFloat(FloatKey()), lap);
-            EXPECT_EQ(Prefs::GetString(TextKey()), RaceManager::FormatTime(lap));
+            EXPECT_EQ(Prefs::GetString(TextKey()), RaceClock::FormatTime(lap));
         } else {
             EXPECT_EQ(Prefs::GetFloat(FloatKey()), floatBefore);
             EXPECT_EQ(Prefs::GetString(TextKey()), textBefore);
@@ -83,14 +84,14 @@ TEST_F(BestTimeTest, LaterLapsAreStoredOnlyWhenFaster) {
     const float faster = DriveUntilLap(r, 3, speed);
     ASSERT_LT(faster, first);
     EXPECT_EQ(Prefs::GetFloat(FloatKey()), faster);
-    EXPECT_EQ(Prefs::GetString(TextKey()), RaceManager::FormatTime(faster));
+    EXPECT_EQ(Prefs::GetString(TextKey()), RaceClock::FormatTime(faster));
     const float slower = DriveUntilLap(r, 4, speed);
     ASSERT_GT(slower, faster);
     EXPECT_EQ(Prefs::GetFloat(FloatKey()), faster);
-    EXPECT_EQ(Prefs::GetString(TextKey()), RaceManager::FormatTime(faster));
+    EXPECT_EQ(Prefs::GetString(TextKey()), RaceClock::FormatTime(faster));
     // The racer's own best lap follows the same laps.
     EXPECT_EQ(r.stats().bestLapCounter, faster);
-    EXPECT_EQ(r.stats().bestLapTime, RaceManager::FormatTime(faster));
+    EXPECT_EQ(r.stats().bestLapTime, RaceClock::FormatTime(faster));
 }
 
 TEST_F(BestTimeTest, OpponentsKeepTheirBestLapButStoreNothing) {

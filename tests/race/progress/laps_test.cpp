@@ -1,5 +1,6 @@
 // Laps: a lap counts only after every path node was reached, lap clocks reset or carry over by
 // timer type, and the last lap ends the racer's race once.
+#include "race/RaceClock.h"
 #include "race/progress/ProgressScene.h"
 
 using namespace progresstest;
@@ -88,10 +89,10 @@ TEST_F(LapTest, CountUpClocksResetEachLapAndCountDownClocksCarryOver) {
         const float lapTime = float(Elapsed());
         const float expected = c.resets ? lapTime : c.startClock - lapTime;
         EXPECT_NEAR(r.stats().prevLapCounter, expected, 0.05f);
-        EXPECT_EQ(r.stats().prevLapTime, RaceManager::FormatTime(r.stats().prevLapCounter));
+        EXPECT_EQ(r.stats().prevLapTime, RaceClock::FormatTime(r.stats().prevLapCounter));
         EXPECT_NEAR(r.stats().lapTimeCounter, c.resets ? 0.0f : expected, 0.05f);
         EXPECT_NEAR(r.stats().totalTimeCounter, lapTime, 0.05f);
-        EXPECT_EQ(r.stats().totalRaceTime, RaceManager::FormatTime(r.stats().totalTimeCounter));
+        EXPECT_EQ(r.stats().totalRaceTime, RaceClock::FormatTime(r.stats().totalTimeCounter));
         racers.clear();
     }
 }
@@ -101,8 +102,8 @@ TEST_F(LapTest, ClockTextsFollowTheirCountersAndReplaceTextsSetFromOutside) {
     Racer& r = AddRacer("Rider", true, -30.0f);
     Statistics& s = r.stats();
     const auto expectShown = [&](const char* when) {
-        EXPECT_EQ(s.currentLapTime, RaceManager::FormatTime(s.lapTimeCounter)) << when;
-        EXPECT_EQ(s.totalRaceTime, RaceManager::FormatTime(s.totalTimeCounter)) << when;
+        EXPECT_EQ(s.currentLapTime, RaceClock::FormatTime(s.lapTimeCounter)) << when;
+        EXPECT_EQ(s.totalRaceTime, RaceClock::FormatTime(s.totalTimeCounter)) << when;
     };
     Frames(3);
     expectShown("before the start");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "race/progress/ProgressScene.h"
+#include "support/FreshGame.h"
 
 using namespace progresstest;
 
@@ -164,9 +165,8 @@ TEST(WaypointCircuitLookup, FindsTheSamePointsAsAWalkOverTheDistances) {
 }
 
 TEST(NoRaceManager, RacerComponentsStayIdleWithoutARaceManager) {
-    auto store = PreferenceStore::Open(":memory:");
-    Prefs::Install(store.get());
-    Engine engine;
+    testsupport::FreshGame game;
+    Engine& engine = game.engine;
     Scene& scene = engine.CreateEmptyScene("Bare");
     auto& path = scene.CreateObject("Path");
     auto& circuit = path.AddComponent<Kestrix::WaypointCircuit>();
@@ -184,7 +184,6 @@ TEST(NoRaceManager, RacerComponentsStayIdleWithoutARaceManager) {
     EXPECT_FALSE(stats.enabled());
     EXPECT_EQ(stats.lap, 0);
     EXPECT_EQ(tracker.progressDistance, 0.0f);
-    Prefs::Install(nullptr);
 }
 
 }  // namespace

@@ -19,26 +19,21 @@
 #include "scenes/RacerTemplates.h"
 #include "platform/physics/Layers.h"
 #include "platform/ui/UiDriver.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 
 namespace {
 
-class GamePlaySceneTest : public ::testing::Test {
+class GamePlaySceneTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
     void SetUp() override {
-        store = PreferenceStore::Open(":memory:");
-        Prefs::Install(store.get());
         NullAudioBackend::Install();
-        PlayerData::currency = 0;
         InstallPhysics(engine);
         scenes::RegisterRacerTemplates();
         engine.RegisterScene("GamePlay", 2, [](Scene& s) { scenes::BuildRaceScene(s, "GamePlay"); });
     }
-    void TearDown() override { Prefs::Install(nullptr); }
 
-    std::unique_ptr<PreferenceStore> store;
-    Engine engine;
 };
 
 TEST_F(GamePlaySceneTest, ThreeRacersDrivenRoundTheCircuitReachTheResults) {

@@ -21,6 +21,7 @@
 #include "race/RankManager.h"
 #include "race/SoundManager.h"
 #include "race/Statistics.h"
+#include "support/FreshGame.h"
 
 namespace raceui {
 
@@ -177,12 +178,11 @@ inline void BuildHudScene(Scene& scene, const HudOptions& o) {
     ui.screenFade->color = ui::Color(0.0f, 0.0f, 0.0f, o.overlayAlpha);
 }
 
-class HudFixture {
+class HudFixture : public testsupport::FreshGame {
 public:
     static constexpr const char* kScene = "Track";
 
-    HudFixture() : store(PreferenceStore::Open(":memory:")) {
-        Prefs::Install(store.get());
+    HudFixture() {
         AudioListener::setVolume(1.0f);
         AudioListener::setPause(false);
         Time::setTimeScale(1.0f);
@@ -193,7 +193,6 @@ public:
         });
     }
     ~HudFixture() {
-        Prefs::Install(nullptr);
         Time::setTimeScale(1.0f);
         AudioListener::setVolume(1.0f);
     }
@@ -227,9 +226,7 @@ public:
         return s;
     }
 
-    std::unique_ptr<PreferenceStore> store;
     NullAudioBackend& audio = NullAudioBackend::Install();
-    Engine engine;
     std::shared_ptr<int> builds = std::make_shared<int>(0);
     HudOptions options;  // of the next (re)load
 };

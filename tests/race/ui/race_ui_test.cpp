@@ -18,7 +18,6 @@ class RaceUiTest : public ::testing::Test, public HudFixture {
 protected:
     void SetUp() override {
         core::SetDisplayLocale(core::GroupingLocale(','));
-        PlayerData::currency = 0;
     }
     void TearDown() override { core::SetDisplayLocale(std::locale::classic()); }
 

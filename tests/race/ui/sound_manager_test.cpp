@@ -14,6 +14,7 @@
 #include "platform/runtime/GameTime.h"
 #include "platform/store/PreferenceStore.h"
 #include "race/SoundManager.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 using Kestrix::ClipRef;
@@ -21,13 +22,9 @@ using Kestrix::SoundManager;
 
 namespace {
 
-class RaceSoundTest : public ::testing::Test {
+class RaceSoundTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
-    RaceSoundTest() : store(PreferenceStore::Open(":memory:")) { Prefs::Install(store.get()); }
-    ~RaceSoundTest() override {
-        Prefs::Install(nullptr);
-        AudioListener::setVolume(1.0f);
-    }
+    ~RaceSoundTest() override { AudioListener::setVolume(1.0f); }
     void SetUp() override {
         AudioListener::setVolume(1.0f);
         Time::setTimeScale(1.0f);
@@ -67,9 +64,7 @@ protected:
         return heard;
     }
 
-    std::unique_ptr<PreferenceStore> store;
     NullAudioBackend& out = NullAudioBackend::Install();
-    Engine engine;
     Scene* scene = nullptr;
 };
 
