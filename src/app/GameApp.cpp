@@ -4,12 +4,15 @@
 
 #include "app/DataFolder.h"
 #include "app/FreeRideReport.h"
+#include "app/HeadlessFigures.h"
 #include "app/RaceReport.h"
 #include "app/UiScript.h"
 #include "app/WindowedRun.h"
 #include "career/FreeRideAutopilot.h"
 #include "career/RaceStartupScript.h"
 #include "core/Keys.h"
+#include "kit/FrameCounter.h"
+#include "kit/GameActions.h"
 #include "kit/PlayerControl.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/NullAudioBackend.h"
@@ -82,6 +85,8 @@ bool GameApp::StartUp() {
     engine_ = std::make_unique<engine::Engine>();
     engine::InstallPhysics(*engine_);
     engine::Input::Attach(*engine_);
+    Kestrix::actions::Install();
+    Kestrix::FrameCounter::shown = options_.benchmark;
     if (options_.seed) engine::Random::InitState(*options_.seed);
     scenes::RegisterAllScenes(*engine_);
 
@@ -167,6 +172,18 @@ int GameApp::RunHeadless() {
     // race that cannot end must not run for ever.
     constexpr long kRaceFrameLimit = long(3600.0f / kFrameTime);
     long frame = 0;
+    const HeadlessFigures figures;
+    // --benchmark: the simulation's figures however the run ends.
+    struct PrintFigures {
+        const HeadlessFigures& figures;
+        const long& frames;
+        bool on;
+        ~PrintFigures() {
+            if (!on) return;
+            std::fputs(figures.Report(frames, engine::Time::time()).c_str(), stdout);
+            std::fflush(stdout);
+        }
+    } print{figures, frame, options_.benchmark};
     while (!options_.frames || frame < *options_.frames) {
         engine_->Tick(kFrameTime);
         ++frame;

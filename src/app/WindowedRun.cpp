@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "app/HelpOverlay.h"
+#include "kit/TouchControls.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/device/Application.h"
@@ -23,6 +25,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiInputRouter.h"
 #include "race/RaceManager.h"
 #include "scenes/RaceLooks.h"
 
@@ -161,6 +164,10 @@ bool OpenWindow(const LaunchOptions& options) {
     engine::Application::SetHeadless(false);
     session->audio = engine::SdlAudioBackend::Install();
     session->input = std::make_unique<engine::WindowInput>();
+    // The window's pointers and typing go to the UI; F1 shows the controls help.
+    engine::ui::UiInputRouter::Install();
+    HelpOverlay::Listen();
+    Kestrix::TouchControls::Listen();
     session->input->SetDrawableSize(session->window.drawableWidth(),
                                     session->window.drawableHeight());
     if (!session->scene.Init()) engine::Log::Error("RENDER: the 3D view is not drawn in this run");

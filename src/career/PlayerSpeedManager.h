@@ -1,6 +1,7 @@
 #pragma once
 // Gives the player's bike the maximum speed bought in the garage when the race scene starts.
 #include <cstdint>
+#include <vector>
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
@@ -11,7 +12,7 @@ class BikePhysicsController;
 
 class PlayerSpeedManager : public engine::Component {
 public:
-    static constexpr int kDefaultSpeed = 70;  // km/h of a bike never upgraded
+    static constexpr int kDefaultSpeed = 70;  // km/h, for a bike the scene gives no speed
     // Stored top speeds outside these are not used as they are (see core/StoredNumber.h).
     static constexpr int kMinSpeed = 20;
     static constexpr int kMaxSpeed = 500;
@@ -20,6 +21,9 @@ public:
 
     engine::Ref<engine::BikePhysicsController> _CarController;
     int32_t CarIndex = 0;
+    // The bike table's top speed per bike index (set by the scene): what a bike without a
+    // stored "Speed" rides at, so a fresh store races the speed the garage shows.
+    std::vector<int> bikeSpeeds;
 
     void Start() override;
 };

@@ -46,8 +46,8 @@ void ContentFields::Bool(const char* key, bool& out) {
     out = v->get<bool>();
 }
 
-void ContentFields::Colour(const char* key, engine::Vec3& out) {
-    const json* v = Find(key, true);
+void ContentFields::Colour(const char* key, engine::Vec3& out, bool required) {
+    const json* v = Find(key, required);
     if (!v) return;
     if (!v->is_array() || v->size() != 3) return Fail(key, "must be three numbers (red, green, blue)");
     for (size_t k = 0; k < 3; ++k) {

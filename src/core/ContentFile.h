@@ -25,7 +25,7 @@ public:
     void Int(const char* key, int& out, int min, int max);
     void Float(const char* key, float& out, float min, float max);
     void Bool(const char* key, bool& out);
-    void Colour(const char* key, engine::Vec3& out);
+    void Colour(const char* key, engine::Vec3& out, bool required = true);
     // Every key must be one this table knows, so a misspelt field is not silently ignored.
     void Finish();
 

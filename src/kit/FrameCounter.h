@@ -11,6 +11,9 @@ namespace Kestrix {
 
 class FrameCounter : public engine::Component {
 public:
+    // Whether scenes show the read-out at all (the app sets it for --benchmark).
+    static inline bool shown = false;
+
     engine::Ref<engine::ui::Text> label;  // the label on this object when left empty
     float refreshInterval = 0.5f;
     int fps = 0;  // last value shown

@@ -3,16 +3,18 @@
 #include <algorithm>
 
 #include "core/Keys.h"
+#include "kit/GameActions.h"
 #include "kit/MobileControlManager.h"
+#include "kit/TouchControls.h"
 #include "kit/VehicleController.h"
 #include "platform/input/Input.h"
-#include "platform/input/TouchControls.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace Kestrix {
 
 void PlayerControl::Awake() {
+    actions::Install();
     VehicleController* v = gameObject().GetComponent<Motorbike_Controller>();
     if (!v) v = gameObject().GetComponent<Car_Controller>();
     vehicle_ = engine::Ref<VehicleController>(v);
@@ -27,10 +29,10 @@ void PlayerControl::Update() {
     if (!v) return;
     float vertical = engine::Input::GetAxis("Vertical");
     float steer = engine::Input::GetAxis("Horizontal");
-    // Keys, and the "Nitro" and "Handbrake" axes the devices report (pad buttons, touch).
-    bool nitro = engine::Input::GetKey(nitroKey) || engine::Input::GetAxisRaw("Nitro") > 0.5f;
+    // The component's own keys, and the game's actions (GameActions.h: keys, pad buttons, touch).
+    bool nitro = engine::Input::GetKey(nitroKey) || engine::Input::GetButton(actions::kNitro);
     bool handbrake =
-        engine::Input::GetKey(handbrakeKey) || engine::Input::GetAxisRaw("Handbrake") > 0.5f;
+        engine::Input::GetKey(handbrakeKey) || engine::Input::GetButton(actions::kHandbrake);
     if (const MobileControlManager* mobile = MobileControlManager::instance.get();
         mobile && mobile->isActiveAndEnabled()) {
         const MobileControlManager::Controls c = mobile->Read(tiltSensitivity);
@@ -49,10 +51,10 @@ void PlayerControl::Update() {
     v->usingNitro = nitro;
 }
 
-void PlayerControl::OnEnable() { engine::TouchControls::Request(*this); }
+void PlayerControl::OnEnable() { TouchControls::Request(*this); }
 
 void PlayerControl::OnDisable() {
-    engine::TouchControls::Release(*this);  // the on-screen controls go with the player's input
+    TouchControls::Release(*this);  // the on-screen controls go with the player's input
     if (VehicleController* v = vehicle_.get()) {
         v->motorInput = v->brakeInput = v->handbrakeInput = v->steerInput = 0.0f;
         v->usingNitro = false;

@@ -27,6 +27,8 @@ void DataLoader::LoadRacePreferences() {
         race->settings.playerCar = vehicle ? *vehicle : engine::ObjectTemplate{};
     } else {
         Log::Info("Player Name Not Found ");
+        // The line above is the design's wording for a missing bike; say plainly what it means.
+        Log::Info("RACE: no bike has been chosen in the garage yet; the scene's own bike races");
     }
     if (Prefs::HasKey(Keys::PlayerName)) {
         const std::string name = Prefs::GetString(Keys::PlayerName);

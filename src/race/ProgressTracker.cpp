@@ -76,10 +76,9 @@ void ProgressTracker::Update() {
     } else if (!stats || !stats->knockedOut) {
         const float raceLength = curve->Length * float(race->settings.totalLaps);
         // A track without length gives no progress rather than a division by zero.
+        // It may pass 100 just before the finish registers; the ranking still puts every
+        // finished racer first (RankManager keys them by finishing order, above 100).
         raceCompletion = raceLength > 0.0f ? progressDistance / raceLength * 100.0f : 0.0f;
-        // A racer still racing can run past 100 just before its finish registers; held below
-        // 100 it cannot rank above a racer that has already finished.
-        raceCompletion = std::min(raceCompletion, 99.99f);
     }
     raceCompletion = RoundToHundredths(raceCompletion);
 }

@@ -1,7 +1,7 @@
 #include "race/RaceClock.h"
 
+#include <climits>
 #include <cmath>
-#include <cstdio>
 
 namespace Kestrix {
 
@@ -36,20 +36,19 @@ std::string RaceClock::FormatClock(const ClockParts& parts) {
 }
 
 void RaceClock::FormatClock(const ClockParts& parts, std::string& out) {
-    char buf[64];
-    // Every racer's clocks are shown each frame; the usual readings skip printf's format parsing.
-    if (parts.minutes >= 0 && parts.seconds >= 0 && parts.hundredths >= 0) {
-        char* end = TwoDigits(buf, parts.minutes);
-        *end++ = ':';
-        end = TwoDigits(end, parts.seconds);
-        *end++ = ':';
-        end = TwoDigits(end, parts.hundredths);
-        out.assign(buf, size_t(end - buf));
-        return;
+    // "00" per part: at least two digits of the magnitude, a minus sign before a negative one
+    // (-0.01 s reads "-01:00:-01").
+    char buf[80];
+    char* end = buf;
+    for (long long value : {parts.minutes, parts.seconds, parts.hundredths}) {
+        if (end != buf) *end++ = ':';
+        if (value < 0) {
+            *end++ = '-';
+            value = value == LLONG_MIN ? LLONG_MAX : -value;
+        }
+        end = TwoDigits(end, value);
     }
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", parts.minutes, parts.seconds,
-                  parts.hundredths);
-    out = buf;
+    out.assign(buf, size_t(end - buf));
 }
 
 }  // namespace Kestrix

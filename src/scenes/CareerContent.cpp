@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ContentFile.h"
+#include "core/Keys.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace scenes {
 
@@ -36,6 +38,7 @@ std::optional<std::vector<BikeRecord>> ParseBikes(const std::string& text,
                                            f.Int("maxBraking", b.maxBraking, 0, kMaxStat);
                                            f.Int("maxHandling", b.maxHandling, 0, kMaxStat);
                                            f.Int("maxTorque", b.maxTorque, 0, kMaxStat);
+                                           f.Colour("paint", b.paint, false);
                                        });
     if (bikes && !bikes->front().unlocked) {
         // With every bike locked and no coins yet the career could not start.
@@ -98,6 +101,17 @@ const MenuLinks& CareerLinks() {
     static const MenuLinks links =
         LoadShippedContent<MenuLinks>("links.json", "the menus open no links", ParseLinks);
     return links;
+}
+
+int StoredCareerBike() {
+    const int bike = engine::Prefs::GetInt(Keys::CurrentBike, 0);
+    return bike >= 0 && size_t(bike) < CareerBikes().size() ? bike : 0;
+}
+
+const BikeRecord* CareerBikeNamed(std::string_view name) {
+    for (const BikeRecord& b : CareerBikes())
+        if (b.name == name) return &b;
+    return nullptr;
 }
 
 }  // namespace scenes

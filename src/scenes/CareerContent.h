@@ -8,6 +8,7 @@
 // offer no bikes or riders (links: none opens) rather than guess. Stored progress is untouched.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime/Math.h"
@@ -24,6 +25,8 @@ struct BikeRecord {
     bool unlocked = false;
     int speed = 0, braking = 0, handling = 0, torque = 0;
     int maxSpeed = 0, maxBraking = 0, maxHandling = 0, maxTorque = 0;
+    // The bike's paint wherever it is seen: the garage, the rider screen and the race.
+    engine::Vec3 paint{0.75f, 0.75f, 0.78f};
 };
 
 struct RiderRecord {
@@ -54,5 +57,10 @@ std::optional<MenuLinks> ParseLinks(const std::string& json, const std::string& 
 const std::vector<BikeRecord>& CareerBikes();
 const std::vector<RiderRecord>& CareerRiders();
 const MenuLinks& CareerLinks();
+
+// The bike of the stored "CurrentBike", guarded to the bike list (0 outside it).
+int StoredCareerBike();
+// The career bike of that name, or null (opponents ride other vehicles).
+const BikeRecord* CareerBikeNamed(std::string_view name);
 
 }  // namespace scenes

@@ -12,6 +12,7 @@
 #include "menu/QuorMenu.h"
 #include "platform/render/Material.h"
 #include "platform/runtime/Scene.h"
+#include "scenes/BackKey.h"
 #include "scenes/ShowStage.h"
 #include "scenes/CareerContent.h"
 #include "scenes/CareerMenuParts.h"
@@ -28,21 +29,13 @@ using ui::Box;
 
 namespace {
 
-constexpr std::array<engine::Vec4, kCareerBikeCount> kPaint = {{
-    {0.9f, 0.75f, 0.1f, 1.0f},
-    {0.15f, 0.45f, 0.9f, 1.0f},
-    {0.2f, 0.7f, 0.3f, 1.0f},
-    {0.1f, 0.1f, 0.12f, 1.0f},
-    {0.85f, 0.1f, 0.08f, 1.0f},
-}};
-
 SceneObject& BikeModel(SceneObject& stage, size_t index, const BikeRecord& bike) {
     SceneObject& model = stage.CreateChild("Bike" + std::to_string(index));
     engine::MeshDataRef mesh = BikeMesh();
     model.AddComponent<engine::MeshFilter>().mesh =
         engine::MeshSlot{mesh->name, engine::MeshKind::Custom, mesh};
     auto paint = std::make_shared<engine::Material>("Paint " + bike.name);
-    paint->color = kPaint[index % kPaint.size()];
+    paint->color = engine::Vec4(bike.paint, 1.0f);  // the race paints it the same (RacerLooks)
     auto trim = std::make_shared<engine::Material>("Trim " + bike.name);
     trim->color = engine::Vec4(0.12f, 0.12f, 0.14f, 1.0f);
     model.AddComponent<engine::Renderer>().setSharedMaterials(
@@ -79,6 +72,9 @@ void BuildGarageScreen(MenuParts& parts, SceneObject& panel) {
     const std::vector<BikeRecord>& table = CareerBikes();
     auto& garage = panel.AddComponent<GarageManager>();
     garage._playerProfileHandler = Ref<PlayerProfileHandler>(&parts.profile);
+    // The scene's value of the bike on show: the one the player last selected, so the garage
+    // opens on the bike the races use.
+    garage.currentBike = garage.selectedBike = StoredCareerBike();
 
     // The showroom is shown with the garage only; a drag turns the bike on show.
     SceneObject& showroom = parts.scene.CreateObject("Showroom");
@@ -168,8 +164,9 @@ void BuildGarageScreen(MenuParts& parts, SceneObject& panel) {
                garage.handlingUpgrade, [&garage] { garage.HandlingUpgrade(); });
     UpgradeRow(upgrades, "TorqueRow", "TORQUE +2", -110, garage.torquePriceText,
                garage.torqueUpgrade, [&garage] { garage.TorqueUpgrade(); });
-    ui::Button(upgrades, "CloseButton", "DONE", Box{{0.5f, 0.12f}, {240, 64}, {0, 0}},
-               [&garage] { garage.DeactiveUpgradePnl(); });
+    parts.back.Add(ui::Button(upgrades, "CloseButton", "DONE", Box{{0.5f, 0.12f}, {240, 64}, {0, 0}},
+                              [&garage] { garage.DeactiveUpgradePnl(); }),
+                   BackKey::kPanel);
     garage.UpgradePnll = Ref<SceneObject>(&upgrades);
 
     garage.NotEnoughCoinsPnl = Ref<SceneObject>(&NotEnoughCoinsSheet(parts, panel));
@@ -184,12 +181,13 @@ void BuildGarageScreen(MenuParts& parts, SceneObject& panel) {
     hand.SetActive(false);
     SceneObject* tutorialSheet = &tutorial;
     SceneObject* handObj = &hand;
-    ui::Button(tutorial, "CloseButton", "GOT IT", Box{{0.5f, 0.35f}, {240, 64}, {0, 0}},
-               [tutorialSheet, handObj] {
-                   PlayMenuSound("CrossButtonSound");
-                   tutorialSheet->SetActive(false);
-                   handObj->SetActive(false);
-               });
+    parts.back.Add(ui::Button(tutorial, "CloseButton", "GOT IT", Box{{0.5f, 0.35f}, {240, 64}, {0, 0}},
+                              [tutorialSheet, handObj] {
+                                  PlayMenuSound("CrossButtonSound");
+                                  tutorialSheet->SetActive(false);
+                                  handObj->SetActive(false);
+                              }),
+                   BackKey::kPanel);
     garage.TutorialPnl = Ref<SceneObject>(&tutorial);
     garage.Hand = Ref<SceneObject>(&hand);
 }

@@ -30,7 +30,8 @@ void BuildLevelMapScreen(MenuParts& parts, SceneObject& panel, SceneObject& load
     auto& map = panel.AddComponent<CareerManager>();
     map.LoadingScreen = Ref<SceneObject>(&loading);
 
-    SceneObject& listObj = ui::Element(panel, "Levels", Box{{0.5f, 0.5f}, {1280, 320}, {0, 20}});
+    // Between the step buttons, so a press near an arrow is the arrow's, not a drag.
+    SceneObject& listObj = ui::Element(panel, "Levels", Box{{0.5f, 0.5f}, {1020, 320}, {0, 20}});
     auto& list = listObj.AddComponent<eui::CircularScrollList>();
     list.spacing = 300.0f;
     list.circular = true;

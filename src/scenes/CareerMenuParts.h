@@ -10,6 +10,10 @@ namespace engine {
 class Scene;
 }
 
+namespace scenes {
+class BackKey;
+}
+
 namespace scenes::menu {
 
 // The screen switcher's panels, by number. 0, 2 and 6 carry meaning in the controllers (start
@@ -23,6 +27,7 @@ enum Screen : int {
     kSettings = 5,
     kLevelMap = 6,
     kScreenCount = 7,
+    kPreviousScreen = -1,  // a back button's target: QuorMenu's previous screen
 };
 
 struct MenuParts {
@@ -30,6 +35,7 @@ struct MenuParts {
     engine::SceneObject& canvas;
     QuorMenu& menu;
     PlayerProfileHandler& profile;
+    BackKey& back;  // what the Back action presses on each screen and modal
 };
 
 void BuildGarageScreen(MenuParts& parts, engine::SceneObject& panel);
@@ -38,7 +44,11 @@ void BuildRiderScreen(MenuParts& parts, engine::SceneObject& panel);
 void BuildLevelMapScreen(MenuParts& parts, engine::SceneObject& panel,
                          engine::SceneObject& loading);
 
-// A screen's top row: its title and a back button to `backTo` (with the back sound).
+// The switcher's previous screen, or the start screen when that is the one shown.
+void OpenPreviousOrStart(QuorMenu& m);
+
+// A screen's top row: its title and a back button to `backTo` (kPreviousScreen: the screen it
+// was opened from), with the back sound. Back presses it.
 void ScreenHeader(MenuParts& parts, engine::SceneObject& panel, const char* title, int backTo,
                   const char* backSound = "BackButtonSound");
 

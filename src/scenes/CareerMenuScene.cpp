@@ -16,8 +16,10 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Scene.h"
 #include "scenes/CareerContent.h"
+#include "scenes/BackKey.h"
 #include "scenes/CareerMenuParts.h"
 #include "scenes/MenuBuild.h"
+#include "scenes/MenuReturn.h"
 
 namespace scenes {
 
@@ -75,6 +77,11 @@ eui::Button& NavButton(MenuParts& parts, SceneObject& parent, const char* name, 
 
 void BuildTopBar(MenuParts& parts) {
     SceneObject& bar = ui::Element(parts.canvas, "TopBar", Box{{0.5f, 1.0f}, {1280, 64}, {0, -32}});
+    // Across the whole window, however wide: the avatar and the coins keep to its corners.
+    auto& barRect = *bar.GetComponent<eui::RectTransform>();
+    barRect.anchorMin.x = 0.0f;
+    barRect.anchorMax.x = 1.0f;
+    barRect.sizeDelta.x = 0.0f;
     auto& strip = bar.AddComponent<eui::Image>();
     strip.color = eui::Color{0, 0, 0, 0.45f};
     strip.raycastTarget = false;
@@ -89,6 +96,24 @@ void BuildTopBar(MenuParts& parts) {
     parts.profile.TotalAvatarImages.emplace_back(&avatar);
     parts.profile.PlayerNameText.emplace_back(&name);
     parts.profile.CoinsText.emplace_back(&coins);
+}
+
+// "Quit the game?" over everything: QUIT leaves, STAY (and Back) closes it.
+SceneObject& QuitConfirmation(MenuParts& parts) {
+    SceneObject& sheet = ui::Sheet(parts.canvas, "QuitConfirm", false, ui::kDimmer);
+    ui::Label(sheet, "Text", "QUIT THE GAME?", Box{{0.5f, 0.6f}, {800, 70}, {0, 0}}, 44);
+    SceneObject* self = &sheet;
+    ui::Button(sheet, "QuitButton", "QUIT", Box{{0.5f, 0.4f}, {240, 64}, {130, 0}}, [] {
+        PlayMenuSound("BackButtonSound");
+        engine::Application::Quit();
+    });
+    parts.back.Add(ui::Button(sheet, "StayButton", "STAY", Box{{0.5f, 0.4f}, {240, 64}, {-130, 0}},
+                              [self] {
+                                  PlayMenuSound("CrossButtonSound");
+                                  self->SetActive(false);
+                              }),
+                   BackKey::kTopModal);
+    return sheet;
 }
 
 void BuildStartScreen(MenuParts& parts, SceneObject& panel) {
@@ -106,10 +131,15 @@ void BuildStartScreen(MenuParts& parts, SceneObject& panel) {
               Box{{0.5f, 0.55f}, {240, 60}, {-250, -180}});
     NavButton(parts, panel, "SettingsButton", "SETTINGS", kSettings,
               Box{{0.5f, 0.55f}, {240, 60}, {0, -180}});
-    ui::Button(panel, "QuitButton", "QUIT", Box{{0.5f, 0.55f}, {240, 60}, {250, -180}}, [] {
-        PlayMenuSound("BackButtonSound");
-        engine::Application::Quit();
-    });
+    // Quitting is asked first, from this button and from Back alike.
+    SceneObject* confirm = &QuitConfirmation(parts);
+    parts.back.Add(ui::Button(panel, "QuitButton", "QUIT",
+                              Box{{0.5f, 0.55f}, {240, 60}, {250, -180}},
+                              [confirm] {
+                                  PlayMenuSound("Button");
+                                  confirm->SetActive(true);
+                              }),
+                   BackKey::kScreen);
     float x = -130.0f;
     for (const FrontEnd& f : kFrontEnds) {
         if (!engine::Engine::Current().FindScene(f.scene)) continue;
@@ -144,10 +174,12 @@ void BuildProfileScreen(MenuParts& parts, SceneObject& panel) {
         profile.SetPlayerName();
         menu.SetScreen(kStart);
     });
-    ui::Button(panel, "BackButton", "BACK", Box{{0.5f, 0.15f}, {240, 64}, {-130, 0}}, [&menu] {
-        PlayMenuSound("BackButtonSound");
-        menu.SetScreen(kStart);
-    });
+    parts.back.Add(ui::Button(panel, "BackButton", "BACK", Box{{0.5f, 0.15f}, {240, 64}, {-130, 0}},
+                              [&menu] {
+                                  PlayMenuSound("BackButtonSound");
+                                  menu.SetScreen(kStart);
+                              }),
+                   BackKey::kScreen);
     profile.ProfilePnl = Ref<SceneObject>(&panel);
 }
 
@@ -168,10 +200,12 @@ void BuildAvatarChoice(MenuParts& parts) {
         b.gameObject().GetComponent<eui::Image>()->sprite = sprite;
         b.gameObject().GetComponent<eui::Image>()->color = eui::colors::White;
     }
-    ui::Button(sheet, "CloseButton", "CLOSE", Box{{0.5f, 0.25f}, {220, 60}, {0, 0}}, [&profile] {
-        PlayMenuSound("CrossButtonSound");
-        profile.OpenAvatarPnl(false);
-    });
+    parts.back.Add(ui::Button(sheet, "CloseButton", "CLOSE", Box{{0.5f, 0.25f}, {220, 60}, {0, 0}},
+                              [&profile] {
+                                  PlayMenuSound("CrossButtonSound");
+                                  profile.OpenAvatarPnl(false);
+                              }),
+                   BackKey::kTopModal);
     profile.AvatarChoosePnl = Ref<SceneObject>(&sheet);
 }
 
@@ -183,17 +217,20 @@ void BuildSignUpReward(MenuParts& parts) {
     ui::Label(sheet, "Text", "Here are 2000 coins to start your career.",
               Box{{0.5f, 0.55f}, {900, 50}, {0, 0}}, 28);
     SceneObject* self = &sheet;
-    ui::Button(sheet, "ClaimButton", "CLAIM 2000", Box{{0.5f, 0.35f}, {300, 70}, {0, 0}},
-               [&profile, self] {
-                   PlayMenuSound("BuySuccessSound");
-                   profile.ClaimReward();
-                   self->SetActive(false);
-               });
+    // The gift is the sheet's only way out: Back claims it too, so it is never lost.
+    parts.back.Add(ui::Button(sheet, "ClaimButton", "CLAIM 2000",
+                              Box{{0.5f, 0.35f}, {300, 70}, {0, 0}},
+                              [&profile, self] {
+                                  PlayMenuSound("BuySuccessSound");
+                                  profile.ClaimReward();
+                                  self->SetActive(false);
+                              }),
+                   BackKey::kTopModal);
     profile.SignUpRewardPnl = Ref<SceneObject>(&sheet);
 }
 
 void BuildStoreScreen(MenuParts& parts, SceneObject& panel) {
-    ScreenHeader(parts, panel, "STORE", kStart);
+    ScreenHeader(parts, panel, "STORE", kPreviousScreen);
     ui::Label(panel, "Offer", "Watch a short video and earn 200 coins.",
               Box{{0.5f, 0.6f}, {900, 50}, {0, 0}}, 30);
     auto& store = panel.AddComponent<StoreManager>();
@@ -232,16 +269,25 @@ void BuildSettingsScreen(MenuParts& parts, SceneObject& panel) {
 
 namespace menu {
 
+void OpenPreviousOrStart(QuorMenu& m) {
+    // The previous screen is the last start screen or garage left; from the garage itself
+    // (left for the store and come back) it would lead nowhere new.
+    if (m.PreviousScreen == m.CurrentScreen) m.SetScreen(kStart);
+    else m.OpenPreviousScreenScreen();
+}
+
 void ScreenHeader(MenuParts& parts, SceneObject& panel, const char* title, int backTo,
                   const char* backSound) {
     ui::Label(panel, "Title", title, Box{{0.5f, 1.0f}, {700, 60}, {0, -110}}, 42);
     QuorMenu& m = parts.menu;
     const std::string sound = backSound;
-    ui::Button(panel, "BackButton", "BACK", Box{{0, 1}, {150, 56}, {95, -110}},
-               [&m, backTo, sound] {
-                   PlayMenuSound(sound);
-                   m.SetScreen(backTo);
-               });
+    parts.back.Add(ui::Button(panel, "BackButton", "BACK", Box{{0, 1}, {150, 56}, {95, -110}},
+                              [&m, backTo, sound] {
+                                  PlayMenuSound(sound);
+                                  if (backTo == kPreviousScreen) OpenPreviousOrStart(m);
+                                  else m.SetScreen(backTo);
+                              }),
+                   BackKey::kScreen);
 }
 
 SceneObject& NotEnoughCoinsSheet(MenuParts& parts, SceneObject& panel) {
@@ -256,10 +302,12 @@ SceneObject& NotEnoughCoinsSheet(MenuParts& parts, SceneObject& panel) {
                    poorSheet->SetActive(false);
                    m.SetScreen(kStore);
                });
-    ui::Button(poor, "CloseButton", "CLOSE", Box{{0.5f, 0.4f}, {240, 64}, {130, 0}}, [poorSheet] {
-        PlayMenuSound("CrossButtonSound");
-        poorSheet->SetActive(false);
-    });
+    parts.back.Add(ui::Button(poor, "CloseButton", "CLOSE", Box{{0.5f, 0.4f}, {240, 64}, {130, 0}},
+                              [poorSheet] {
+                                  PlayMenuSound("CrossButtonSound");
+                                  poorSheet->SetActive(false);
+                              }),
+                   BackKey::kModal);
     return poor;
 }
 
@@ -285,10 +333,13 @@ void BuildCareerMenuScene(engine::Scene& scene) {
 
     auto& profile = scene.CreateObject("PlayerProfileHandler").AddComponent<PlayerProfileHandler>();
     profile._quorMenu = Ref<QuorMenu>(&menuCtl);
+    // After the profile's start (created after it): back from a race, the level map.
+    scene.CreateObject("MenuReturn").AddComponent<OpenRequestedScreen>();
     BuildSoundHandler(scene);
 
     SceneObject& canvas = ui::Canvas(scene, "MenuCanvas", 0);
-    MenuParts parts{scene, canvas, menuCtl, profile};
+    auto& back = menuCtl.gameObject().AddComponent<BackKey>();
+    MenuParts parts{scene, canvas, menuCtl, profile, back};
     std::array<SceneObject*, kScreenCount> screens{};
     const std::array<const char*, kScreenCount> names = {"Start", "Profile",  "Garage",  "Riders",
                                                          "Store", "Settings", "LevelMap"};

@@ -11,6 +11,7 @@
 #include "platform/render/Material.h"
 #include "platform/runtime/Scene.h"
 #include "platform/ui/CircularScrollList.h"
+#include "scenes/BackKey.h"
 #include "scenes/ShowStage.h"
 #include "scenes/CareerContent.h"
 #include "scenes/CareerMenuParts.h"
@@ -31,7 +32,9 @@ SceneObject& RiderModel(SceneObject& stage, size_t index, const RiderRecord& rid
                         engine::Animator*& animator) {
     SceneObject& model = stage.CreateChild("Rider" + std::to_string(index));
     RacerColours colours;
-    colours.paint = engine::Vec4(0.75f, 0.75f, 0.78f, 1.0f);
+    // On the bike the player rides, painted as in the garage and the race.
+    if (!CareerBikes().empty())
+        colours.paint = engine::Vec4(CareerBikes()[size_t(StoredCareerBike())].paint, 1.0f);
     colours.suit = engine::Vec4(rider.suit, 1.0f);
     colours.helmet = engine::Vec4(rider.helmet, 1.0f);
     AddRacerLook(model, colours);
@@ -47,10 +50,12 @@ void BuildRiderScreen(MenuParts& parts, SceneObject& panel) {
     QuorMenu& menu = parts.menu;
     ui::Label(panel, "Title", "CHOOSE YOUR RIDER", Box{{0.5f, 1.0f}, {700, 60}, {0, -110}}, 42);
     // Back leads to the screen the player came from: the start screen or the garage.
-    ui::Button(panel, "BackButton", "BACK", Box{{0, 1}, {150, 56}, {95, -110}}, [&menu] {
-        PlayMenuSound("BackButtonSound");
-        menu.OpenPreviousScreenScreen();
-    });
+    parts.back.Add(ui::Button(panel, "BackButton", "BACK", Box{{0, 1}, {150, 56}, {95, -110}},
+                              [&menu] {
+                                  PlayMenuSound("BackButtonSound");
+                                  menu.OpenPreviousScreenScreen();
+                              }),
+                   BackKey::kScreen);
 
     const std::vector<RiderRecord>& table = CareerRiders();
     auto& riders = panel.AddComponent<CharacterManager>();

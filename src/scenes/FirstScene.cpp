@@ -14,6 +14,7 @@
 #include "scenes/CareerContent.h"
 #include "scenes/MenuBuild.h"
 #include "scenes/RacerLooks.h"
+#include "scenes/SplashSkip.h"
 #include "services/AnalyticsEventsFirebase.h"
 #include "services/PolicyManager.h"
 #include "services/SplashScreen.h"
@@ -101,6 +102,7 @@ void BuildFirstScene(engine::Scene& scene) {
 
     SceneObject& controller = scene.CreateObject("PolicyManager");
     auto& policy = controller.AddComponent<PolicyManager>();
+    controller.AddComponent<SplashSkip>();
     policy.PrivacyCanvus = Ref<SceneObject>(&privacy);
     policy.LoadingCanvus = Ref<SceneObject>(&loading);
     policy.SplashScreen = Ref<SceneObject>(&splash);

@@ -10,8 +10,8 @@
 #include "core/Keys.h"
 #include "kit/MobileControlManager.h"
 #include "kit/PlayerControl.h"
+#include "kit/TouchControls.h"
 #include "platform/audio/AudioListener.h"
-#include "platform/input/TouchControls.h"
 #include "platform/packages/BikePhysicsController.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
@@ -43,13 +43,13 @@ const eui::Color kDim{0, 0, 0, 0.45f};
 class SteeringButtonsFeed : public engine::Component {
 public:
     Ref<SceneObject> buttons;
-    Ref<engine::HoldButton> left, right, gas, brake, nitrous;
+    Ref<Kestrix::HoldButton> left, right, gas, brake, nitrous;
 
     void Update() override {
         // These buttons stand in for the touch screen's own driving controls, which the
         // player's input asks for: one set on the screen, not two.
         if (auto* input = engine::Engine::Current().FindObjectOfType<Kestrix::PlayerControl>())
-            engine::TouchControls::Release(*input);
+            Kestrix::TouchControls::Release(*input);
         auto* mobile = Kestrix::MobileControlManager::instance.get();
         if (!mobile) return;
         const bool shown = buttons && buttons->activeInHierarchy();
@@ -57,7 +57,7 @@ public:
                              : Kestrix::MobileControlManager::Mode::Tilt;
         engine::BikePhysicsController::mobileSteering =
             shown ? engine::MobileSteering::TouchButtons : engine::MobileSteering::Gyro;
-        auto held = [shown](const Ref<engine::HoldButton>& b) { return shown && b && b->held(); };
+        auto held = [shown](const Ref<Kestrix::HoldButton>& b) { return shown && b && b->held(); };
         mobile->leftHeld = held(left);
         mobile->rightHeld = held(right);
         mobile->throttleHeld = held(gas);
@@ -66,13 +66,13 @@ public:
     }
 };
 
-Ref<engine::HoldButton> Hold(SceneObject& parent, const char* name, const char* caption,
+Ref<Kestrix::HoldButton> Hold(SceneObject& parent, const char* name, const char* caption,
                              const Box& box) {
     SceneObject& obj = ui::Element(parent, name, box);
     obj.AddComponent<eui::Image>("rounded").color = eui::Color{1, 1, 1, 0.35f};
-    auto& button = obj.AddComponent<engine::HoldButton>();
+    auto& button = obj.AddComponent<Kestrix::HoldButton>();
     ui::Label(obj, "Text", caption, Box{{0.5f, 0.5f}, box.size, {0, 0}}, 26);
-    return Ref<engine::HoldButton>(&button);
+    return Ref<Kestrix::HoldButton>(&button);
 }
 
 void BuildCamera(SceneObject& cams, MainMenuController& controller) {

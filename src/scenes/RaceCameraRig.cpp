@@ -1,6 +1,7 @@
 #include "scenes/RaceCameraRig.h"
 
 #include "kit/CameraManager.h"
+#include "platform/packages/BikePhysicsController.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneObject.h"
 
@@ -29,8 +30,11 @@ void RaceCameraRig::UpdateCinematic(SceneObject& camera, SceneObject& player) {
                      Vec3(0.0f, cinematicHeight, 0.0f);
         hasTrackside_ = true;
     }
-    camera.transform().setPosition(trackside_);
-    camera.transform().LookAt(at + Vec3(0.0f, 0.8f, 0.0f));
+    // Never inside a wall or the gantry: pulled in towards the bike when something stands
+    // between.
+    const Vec3 focus = at + Vec3(0.0f, 0.8f, 0.0f);
+    camera.transform().setPosition(engine::ClearViewPoint(focus, trackside_));
+    camera.transform().LookAt(focus);
 }
 
 void RaceCameraRig::LateUpdate() {

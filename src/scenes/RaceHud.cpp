@@ -7,6 +7,11 @@
 #include "race/RaceManager.h"
 #include "race/RaceUI.h"
 #include "race/Statistics.h"
+#include "scenes/BackKey.h"
+#include "scenes/CareerMenuParts.h"
+#include "scenes/CareerMenuScene.h"
+#include "scenes/MenuReturn.h"
+#include "scenes/StandingsBox.h"
 #include "scenes/UiBuild.h"
 
 namespace scenes {
@@ -46,6 +51,24 @@ std::vector<Kestrix::RacerInfoUI> Rows(SceneObject& parent, const std::string& p
     return rows;
 }
 
+// The race's MENU buttons: back to the career's level map, where the race was chosen.
+void ExitToLevelMap(Kestrix::RaceUI& hud) {
+    if (hud.menuScene == kCareerMenuScene) RequestMenuScreen(menu::kLevelMap);
+    hud.Exit();
+}
+
+// The column captions over a full table of Rows.
+void Header(SceneObject& parent, Vec2 anchor, float y) {
+    SceneObject& row = ui::Element(parent, "Header", Box{anchor, {900.0f, 30.0f}, {0.0f, y}});
+    const auto left = eui::TextAnchor::MiddleLeft;
+    const eui::Color caption{0.75f, 0.78f, 0.85f, 1.0f};
+    ui::Label(row, "Position", "POS", Box{{0, 0.5f}, {50, 30}, {25, 0}}, 18).color = caption;
+    ui::Label(row, "Name", "RIDER", Box{{0, 0.5f}, {240, 30}, {180, 0}}, 18, left).color = caption;
+    ui::Label(row, "Vehicle", "BIKE", Box{{0, 0.5f}, {200, 30}, {420, 0}}, 18, left).color = caption;
+    ui::Label(row, "BestLap", "BEST LAP", Box{{0, 0.5f}, {170, 30}, {620, 0}}, 18).color = caption;
+    ui::Label(row, "Total", "TOTAL", Box{{0, 0.5f}, {170, 30}, {800, 0}}, 18).color = caption;
+}
+
 void Light(SceneObject& parent, const char* name, float x, eui::Color on, Ref<SceneObject>& onRef,
            Ref<SceneObject>& offRef) {
     SceneObject& lamp = ui::Element(parent, name, Box{{0.5f, 0.5f}, {60, 60}, {x, 0}});
@@ -57,7 +80,7 @@ void Light(SceneObject& parent, const char* name, float x, eui::Color on, Ref<Sc
     offRef = O(offObj);
 }
 
-void BuildRacePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript* level) {
+void BuildRacePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript* level, BackKey& back) {
     SceneObject& panel = ui::Panel(canvas, "RacePanel", false);
     hud.racePanel = O(panel);
     auto& r = hud.racingUI;
@@ -81,16 +104,22 @@ void BuildRacePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript
     r.wrongwayImage = Ref<eui::Image>(&ui::Picture(panel, "WrongWayArrow", Box{{0.5f, 0.5f}, {90, 90}, {0, 30}},
                                                    eui::Color{1, 0.2f, 0.2f, 0.9f}, "wrong-way"));
     r.wrongwayImage->setEnabled(false);
-    SceneObject& standings = ui::Element(panel, "Standings", Box{{0, 0.5f}, {340, 340}, {180, 60}});
+    // Hung from its top edge and as tall as the rows in use (StandingsBox).
+    SceneObject& standings = ui::Element(panel, "Standings", Box{{0, 0.5f}, {340, 340}, {180, 230}});
+    standings.GetComponent<eui::RectTransform>()->pivot = Vec2(0.5f, 1.0f);
     standings.AddComponent<eui::Image>().color = kDim;
-    r.inRaceStandings = Rows(standings, "Standing", {0.5f, 1}, -20, false);
+    r.inRaceStandings = Rows(standings, "Standing", {0.5f, 1}, -24, false);
+    auto& fit = standings.AddComponent<StandingsBox>();
+    for (const auto& row : r.inRaceStandings) fit.names.push_back(row.name);
 
     SceneObject& controls = ui::Panel(panel, "VehicleControls", false);
     r.VehicleControleCanvus = O(controls);
     SceneObject& after = ui::Panel(panel, "AfterRaceStart", false);
     r.AfterRaceStartCanvus = O(after);
-    ui::Button(after, "PauseButton", "II", Box{{1, 1}, {60, 60}, {-50, -170}},
-               [&hud] { hud.PauseResume(); });
+    // Back pauses the race the way this button does.
+    back.Add(ui::Button(after, "PauseButton", "II", Box{{1, 1}, {60, 60}, {-50, -170}},
+                        [&hud] { hud.PauseResume(); }),
+             BackKey::kScreen);
     SceneObject& gauge = ui::Element(after, "Nitrous", Box{{1, 0}, {260, 24}, {-160, 40}});
     gauge.AddComponent<eui::Image>().color = kDim;
     auto& slider = gauge.AddComponent<eui::Slider>();
@@ -100,6 +129,9 @@ void BuildRacePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript
     fill.type = eui::ImageType::Filled;
     slider.fillImage = Ref<eui::Image>(&fill);
     if (level) level->RaceGameSlider = Ref<eui::Slider>(&slider);
+    ui::Label(after, "NitrousLabel", "NITRO", Box{{1, 0}, {260, 24}, {-160, 66}}, 18,
+              eui::TextAnchor::MiddleLeft)
+        .color = eui::Color{0.6f, 0.8f, 1.0f, 1.0f};
     SceneObject& turbo = ui::Element(after, "TurboImage", Box{{1, 0}, {60, 60}, {-330, 40}});
     turbo.AddComponent<eui::Image>("turbo").color = eui::Color{1, 0.5f, 0.1f, 1};
     turbo.SetActive(false);
@@ -119,19 +151,22 @@ void BuildGridPanel(SceneObject& canvas, Kestrix::RaceUI& hud) {
     hud.startingGridPanel = O(panel);
     panel.AddComponent<eui::Image>().color = kDim;
     ui::Label(panel, "Title", "STARTING GRID", Box{{0.5f, 1}, {600, 60}, {0, -60}}, 40);
-    hud.startingGrid = Rows(panel, "Grid", {0.5f, 1}, -130, true);
+    Header(panel, {0.5f, 1}, -105);
+    hud.startingGrid = Rows(panel, "Grid", {0.5f, 1}, -137, true);
     ui::Button(panel, "StartButton", "START", Box{{0.5f, 0}, {220, 60}, {0, 60}},
                [&hud] { hud.StartCountDown(3.0f); });
 }
 
-void BuildPausePanel(SceneObject& canvas, Kestrix::RaceUI& hud) {
+void BuildPausePanel(SceneObject& canvas, Kestrix::RaceUI& hud, BackKey& back) {
     SceneObject& panel = ui::Panel(canvas, "PausePanel", false);
     hud.pausePanel = O(panel);
     panel.AddComponent<eui::Image>().color = kDim;
     ui::Label(panel, "Title", "PAUSED", Box{{0.5f, 0.5f}, {400, 80}, {0, 150}}, 56);
-    ui::Button(panel, "ResumeButton", "RESUME", Box{{0.5f, 0.5f}, {260, 60}, {0, 40}}, [&hud] { hud.PauseResume(); });
+    back.Add(ui::Button(panel, "ResumeButton", "RESUME", Box{{0.5f, 0.5f}, {260, 60}, {0, 40}},
+                        [&hud] { hud.PauseResume(); }),
+             BackKey::kModal);
     ui::Button(panel, "RestartButton", "RESTART", Box{{0.5f, 0.5f}, {260, 60}, {0, -40}}, [&hud] { hud.Restart(); });
-    ui::Button(panel, "ExitButton", "MENU", Box{{0.5f, 0.5f}, {260, 60}, {0, -120}}, [&hud] { hud.Exit(); });
+    ui::Button(panel, "ExitButton", "MENU", Box{{0.5f, 0.5f}, {260, 60}, {0, -120}}, [&hud] { ExitToLevelMap(hud); });
 }
 
 void BuildFailPanel(SceneObject& canvas, Kestrix::RaceUI& hud) {
@@ -141,7 +176,7 @@ void BuildFailPanel(SceneObject& canvas, Kestrix::RaceUI& hud) {
     hud.failTitle = T(ui::Label(panel, "FailTitle", "", Box{{0.5f, 0.5f}, {700, 80}, {0, 120}}, 56));
     hud.failReason = T(ui::Label(panel, "FailReason", "", Box{{0.5f, 0.5f}, {700, 50}, {0, 50}}, 28));
     ui::Button(panel, "RestartButton", "RESTART", Box{{0.5f, 0.5f}, {260, 60}, {-150, -80}}, [&hud] { hud.Restart(); });
-    ui::Button(panel, "ExitButton", "MENU", Box{{0.5f, 0.5f}, {260, 60}, {150, -80}}, [&hud] { hud.Exit(); });
+    ui::Button(panel, "ExitButton", "MENU", Box{{0.5f, 0.5f}, {260, 60}, {150, -80}}, [&hud] { ExitToLevelMap(hud); });
 }
 
 void BuildLevelPanels(SceneObject& panel, RaceStartupScript& level);
@@ -152,8 +187,9 @@ void BuildCompletePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupSc
     panel.AddComponent<eui::Image>().color = kDim;
     SceneObject& results = ui::Panel(panel, "RaceResults");
     hud.raceResultsPanel = O(results);
-    ui::Label(results, "Title", "RESULTS", Box{{0.5f, 1}, {600, 60}, {0, -50}}, 40);
-    hud.raceResults = Rows(results, "Result", {0.5f, 1}, -110, true);
+    ui::Label(results, "Title", "RESULTS", Box{{0.5f, 1}, {600, 50}, {0, -35}}, 40);
+    Header(results, {0.5f, 1}, -80);
+    hud.raceResults = Rows(results, "Result", {0.5f, 1}, -112, true);
     SceneObject& drift = ui::Panel(panel, "DriftResults", false);
     hud.driftResultsPanel = O(drift);
     hud.driftResults.totalPoints = T(ui::Label(drift, "TotalPoints", "", Box{{0.5f, 0.5f}, {600, 40}, {0, 120}}, 30));
@@ -170,17 +206,22 @@ void BuildCompletePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupSc
     hud.driftResults.bronze = medal("Bronze", 100, eui::Color{0.8f, 0.5f, 0.2f, 1});
 
     SceneObject& rewards = ui::Element(panel, "Rewards", Box{{0.5f, 0}, {700, 120}, {0, 210}});
-    hud.rewardTexts.rewardCurrency = T(ui::Label(rewards, "RewardCurrency", "", Box{{0.5f, 1}, {700, 36}, {0, -18}}, 30));
+    ui::Label(rewards, "RewardCaption", "COINS WON", Box{{0.5f, 1}, {330, 36}, {-175, -18}}, 26,
+              eui::TextAnchor::MiddleRight);
+    hud.rewardTexts.rewardCurrency = T(ui::Label(rewards, "RewardCurrency", "", Box{{0.5f, 1}, {330, 36}, {175, -18}}, 30,
+                                                 eui::TextAnchor::MiddleLeft));
+    hud.rewardTexts.rewardCurrency->color = eui::Color{1, 0.8f, 0.2f, 1};
     hud.rewardTexts.rewardVehicle = T(ui::Label(rewards, "RewardVehicle", "", Box{{0.5f, 1}, {700, 30}, {0, -56}}, 24));
     hud.rewardTexts.rewardTrack = T(ui::Label(rewards, "RewardTrack", "", Box{{0.5f, 1}, {700, 30}, {0, -88}}, 24));
-    hud.racingUI.TotalCoinsTxt = T(ui::Label(panel, "TotalCoins", "", Box{{1, 1}, {260, 40}, {-150, -40}}, 28));
+    ui::Label(panel, "BalanceCaption", "BALANCE", Box{{1, 1}, {260, 26}, {-150, -22}}, 20);
+    hud.racingUI.TotalCoinsTxt = T(ui::Label(panel, "TotalCoins", "", Box{{1, 1}, {260, 40}, {-150, -52}}, 28));
     if (level) {
         BuildLevelPanels(panel, *level);
     } else {
         ui::Button(panel, "RestartButton", "RESTART", Box{{0.5f, 0}, {200, 60}, {-250, 60}},
                    [&hud] { hud.Restart(); });
     }
-    ui::Button(panel, "ExitButton", "MENU", Box{{0, 0}, {160, 60}, {100, 60}}, [&hud] { hud.Exit(); });
+    ui::Button(panel, "ExitButton", "MENU", Box{{0, 0}, {160, 60}, {100, 60}}, [&hud] { ExitToLevelMap(hud); });
 }
 
 // The level controller's own result panels and buttons.
@@ -220,9 +261,10 @@ void BuildRaceHud(engine::Scene& scene, Kestrix::RaceManager& race, RaceStartupS
     (void)race;
     SceneObject& canvas = ui::Canvas(scene, "RaceCanvas", 10);
     auto& hud = canvas.AddComponent<Kestrix::RaceUI>();
+    auto& back = canvas.AddComponent<BackKey>();
     BuildGridPanel(canvas, hud);
-    BuildRacePanel(canvas, hud, level);
-    BuildPausePanel(canvas, hud);
+    BuildRacePanel(canvas, hud, level, back);
+    BuildPausePanel(canvas, hud, back);
     BuildFailPanel(canvas, hud);
     BuildCompletePanel(canvas, hud, level);
     BuildReplayPanel(canvas, hud);

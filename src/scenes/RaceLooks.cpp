@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "kit/CameraManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Layers.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -168,8 +170,18 @@ void DressRaceScene(engine::Scene& scene, const TrackData& track) {
     finish.transform().setPosition(
         Vec3(track.finish.position.x, line.position.front().y, track.finish.position.z));
     finish.transform().setEulerAngles(Vec3(0.0f, track.finish.yaw, 0.0f));
-    Drawn(finish, "Gantry", BuildGantryMesh(profile),
-          {Material("GantryFrame"), Material("GantryBanner", "Standard", ChequerTexture())});
+    SceneObject& gantry =
+        Drawn(finish, "Gantry", BuildGantryMesh(profile),
+              {Material("GantryFrame"), Material("GantryBanner", "Standard", ChequerTexture())});
+    // Solid for the cameras only: trigger volumes on the scenery layer, which no racer reacts to.
+    for (const SolidBox& box : GantryFrame(profile)) {
+        SceneObject& part = gantry.CreateChild("Solid");
+        part.setLayer(engine::LayerMask::kScenery);
+        part.transform().setLocalPosition(box.centre);
+        auto& collider = part.AddComponent<engine::BoxCollider>();
+        collider.isTrigger = true;
+        collider.size = box.size;
+    }
     Drawn(finish, "Line", BuildFinishLineMesh(profile),
           {Material("FinishLine", "Standard", ChequerTexture())})
         .GetComponent<engine::Renderer>()

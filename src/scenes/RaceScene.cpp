@@ -202,7 +202,8 @@ void BuildTrackObjects(engine::Scene& scene, const TrackData& t, Kestrix::RaceMa
 }
 
 void BuildSound(SceneObject& managerObj) {
-    Source(managerObj, "one-shots", 0.0f);
+    // The source the race's one-shot sounds play through; it has no clip of its own.
+    managerObj.AddComponent<engine::AudioSource>().playOnAwake = false;
     auto& sound = managerObj.AddComponent<Kestrix::SoundManager>();
     sound.defaultSounds.countdownSound = engine::AudioClip::Make("countdown-beep", 0.25f);
     sound.defaultSounds.startRaceSound = engine::AudioClip::Make("go-call", 0.6f);
@@ -234,8 +235,8 @@ void BuildCameras(engine::Scene& scene, const TrackData& t, RaceStartupScript* l
     level->TPSDistance = t.cameraDistance;
 }
 
-// The HUD parts of the driving layer: the bike's speed read-out, the mobile controls and the
-// frame counter.
+// The HUD parts of the driving layer: the bike's speed read-out with its unit, the mobile
+// controls and the frame counter.
 void BuildDrivingHud(engine::Scene& scene, bool careerBike) {
     SceneObject* canvas = nullptr;
     for (const auto& root : scene.roots())
@@ -246,12 +247,16 @@ void BuildDrivingHud(engine::Scene& scene, bool careerBike) {
         auto& speed = ui::Label(*after, "BikeSpeed", "0", ui::Box{{1, 0}, {160, 60}, {-120, 110}},
                                 44, engine::ui::TextAnchor::MiddleRight);
         speed.gameObject().AddComponent<VpcSpeedSet>();
+        ui::Label(*after, "SpeedUnit", "km/h", ui::Box{{1, 0}, {100, 30}, {-90, 74}}, 20,
+                  engine::ui::TextAnchor::MiddleRight);
     }
     if (SceneObject* controls = canvas->Find("RacePanel/VehicleControls"))
         controls->AddComponent<Kestrix::MobileControlManager>();
     auto& fps = ui::Label(*canvas, "FrameCounter", "", ui::Box{{0, 0}, {140, 30}, {80, 20}}, 16,
                           engine::ui::TextAnchor::MiddleLeft);
     fps.gameObject().AddComponent<Kestrix::FrameCounter>();
+    // A developer's read-out: shown with --benchmark only.
+    fps.gameObject().SetActive(Kestrix::FrameCounter::shown);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/ui/Text.h"
 #include "race/Statistics.h"
 #include "scenes/BikeMotion.h"
+#include "scenes/CareerContent.h"
 
 namespace scenes {
 
@@ -209,6 +210,8 @@ RacerColours ColoursFor(std::string_view vehicleName) {
     for (char c : vehicleName) h = (h ^ uint8_t(c)) * 16777619u;
     RacerColours c;
     c.paint = kPaints[h % kPaints.size()];
+    // A career bike is painted as the garage shows it (its row in bikes.json).
+    if (const BikeRecord* bike = CareerBikeNamed(vehicleName)) c.paint = Vec4(bike->paint, 1.0f);
     c.suit = kSuits[(h >> 8) % kSuits.size()];
     c.helmet = kPaints[(h >> 16) % kPaints.size()];
     return c;

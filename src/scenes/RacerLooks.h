@@ -24,7 +24,8 @@ struct RacerColours {
     engine::Vec4 helmet{0.95f, 0.95f, 0.95f, 1.0f};
 };
 
-// A stable pick from the racers' palette by vehicle name (the same name, the same colours).
+// A stable pick from the racers' palette by vehicle name (the same name, the same colours); a
+// career bike keeps its paint from the bike table, as in the garage.
 RacerColours ColoursFor(std::string_view vehicleName);
 
 // Sub-meshes: bike 0 paint, 1 trim (seat, engine, tyres), 2 metal; rider 0 suit, 1 helmet,

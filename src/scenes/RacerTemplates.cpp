@@ -137,7 +137,8 @@ engine::ObjectTemplate PlayerBikeTemplate(int bike) {
                 AddBikeSounds(root, physics);
                 root.AddComponent<Kestrix::Motorbike_Controller>();
                 root.AddComponent<Kestrix::PlayerControl>();
-                root.AddComponent<PlayerSpeedManager>();
+                auto& speed = root.AddComponent<PlayerSpeedManager>();
+                for (const BikeRecord& b : CareerBikes()) speed.bikeSpeeds.push_back(b.speed);
                 auto& handling = root.AddComponent<BikeHandling>();
                 handling.bike = index;
                 const auto& bikes = CareerBikes();

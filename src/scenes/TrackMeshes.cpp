@@ -320,15 +320,27 @@ std::shared_ptr<engine::MeshData> BuildPropsMesh(const CentreLine& line,
     return b.Build();
 }
 
+namespace {
+constexpr float kGantryHeight = 6.5f;
+float GantrySpan(const TrackProfile& p) {
+    return p.roadWidth + 2.0f * p.kerbWidth + 2.0f;
+}
+}  // namespace
+
+std::vector<SolidBox> GantryFrame(const TrackProfile& p) {
+    const float span = GantrySpan(p), height = kGantryHeight;
+    return {{Vec3(-0.5f * span, 0.5f * height, 0), Vec3(0.6f, height, 0.6f)},
+            {Vec3(0.5f * span, 0.5f * height, 0), Vec3(0.6f, height, 0.6f)},
+            {Vec3(0, height - 0.7f, 0), Vec3(span + 0.6f, 1.6f, 0.5f)}};
+}
+
 std::shared_ptr<engine::MeshData> BuildGantryMesh(const TrackProfile& p) {
     MeshBuilder b("Gantry");
-    const float span = p.roadWidth + 2.0f * p.kerbWidth + 2.0f;
-    const float height = 6.5f;
+    const float span = GantrySpan(p);
+    const float height = kGantryHeight;
     const Vec4 frame{0.25f, 0.26f, 0.30f, 1.0f};
     b.BeginSubMesh();
-    for (float x : {-0.5f * span, 0.5f * span})
-        b.AddBox(Place(Vec3(x, 0.5f * height, 0)), Vec3(0.6f, height, 0.6f), frame);
-    b.AddBox(Place(Vec3(0, height - 0.7f, 0)), Vec3(span + 0.6f, 1.6f, 0.5f), frame);
+    for (const SolidBox& box : GantryFrame(p)) b.AddBox(Place(box.centre), box.size, frame);
     b.BeginSubMesh();
     const float y0 = height - 1.4f, y1 = height, hx = 0.5f * span - 0.4f, z = 0.27f;
     const Vec4 white(1.0f);

@@ -67,6 +67,13 @@ std::shared_ptr<engine::MeshData> BuildPropsMesh(const CentreLine& line,
 
 // The start/finish gantry: two posts and a banner beam across the road, centred on the
 // origin and spanning the road along x. Sub-meshes: 0 posts and beam, 1 banner (uv 0..1).
+// The gantry's frame as boxes (centre and size in the gantry's own space): two posts and the
+// beam. The mesh draws them; the scene makes them solid for the cameras.
+struct SolidBox {
+    engine::Vec3 centre;
+    engine::Vec3 size;
+};
+std::vector<SolidBox> GantryFrame(const TrackProfile& p);
 std::shared_ptr<engine::MeshData> BuildGantryMesh(const TrackProfile& profile);
 // A chequered strip across the road (uv 0..1 over it), for the finish line.
 std::shared_ptr<engine::MeshData> BuildFinishLineMesh(const TrackProfile& profile,

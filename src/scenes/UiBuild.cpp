@@ -6,7 +6,11 @@ namespace scenes::ui {
 
 SceneObject& Canvas(engine::Scene& scene, const std::string& name, int sortOrder) {
     SceneObject& obj = scene.CreateObject(name);
-    obj.AddComponent<eui::Canvas>().sortOrder = sortOrder;
+    auto& canvas = obj.AddComponent<eui::Canvas>();
+    canvas.sortOrder = sortOrder;
+    // Every window shape shows the whole 1280 x 720 layout; wider or taller windows get room
+    // at the sides or above and below.
+    canvas.scaleMode = eui::CanvasScaleMode::Expand;
     obj.AddComponent<eui::RectTransform>().Stretch();
     return obj;
 }

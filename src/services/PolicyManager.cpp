@@ -35,6 +35,16 @@ void PolicyManager::StartLoading() {
     Show(SplashScreen, false);
 }
 
+void PolicyManager::Skip() {
+    if (loading_) return;
+    if (!IsInvoking(&PolicyManager::loadSplash) && !IsInvoking(&PolicyManager::StartLoading))
+        return;  // the notice is up: only its buttons lead on
+    CancelInvoke(&PolicyManager::loadSplash);
+    CancelInvoke(&PolicyManager::StartLoading);
+    Show(SplashScreen, true);
+    StartLoading();
+}
+
 void PolicyManager::VisiteSiteButton() {
     engine::Application::OpenURL(PrivacyAddress);
 }

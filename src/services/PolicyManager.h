@@ -30,6 +30,9 @@ public:
     // Opens the privacy policy; the notice stays.
     void VisiteSiteButton();
     void AcceptButton();
+    // The player skipped the wait (a click, a key, a touch): what comes after the blank screen
+    // and the splash comes now. At the notice, or once loading, it changes nothing.
+    void Skip();
 
     bool loadingStarted() const { return loading_; }
 

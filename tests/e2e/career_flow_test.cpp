@@ -142,9 +142,9 @@ TEST_F(CareerFlow, FromTheFirstStartThroughTheFirstRaceBackToTheMap) {
     ASSERT_TRUE(Until([&] { return InScene("MainMenuQuor"); }, 5.0));
     Seconds(0.2);
 
-    // Back on the map: the next level is open, the first completed, the reward in the balance.
-    ASSERT_TRUE(ui.IsActive("MenuCanvas/Start"));
-    Press("MenuCanvas/Start/LevelsButton");
+    // MENU leads back to the map: the next level is open, the first completed, the reward in
+    // the balance.
+    ASSERT_TRUE(ui.IsActive("MenuCanvas/LevelMap"));
     Seconds(0.5);
     EXPECT_EQ(ui.Text("MenuCanvas/LevelMap/Levels/Level0/Progress"), "Completed");
     EXPECT_EQ(ui.Text("MenuCanvas/LevelMap/Levels/Level1/Progress"), "In Progress");

@@ -56,6 +56,12 @@ struct RaceSceneOptions {
     int gridSlots = 8;
     bool loadRacePreferences = true;
     int opponentTemplates = 4;
+    // What the scene itself sets before the stored preferences are read.
+    Kestrix::RaceType raceType = Kestrix::RaceType::Circuit;
+    Kestrix::AiDifficulty aiDifficulty = Kestrix::AiDifficulty::Hard;
+    int totalRacers = 4;
+    float eliminationTime = 30.0f;
+    bool showStartingGrid = false;
 };
 
 inline void RegisterVehicles() {
@@ -87,6 +93,11 @@ inline void BuildRaceScene(Scene& scene, const RaceSceneOptions& o = {}) {
     auto& manager = scene.CreateObject("RaceManager");
     auto& race = manager.AddComponent<Kestrix::RaceManager>();
     race.settings.loadRacePreferences = o.loadRacePreferences;
+    race.settings._raceType = o.raceType;
+    race.settings.aiDifficulty = o.aiDifficulty;
+    race.settings.totalRacers = o.totalRacers;
+    race.settings.eliminationTime = o.eliminationTime;
+    race.settings.showStartingGrid = o.showStartingGrid;
     race.settings.pathContainer = Ref<SceneObject>(&path);
     race.settings.spawnpointContainer = Ref<SceneObject>(&grid);
     race.settings.playerCar = RacerTemplate("SceneBike", true);

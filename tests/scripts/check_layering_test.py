@@ -35,7 +35,8 @@ class LayeringCheck(unittest.TestCase):
             "platform/store/D.cpp": "#include <sqlite3.h>\n",
             "platform/physics/P.cpp": "#include <btBulletDynamicsCommon.h>\n",
             "platform/render/R.cpp": "#include <epoxy/gl.h>\n#include <SDL.h>\n",
-            "platform/input/I.cpp": '#include "platform/ui/UiPointer.h"\n#include <SDL.h>\n',
+            "platform/input/I.cpp": '#include "platform/runtime/Log.h"\n#include <SDL.h>\n',
+            "platform/ui/U.cpp": '#include "platform/input/InputListeners.h"\n',
         }
         for name, text in cases.items():
             with self.subTest(name=name):
@@ -53,6 +54,9 @@ class LayeringCheck(unittest.TestCase):
             ("kitmenu/K.cpp", '#include "menu/M.h"\n', "kitmenu may not include menu"),
             ("platform/runtime/E.cpp", '#include "core/Keys.h"\n', "platform/runtime may not include core"),
             ("platform/ui/B.cpp", '#include "platform/render/Camera.h"\n', "platform/ui may not include platform/render"),
+            ("platform/input/T.cpp", '#include "platform/ui/Selectable.h"\n', "platform/input may not include platform/ui"),
+            ("platform/input/B.cpp", '#include "platform/packages/BikePhysicsController.h"\n',
+             "platform/input may not include platform/packages"),
             ("race/Physics.cpp", "#include <btBulletDynamicsCommon.h>\n", "<btBulletDynamicsCommon.h> belongs to platform/physics"),
             ("app/Loop.cpp", "#include <SDL.h>\n", "<SDL.h> belongs to"),
             ("scenes/Gl.cpp", "#include <epoxy/gl.h>\n", "<epoxy/gl.h> belongs to platform/render"),

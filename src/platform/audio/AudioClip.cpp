@@ -1,12 +1,34 @@
 #include "platform/audio/AudioClip.h"
 
 #include <cmath>
+#include <mutex>
+#include <set>
 
 #include "platform/runtime/Log.h"
 
 namespace engine {
 
+namespace {
+struct MadeNames {
+    std::mutex mutex;
+    std::set<std::string> names;
+};
+MadeNames& Made() {
+    static MadeNames made;
+    return made;
+}
+}  // namespace
+
+std::vector<std::string> AudioClip::NamesMade() {
+    std::lock_guard lock(Made().mutex);
+    return {Made().names.begin(), Made().names.end()};
+}
+
 std::shared_ptr<AudioClip> AudioClip::Make(std::string name, float lengthSeconds) {
+    {
+        std::lock_guard lock(Made().mutex);
+        Made().names.insert(name);
+    }
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
     clip->length = (std::isfinite(lengthSeconds) && lengthSeconds > 0.0f) ? lengthSeconds : 0.0f;

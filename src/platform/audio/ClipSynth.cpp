@@ -160,6 +160,36 @@ Buffer Refused(float length) {
     return b;
 }
 
+// The nitrous rush: a steady breathy hiss with a low roar under it, one second that repeats
+// while the boost lasts. The roar's partials have whole numbers of cycles in the second and the
+// hiss is noise, so the loop has no audible seam.
+Buffer NitrousBoost() {
+    Buffer b = Silence(1.0f);
+    uint32_t seed = 23u;
+    float prev = 0.0f;
+    for (size_t i = 0; i < b.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float white = float(seed >> 8) / float(1u << 24) * 2.0f - 1.0f;
+        const float t = float(i) / kRate;
+        const float roar = std::sin(kTwoPi * 60.0f * t) + 0.5f * std::sin(kTwoPi * 120.0f * t) +
+                           0.25f * std::sin(kTwoPi * 180.0f * t);
+        // Bright hiss (white noise less its last sample) over a softer full-band rush.
+        b[i] = 0.55f * (white - prev) + 0.2f * white + 0.2f * roar;
+        prev = white;
+    }
+    Normalize(b, 0.5f);
+    return b;
+}
+
+// A turbo's blow-off: a burst of bright air that falls in pitch, one of three sizes.
+Buffer BlowOff(float length, float from, float to, uint32_t seed) {
+    Buffer b = Silence(length);
+    Noise(b, 0.0f, length - 0.01f, 0.8f, length * 0.3f, true, seed);
+    Sweep(b, 0.0f, from, to, length - 0.01f, 0.25f, 0.002f, length * 0.25f);
+    Normalize(b, 0.6f);
+    return b;
+}
+
 // One second of a single-cylinder beat at 50 Hz. Every partial has a whole number of cycles
 // in the second, so the loop has no seam.
 Buffer EngineLoopSamples() {
@@ -250,6 +280,10 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
         {"checkpoint-tone", {[] { return CheckpointTone(0.3f); }}},
         {"speed-trap-tone", {[] { return SpeedTrapTone(0.3f); }}},
         {"nitrous-pickup", {[] { return NitrousPickup(0.5f); }}},
+        {"nitrous-boost", {NitrousBoost, true}},
+        {"blow-off-1", {[] { return BlowOff(0.6f, 2400.0f, 700.0f, 31); }}},
+        {"blow-off-2", {[] { return BlowOff(0.5f, 2800.0f, 900.0f, 37); }}},
+        {"blow-off-3", {[] { return BlowOff(0.7f, 2000.0f, 500.0f, 41); }}},
         {"button-click", {[] { return Click(0.06f, 2200.0f); }}},
         {"Button", {[] { return Click(0.15f, 2200.0f); }}},
         {"CrossButtonSound", {[] { return Click(0.15f, 900.0f); }}},

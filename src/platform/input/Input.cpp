@@ -61,6 +61,8 @@ struct InputState {
     std::vector<InputEvent> carry;
     std::set<std::string, std::less<>> warned;
     std::vector<Attachment> attached;
+    std::vector<InputAction> actions;
+    std::vector<char> actionDown, actionUp, actionHeld;
 
     void ForgetHeld() {
         held.reset();
@@ -74,6 +76,9 @@ struct InputState {
         std::fill(std::begin(smoothed), std::end(smoothed), 0.0f);
         acceleration = Vec3(0.0f);
         carry.clear();
+        std::fill(actionHeld.begin(), actionHeld.end(), 0);
+        std::fill(actionDown.begin(), actionDown.end(), 0);
+        std::fill(actionUp.begin(), actionUp.end(), 0);
     }
 };
 
@@ -91,6 +96,32 @@ bool Valid(KeyCode k) {
 
 void WarnOnce(const std::string& what) {
     if (S().warned.insert(what).second) Log::Error(what);
+}
+
+const InputAction* FindAction(std::string_view name) {
+    for (const InputAction& a : S().actions)
+        if (a.name == name) return &a;
+    return nullptr;
+}
+size_t ActionIndex(const InputAction* a) {
+    return size_t(a - S().actions.data());
+}
+
+float AnalogOf(std::string_view name);
+
+// How far the action is pressed: 1 for a held key, else its largest reported axis.
+float ActionValue(const InputAction& a) {
+    for (KeyCode k : a.keys)
+        if (Valid(k) && S().held[Index(k)]) return 1.0f;
+    float v = 0.0f;
+    for (const std::string& axis : a.analog) {
+        const float x = AnalogOf(axis);
+        if (std::fabs(x) > std::fabs(v)) v = x;
+    }
+    return v;
+}
+bool ActionPressed(const InputAction& a) {
+    return std::fabs(ActionValue(a)) > 0.5f;
 }
 
 const Button* FindButton(std::string_view name) {
@@ -233,6 +264,7 @@ int KeyAxisIndex(std::string_view name) {
 // Reads an axis; `smoothed` picks the eased keyboard value over the raw one.
 float ReadAxis(std::string_view name, bool smoothed) {
     InputState& s = S();
+    if (const InputAction* a = FindAction(name)) return ActionValue(*a);
     if (const int i = KeyAxisIndex(name); i >= 0) {
         const float keys = smoothed ? s.smoothed[i] : KeyAxisRaw(kKeyAxes[i]);
         return Larger(keys, AnalogOf(name));
@@ -263,13 +295,28 @@ bool Input::anyKeyDown() {
 }
 
 bool Input::GetButton(std::string_view name) {
+    if (const InputAction* a = FindAction(name)) return S().actionHeld[ActionIndex(a)] != 0;
     return AnyKeyOf(FindButton(name), GetKey);
 }
 bool Input::GetButtonDown(std::string_view name) {
+    if (const InputAction* a = FindAction(name)) return S().actionDown[ActionIndex(a)] != 0;
     return AnyKeyOf(FindButton(name), GetKeyDown);
 }
 bool Input::GetButtonUp(std::string_view name) {
+    if (const InputAction* a = FindAction(name)) return S().actionUp[ActionIndex(a)] != 0;
     return AnyKeyOf(FindButton(name), GetKeyUp);
+}
+
+void Input::SetActions(std::vector<InputAction> actions) {
+    InputState& s = S();
+    s.actions = std::move(actions);
+    s.actionHeld.assign(s.actions.size(), 0);
+    s.actionDown.assign(s.actions.size(), 0);
+    s.actionUp.assign(s.actions.size(), 0);
+}
+
+const std::vector<InputAction>& Input::actions() {
+    return S().actions;
 }
 
 namespace {
@@ -390,6 +437,14 @@ void Input::BeginFrame(float unscaledDeltaTime) {
         const float target = KeyAxisRaw(kKeyAxes[i]);
         if (target != 0.0f && v != 0.0f && (target > 0.0f) != (v > 0.0f)) v = 0.0f;  // snap
         v = math::MoveTowards(v, target, (target != 0.0f ? kAxisSensitivity : kAxisGravity) * dt);
+    }
+    // An action is down in the frame it became pressed by any of its sources, up when the
+    // last one let go.
+    for (size_t i = 0; i < s.actions.size(); ++i) {
+        const char now = ActionPressed(s.actions[i]) ? 1 : 0;
+        s.actionDown[i] = now && !s.actionHeld[i];
+        s.actionUp[i] = !now && s.actionHeld[i];
+        s.actionHeld[i] = now;
     }
 }
 

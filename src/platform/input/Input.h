@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/InputActions.h"
 #include "platform/input/InputBackend.h"
 #include "platform/input/KeyCode.h"
 #include "platform/runtime/Math.h"
@@ -65,6 +66,13 @@ public:
     static float GetAxisRaw(std::string_view name);
     static void ResetInputAxes();
     static Vec3 acceleration();  // device tilt in g; zero without a sensor
+
+    // --- the game's actions (InputActions.h) ----------------------------------------------
+    // Replaces the action table. An action's name then reads through GetButton* (pressed while
+    // one of its keys is held or one of its axes is past half way) and GetAxis/GetAxisRaw (1 for
+    // a held key, else the largest of its axes), before the built-in names.
+    static void SetActions(std::vector<InputAction> actions);
+    static const std::vector<InputAction>& actions();
 
     // --- backend and frame -----------------------------------------------------------------
     // Replaces the backend (null: no input) and forgets all held state.

@@ -103,6 +103,12 @@ constexpr std::array<std::string_view, kKeyCodeCount> kNames = {
     "Mouse0",
     "Mouse1",
     "Mouse2",
+    "PadA",
+    "PadB",
+    "PadX",
+    "PadY",
+    "PadBack",
+    "PadStart",
 };
 // The table must follow the enum entry for entry.
 static_assert(kNames[size_t(KeyCode::Escape)] == "Escape");

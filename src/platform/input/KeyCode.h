@@ -1,6 +1,6 @@
 #pragma once
-// Keys and pointer buttons by the names the game uses. Escape is also the device's back key:
-// every backend reports the back button as Escape.
+// Keys, pointer buttons and pad buttons by the names the game uses. Escape is also a phone's
+// back key: every backend reports that button as Escape.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -105,6 +105,14 @@ enum class KeyCode : uint16_t {
     Mouse0,
     Mouse1,
     Mouse2,  // pointer buttons: primary, secondary, middle
+    // A game controller's face and menu buttons, as the pad reports them (its d-pad arrives as
+    // the arrow keys). The game's action table gives them meaning.
+    PadA,
+    PadB,
+    PadX,
+    PadY,
+    PadBack,
+    PadStart,
     Count
 };
 

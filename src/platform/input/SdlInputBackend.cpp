@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/input/HelpOverlay.h"
-#include "platform/input/TouchControls.h"
+#include "platform/input/InputListeners.h"
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/Log.h"
-#include "platform/ui/InputField.h"
 
 namespace engine {
 
@@ -224,8 +222,7 @@ void SdlInputBackend::CloseController(SDL_JoystickID id) {
     Controller& c = **it;
     for (auto& [k, holders] : holders_)
         if (holders.count(c.source)) Hold(k, c.source, false);
-    for (const char* axis : {"Horizontal", "Vertical", "Nitro", "Handbrake"})
-        SetAxisSource(axis, c.source, 0.0f);
+    for (const char* axis : {"Horizontal", "Vertical"}) SetAxisSource(axis, c.source, 0.0f);
     if (cursorDown_) {
         Pending up;
         up.kind = Pending::Kind::PointerUp;
@@ -239,22 +236,23 @@ void SdlInputBackend::CloseController(SDL_JoystickID id) {
     controllers_.erase(it);
 }
 
-void SdlInputBackend::ControllerButton(const SDL_ControllerButtonEvent& e, bool down) {
-    Controller* c = nullptr;
+SdlInputBackend::Controller& SdlInputBackend::ControllerFor(SDL_JoystickID id) {
     for (auto& p : controllers_)
-        if (p->id == e.which) c = p.get();
-    if (!c) {
-        // Known only by its events (tests, or one SDL told us about first).
-        auto made = std::make_unique<Controller>();
-        made->id = e.which;
-        made->source = "pad" + std::to_string(e.which);
-        c = made.get();
-        controllers_.push_back(std::move(made));
-    }
+        if (p->id == id) return *p;
+    // Known only by its events (tests, or one SDL told us about first).
+    auto made = std::make_unique<Controller>();
+    made->id = id;
+    made->source = "pad" + std::to_string(id);
+    controllers_.push_back(std::move(made));
+    return *controllers_.back();
+}
+
+void SdlInputBackend::ControllerButton(const SDL_ControllerButtonEvent& e, bool down) {
+    Controller* c = &ControllerFor(e.which);
     auto key = [&](KeyCode k) { Hold(k, c->source, down); };
     switch (e.button) {
         case SDL_CONTROLLER_BUTTON_A:
-            key(KeyCode::Return);
+            key(KeyCode::PadA);
             // With the cursor in use A is its click.
             if (down && cursorActive_ && !cursorDown_) {
                 cursorDown_ = true;
@@ -272,21 +270,11 @@ void SdlInputBackend::ControllerButton(const SDL_ControllerButtonEvent& e, bool 
                 pending_.push_back(p);
             }
             break;
-        case SDL_CONTROLLER_BUTTON_B:
-            SetAxisSource("Handbrake", c->source, down ? 1.0f : 0.0f);
-            key(KeyCode::Space);
-            break;
-        case SDL_CONTROLLER_BUTTON_X:
-            SetAxisSource("Nitro", c->source, down ? 1.0f : 0.0f);
-            key(KeyCode::LeftShift);
-            break;
-        case SDL_CONTROLLER_BUTTON_Y:
-            key(KeyCode::C);
-            break;
-        case SDL_CONTROLLER_BUTTON_BACK:
-        case SDL_CONTROLLER_BUTTON_START:
-            key(KeyCode::Escape);
-            break;
+        case SDL_CONTROLLER_BUTTON_B: key(KeyCode::PadB); break;
+        case SDL_CONTROLLER_BUTTON_X: key(KeyCode::PadX); break;
+        case SDL_CONTROLLER_BUTTON_Y: key(KeyCode::PadY); break;
+        case SDL_CONTROLLER_BUTTON_BACK: key(KeyCode::PadBack); break;
+        case SDL_CONTROLLER_BUTTON_START: key(KeyCode::PadStart); break;
         case SDL_CONTROLLER_BUTTON_DPAD_UP: key(KeyCode::UpArrow); break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key(KeyCode::DownArrow); break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key(KeyCode::LeftArrow); break;
@@ -296,16 +284,7 @@ void SdlInputBackend::ControllerButton(const SDL_ControllerButtonEvent& e, bool 
 }
 
 void SdlInputBackend::ControllerAxis(const SDL_ControllerAxisEvent& e) {
-    Controller* c = nullptr;
-    for (auto& p : controllers_)
-        if (p->id == e.which) c = p.get();
-    if (!c) {
-        auto made = std::make_unique<Controller>();
-        made->id = e.which;
-        made->source = "pad" + std::to_string(e.which);
-        c = made.get();
-        controllers_.push_back(std::move(made));
-    }
+    Controller* c = &ControllerFor(e.which);
     switch (e.axis) {
         case SDL_CONTROLLER_AXIS_LEFTX: c->leftX = Stick(e.value, kStickDeadZone); break;
         case SDL_CONTROLLER_AXIS_LEFTY: c->leftY = Stick(e.value, kStickDeadZone); break;
@@ -370,13 +349,12 @@ void SdlInputBackend::HandleEvent(const SDL_Event& e) {
             const bool down = e.type == SDL_KEYDOWN;
             if (e.key.repeat) {
                 // Held Backspace keeps deleting, as in any text box.
-                if (down && e.key.keysym.sym == SDLK_BACKSPACE && ui::InputField::Focused())
+                const auto& typing = InputListeners::Installed().typing;
+                if (down && e.key.keysym.sym == SDLK_BACKSPACE && typing && typing())
                     pending_.push_back(Action(Pending::Kind::Backspace));
                 return;
             }
             const KeyCode k = KeyFromSdl(e.key.keysym.sym);
-            if (k == KeyCode::LeftShift) SetAxisSource("Nitro", "keys", down ? 1.0f : 0.0f);
-            if (k == KeyCode::Space) SetAxisSource("Handbrake", "keys", down ? 1.0f : 0.0f);
             if (k == KeyCode::LeftArrow) tiltLeft_ = down;
             if (k == KeyCode::RightArrow) tiltRight_ = down;
             if (down && k == KeyCode::Backspace) pending_.push_back(Action(Pending::Kind::Backspace));
@@ -438,7 +416,7 @@ void SdlInputBackend::HandleEvent(const SDL_Event& e) {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;  // the mouse, reported as such
             const Vec2 pos = FingerToScreen(e.tfinger.x, e.tfinger.y);
             if (e.type == SDL_FINGERDOWN) {
-                TouchControls::NoteTouch();
+                if (const auto& seen = InputListeners::Installed().touchSeen) seen();
                 const int slot = FingerSlot(e.tfinger.fingerId, true);
                 event(TouchEvent(InputEvent::Kind::TouchBegan, slot, pos));
                 pointerAction(Pending::Kind::PointerDown, slot, pos);
@@ -531,38 +509,26 @@ void SdlInputBackend::FocusLost() {
     stickRight_ = Vec2(0.0f);
 }
 
-ui::UiPointer& SdlInputBackend::PointerFor(int id) {
-    auto& p = uiPointers_[id];
-    if (!p) p = std::make_unique<ui::UiPointer>(id);
-    return *p;
-}
-
 void SdlInputBackend::RouteUi(const Pending& p) {
+    const auto& tell = InputListeners::Installed().pointer;
+    if (!tell || p.kind == Pending::Kind::Event) return;
+    PointerAction a;
+    a.pointer = p.pointer;
+    a.position = p.position;
     switch (p.kind) {
-        case Pending::Kind::Event:
-            return;
-        case Pending::Kind::PointerDown:
-            PointerFor(p.pointer).Down(p.position);
-            return;
-        case Pending::Kind::PointerUp:
-            PointerFor(p.pointer).Up(p.position);
-            return;
-        case Pending::Kind::PointerMove:
-            PointerFor(p.pointer).Move(p.position);
-            return;
-        case Pending::Kind::PointerCancel:
-            for (auto& [id, ptr] : uiPointers_) ptr->Cancel();
-            return;
+        case Pending::Kind::Event: return;
+        case Pending::Kind::PointerDown: a.kind = PointerAction::Kind::Down; break;
+        case Pending::Kind::PointerUp: a.kind = PointerAction::Kind::Up; break;
+        case Pending::Kind::PointerMove: a.kind = PointerAction::Kind::Move; break;
+        case Pending::Kind::PointerCancel: a.kind = PointerAction::Kind::Cancel; break;
         case Pending::Kind::Text:
-            if (ui::InputField* f = ui::InputField::Focused()) f->TypeText(p.text);
-            return;
-        case Pending::Kind::Backspace:
-            if (ui::InputField* f = ui::InputField::Focused()) f->Backspace();
-            return;
-        case Pending::Kind::Enter:
-            if (ui::InputField* f = ui::InputField::Focused()) f->Enter();
-            return;
+            a.kind = PointerAction::Kind::Text;
+            a.text = p.text;
+            break;
+        case Pending::Kind::Backspace: a.kind = PointerAction::Kind::Backspace; break;
+        case Pending::Kind::Enter: a.kind = PointerAction::Kind::Enter; break;
     }
+    tell(a);
 }
 
 void SdlInputBackend::UpdateTilt(float dt, std::vector<InputEvent>& out) {
@@ -611,18 +577,10 @@ void SdlInputBackend::UpdateCursor(float dt) {
 void SdlInputBackend::Poll(std::vector<InputEvent>& out) {
     // The frame's real time (the model polls in the input phase, after the engine set it).
     const float dt = std::clamp(Time::unscaledDeltaTime(), 0.0f, 0.1f);
-    if (firstPoll_) {
-        firstPoll_ = false;
-        // The driving axes exist from the first frame, pressed or not.
-        for (const char* axis : {"Nitro", "Handbrake"})
-            if (!reportedAxes_.count(axis)) {
-                reportedAxes_[axis] = 0.0f;
-                out.push_back(AxisEvent(axis, 0.0f));
-            }
-    }
     UpdateCursor(dt);
     // Show or hide the on-screen controls first, so a finger that just landed can press them.
-    TouchControls::Update();
+    const InputListeners& listeners = InputListeners::Installed();
+    if (listeners.beforePointers) listeners.beforePointers();
 
     std::vector<Pending> batch = std::move(pending_);
     pending_.clear();
@@ -631,15 +589,14 @@ void SdlInputBackend::Poll(std::vector<InputEvent>& out) {
         else RouteUi(p);
     }
 
-    const TouchControls::State touch = TouchControls::Update();
+    const ScreenControls touch = listeners.screenControls ? listeners.screenControls() : ScreenControls{};
     SetAxisSource("Horizontal", "touch", touch.steer);
     SetAxisSource("Vertical", "touch", touch.pedal);
     SetAxisSource("Nitro", "touch", touch.nitro ? 1.0f : 0.0f);
-    Hold(KeyCode::LeftShift, "touch", touch.nitro);
     UpdateTilt(dt, out);
     if (helpToggle_) {
         helpToggle_ = false;
-        HelpOverlay::Toggle();
+        if (listeners.helpKey) listeners.helpKey();
     }
     // Axis changes from the touch controls go out in this same frame.
     for (Pending& p : pending_)

@@ -3,18 +3,20 @@
 // mapping), the mouse as the pointer and as a single touch, real touches, and tilt from a
 // controller's motion sensor. The window loop hands every event to HandleEvent; the events are
 // reported to the input model on the next Poll (the model does the per-frame edges), and the
-// same Poll routes the mouse and fingers to the UI (UiPointer) and typing to the focused input
-// field, so button handlers run inside the frame like every other game callback.
+// same Poll hands the mouse, fingers and typing to the UI through the installed listeners
+// (InputListeners.h), so button handlers run inside the frame like every other game callback.
 //
-// What each device feeds (the names the driving code reads):
-//   "Horizontal"  arrows/A-D (the model's own), left stick X, on-screen Left/Right, the wheel
-//   "Vertical"    arrows/W-S, left stick Y, right trigger (+) and left trigger (-), Gas/Brake
-//   "Nitro"       Left Shift, controller X, on-screen NOS   (axis 0/1, and Left Shift held)
-//   "Handbrake"   Space, controller B                        (axis 0/1, and Space held)
-//   Escape        Escape, controller Back and Start (the back key)
+// What each device reports, raw (the game's action table, kit/GameActions.cpp, gives the keys
+// and buttons their meaning):
+//   keys          the keyboard; a pad's A, B, X, Y, Back, Start as PadA ... PadStart and its
+//                 d-pad as the arrow keys; a phone's back key as Escape
+//   "Horizontal"  left stick X, on-screen Left/Right or the wheel (the arrows/A-D are the
+//                 model's own)
+//   "Vertical"    left stick Y, right trigger (+) and left trigger (-), on-screen Gas/Brake
+//   "Nitro"       the on-screen NOS button (axis 0/1)
 //   acceleration  a controller's accelerometer; without one the Left/Right arrows tilt it
 // The right stick moves the pointer and controller A clicks with it, so menus work from the
-// sofa. F1 shows the keyboard help (HelpOverlay.h).
+// sofa. F1 tells the help-key listener (the app shows its keyboard help).
 #include <SDL.h>
 
 #include <map>
@@ -24,7 +26,6 @@
 #include <vector>
 
 #include "platform/input/InputBackend.h"
-#include "platform/ui/UiPointer.h"
 
 namespace engine {
 
@@ -79,26 +80,25 @@ private:
     void SetAxisSource(const std::string& axis, const std::string& source, float value);
     void OpenController(int deviceIndex);
     void CloseController(SDL_JoystickID id);
+    // The open controller with this id, or a new record for one known only by its events.
+    Controller& ControllerFor(SDL_JoystickID id);
     void ControllerButton(const SDL_ControllerButtonEvent& e, bool down);
     void ControllerAxis(const SDL_ControllerAxisEvent& e);
     int FingerSlot(SDL_FingerID id, bool create);
     void UpdateTilt(float dt, std::vector<InputEvent>& out);
     void UpdateCursor(float dt);
     void RouteUi(const Pending& p);
-    ui::UiPointer& PointerFor(int id);
 
     std::vector<Pending> pending_;
     std::vector<std::unique_ptr<Controller>> controllers_;
     std::map<std::string, std::map<std::string, float>> axisSources_;  // axis -> source -> value
     std::map<std::string, float> reportedAxes_;
     std::map<SDL_FingerID, int> fingers_;
-    std::map<int, std::unique_ptr<ui::UiPointer>> uiPointers_;
     std::map<KeyCode, std::set<std::string>> holders_;
     int width_ = 1280, height_ = 720;
     int windowW_ = 0, windowH_ = 0;  // window size in points, when known
     Vec2 pointer_{0, 0};
     bool mouseDown_ = false;
-    bool firstPoll_ = true;
     bool ownsSubsystem_ = false;
     bool textInput_ = false;
     // Emulated tilt from the arrow keys.

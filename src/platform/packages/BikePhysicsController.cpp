@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameTime.h"
@@ -23,6 +25,31 @@ T* Hook(T* (*hook)()) {
 
 // --- chase camera ---------------------------------------------------------------------------
 
+Vec3 ClearViewPoint(Vec3 focus, Vec3 wanted, float radius) {
+    const Vec3 way = wanted - focus;
+    const float length = glm::length(way);
+    if (!(length > 1e-3f)) return wanted;
+    const Vec3 dir = way / length;
+    RaycastHit hit;
+    const uint32_t solid = (1u << LayerMask::kTrack) | (1u << LayerMask::kScenery);
+    // Scenery is trigger volumes (no racer reacts to it), so triggers count here.
+    if (!Physics::SphereCast(focus, radius, dir, hit, length, solid, QueryTriggers::Collide))
+        return wanted;
+    return focus + dir * std::max(0.0f, hit.distance - 0.05f);
+}
+
+namespace {
+
+// The signed difference a - b in degrees, in -180..180.
+float AngleBetween(float a, float b) {
+    float d = std::fmod(a - b, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    if (d < -180.0f) d += 360.0f;
+    return d;
+}
+
+}  // namespace
+
 void ChaseCamera::LateUpdate() {
     if (!target) {
         auto* bike = Engine::Current().FindObjectOfType<BikePhysicsController>();
@@ -30,11 +57,30 @@ void ChaseCamera::LateUpdate() {
         target = Ref<SceneObject>(&bike->gameObject());
     }
     const Transform& t = target->transform();
-    Vec3 back = t.forward();
-    back.y = 0.0f;
-    back = glm::length(back) > 1e-4f ? glm::normalize(back) : math::Forward;
+    Vec3 heading = t.forward();
+    heading.y = 0.0f;
+    heading = glm::length(heading) > 1e-4f ? glm::normalize(heading) : math::Forward;
+    const float wantedYaw = glm::degrees(std::atan2(heading.x, heading.z));
+    const float dt = Time::deltaTime();
+    const float behind = AngleBetween(yaw_, wantedYaw);
+    if (followed_ != target.get() || std::fabs(behind) > 120.0f) {
+        // A new bike, or one put back on the track facing elsewhere: no swing across the view.
+        followed_ = target.get();
+        yaw_ = wantedYaw;
+        yawVelocity_ = 0.0f;
+    } else if (dt > 0.0f) {
+        // The exact step of a critically damped spring towards the heading (stable at any dt).
+        const float w = std::max(yawStiffness, 0.1f);
+        const float decay = std::exp(-w * dt);
+        const float carry = (yawVelocity_ + w * behind) * dt;
+        yawVelocity_ = (yawVelocity_ - w * carry) * decay;
+        yaw_ = wantedYaw + (behind + carry) * decay;
+    }
+    const float r = glm::radians(yaw_);
+    const Vec3 back(std::sin(r), 0.0f, std::cos(r));
     const Vec3 focus = t.position() + math::Up * 1.0f;
-    transform().setPosition(t.position() - back * distance + math::Up * height);
+    const Vec3 wanted = t.position() - back * distance + math::Up * height;
+    transform().setPosition(ClearViewPoint(focus, wanted));
     transform().setRotation(math::LookRotation(focus - transform().position()));
 }
 

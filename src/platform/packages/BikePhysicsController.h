@@ -32,14 +32,32 @@ class Slider;
 
 enum class MobileSteering { TouchButtons, Gyro, SteeringWheel };
 
-// The chase camera that follows the bike: `distance` behind it, `height` above it.
+// Where a camera looking at `focus` from `wanted` may stand: `wanted` when the way is clear,
+// else pulled in along the line to just in front of the first track wall, road or scenery
+// object a sphere of `radius` meets (a camera never ends inside a solid object).
+Vec3 ClearViewPoint(Vec3 focus, Vec3 wanted, float radius = 0.3f);
+
+// The chase camera that follows the bike: `distance` behind it, `height` above it. Its yaw
+// follows the bike's heading as a critically damped spring (no overshoot, a small steady lag in
+// a turn) and it keeps out of walls and scenery (ClearViewPoint).
 class ChaseCamera : public Component {
 public:
     float distance = 6.0f;
     float height = 2.0f;
+    // Natural frequency of the yaw spring, per second: a turn at r degrees a second is followed
+    // r x 2 / yawStiffness degrees behind.
+    float yawStiffness = 9.0f;
     // The bike followed; the scene's first bike physics controller when left empty.
     Ref<SceneObject> target;
     void LateUpdate() override;
+
+    // The yaw (degrees about +y) the camera looks along now.
+    float yaw() const { return yaw_; }
+
+private:
+    const SceneObject* followed_ = nullptr;
+    float yaw_ = 0.0f;
+    float yawVelocity_ = 0.0f;  // degrees per second
 };
 
 // What the game lends the bike for its nitrous display; each hook may return null.

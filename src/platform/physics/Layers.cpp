@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, LayerMask::kLayerCount> kNames = {
-    "Default", "Track", "IgnoreCollision", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    "Default", "Track", "IgnoreCollision", "Scenery", "", "", "", "", "", "", "", "", "", "", "", "",
 };
 
 }  // namespace

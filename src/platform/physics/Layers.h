@@ -15,6 +15,9 @@ public:
     static constexpr int kDefault = 0;          // "Default"
     static constexpr int kTrack = 1;            // "Track": road surface and walls
     static constexpr int kIgnoreCollision = 2;  // "IgnoreCollision": passes through other bodies
+    // "Scenery": trackside objects (gantries, posts) as trigger volumes no racer reacts to;
+    // cameras keep out of them.
+    static constexpr int kScenery = 3;
     static constexpr uint32_t kEverything = (1u << kLayerCount) - 1;
 
     // Layer number of a name, -1 when no layer has that name.

@@ -93,6 +93,18 @@ void WorldTextRenderer::Shutdown() {
     ready_ = false;
 }
 
+Vec2 WorldTextRenderer::ShiftOntoScreen(Vec2 centre, Vec2 half, Vec2 screen) {
+    Vec2 shift(0.0f);
+    for (int k = 0; k < 2; ++k) {
+        const float lo = centre[k] - half[k], hi = centre[k] + half[k];
+        if (hi <= 0.0f || lo >= screen[k]) return Vec2(0.0f);  // not on screen at all
+        if (2.0f * half[k] >= screen[k]) shift[k] = 0.5f * screen[k] - centre[k];
+        else if (lo < 0.0f) shift[k] = -lo;
+        else if (hi > screen[k]) shift[k] = screen[k] - hi;
+    }
+    return shift;
+}
+
 int WorldTextRenderer::Draw(Engine& engine, const Camera& camera, const Mat4& view,
                             const Mat4& projection, Vec2 screen) {
     if (!ready_ || screen.y <= 0.0f) return 0;
@@ -134,8 +146,21 @@ int WorldTextRenderer::Draw(Engine& engine, const Camera& camera, const Mat4& vi
             std::clamp((kMaxDistance - p.distance) / (0.25f * kMaxDistance), 0.0f, 1.0f);
         Vec4 colour = t.DrawColor();
         colour.a *= fade;
+        const float pad = 0.25f * px;
+        // Moved in from the screen's edge: the label's size and centre in pixels.
+        Vec3 centre = p.position;
+        const Vec4 clip = projection * view * Vec4(p.position, 1.0f);
+        if (clip.w > 0.0f) {
+            const Vec2 pixel((clip.x / clip.w * 0.5f + 0.5f) * screen.x,
+                             (clip.y / clip.w * 0.5f + 0.5f) * screen.y);
+            const float toPixels = focal / p.distance;  // per metre at the label's distance
+            const Vec2 half(0.5f * (width + 2.0f * pad) * scale * toPixels,
+                            0.5f * (font_.lineHeight(px) + 0.6f * pad) * scale * toPixels);
+            const Vec2 shift = ShiftOntoScreen(pixel, half, screen) / toPixels;
+            centre += right * shift.x + up * shift.y;
+        }
         auto at = [&](float x, float y) {
-            return p.position + right * ((x - 0.5f * width) * scale) + up * ((y - middle) * scale);
+            return centre + right * ((x - 0.5f * width) * scale) + up * ((y - middle) * scale);
         };
         auto quad = [&](float x0, float y0, float x1, float y1, Vec2 uv0, Vec2 uv1, Vec4 c,
                         float plate) {
@@ -143,7 +168,6 @@ int WorldTextRenderer::Draw(Engine& engine, const Camera& camera, const Mat4& vi
             const Vertex cc{at(x1, y1), uv1, c, plate}, d{at(x0, y1), Vec2(uv0.x, uv1.y), c, plate};
             vertices_.insert(vertices_.end(), {a, b, cc, a, cc, d});
         };
-        const float pad = 0.25f * px;
         quad(-pad, middle - 0.5f * font_.lineHeight(px) - pad * 0.3f, width + pad,
              middle + 0.5f * font_.lineHeight(px) + pad * 0.3f, Vec2(0), Vec2(0),
              Vec4(0, 0, 0, 0.45f * fade), 1.0f);

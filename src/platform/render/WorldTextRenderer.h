@@ -4,7 +4,8 @@
 // object, facing the camera, on a faint dark plate so it reads against sky and road alike.
 // Size: a font unit is kMetresPerFontUnit metres, times the object's scale, kept between
 // kMinPixels and kMaxPixels high on screen so a label neither vanishes in the distance nor
-// fills the view when a rider draws alongside.
+// fills the view when a rider draws alongside. A label partly off the screen's edge is moved in,
+// so a racer beside the camera keeps a readable name.
 #include <vector>
 
 #include "platform/render/GlProgram.h"
@@ -17,6 +18,11 @@ class Engine;
 
 class WorldTextRenderer {
 public:
+    // How far (pixels) to move a label centred at `centre` with half size `half` so it lies
+    // inside a screen of `screen` pixels: zero for one already inside; one wholly outside stays
+    // where it is (it is not seen). A label wider than the screen is centred on it.
+    static Vec2 ShiftOntoScreen(Vec2 centre, Vec2 half, Vec2 screen);
+
     static constexpr float kMetresPerFontUnit = 0.05f;
     // Texts further than this are not drawn; they fade out over the last quarter.
     static constexpr float kMaxDistance = 140.0f;

@@ -4,8 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/runtime/LogRepeats.h"
+
 namespace engine {
 namespace {
+
+struct LogState;
+void RotateIfFull(LogState& s);
 
 struct LogState {
     std::mutex mutex;
@@ -15,6 +20,32 @@ struct LogState {
     std::size_t rotateAt = Log::kDefaultMaxFileBytes;
     bool echo = true;
     LogCapture* capture = nullptr;
+    LogRepeats repeats;  // what stderr and the file are told; captures see every line
+    LogLevel runLevel = LogLevel::Info;
+    ~LogState() { FlushRepeats(); }
+
+    void Emit(LogLevel level, std::string_view text) {
+        if (echo) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
+        if (file) {
+            const int n = std::fprintf(file, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
+            std::fflush(file);
+            if (n > 0) written += std::size_t(n);
+            RotateIfFull(*this);
+        }
+    }
+    // Writes the line unless it repeats the one before (counted instead); a run that ends gets
+    // its "(repeated N times)" line first.
+    void WriteCollapsed(LogLevel level, std::string_view text) {
+        LogRepeats::Step step = repeats.Next(level, text);
+        if (step.summary) Emit(runLevel, *step.summary);
+        if (!step.write) return;
+        runLevel = level;
+        Emit(level, text);
+    }
+    void FlushRepeats() {
+        if (auto summary = repeats.Flush()) Emit(runLevel, *summary);
+    }
+    static const char* Prefix(LogLevel level);
 };
 
 LogState& State() {
@@ -22,7 +53,7 @@ LogState& State() {
     return state;
 }
 
-const char* Prefix(LogLevel level) {
+const char* LogState::Prefix(LogLevel level) {
     switch (level) {
         case LogLevel::Info: return "";
         case LogLevel::Warning: return "warning: ";
@@ -62,13 +93,7 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);  // the analytics worker thread may log too
-    if (s.echo) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
-    if (s.file) {
-        const int n = std::fprintf(s.file, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
-        std::fflush(s.file);
-        if (n > 0) s.written += std::size_t(n);
-        RotateIfFull(s);
-    }
+    s.WriteCollapsed(level, text);
     if (s.capture) {
         std::lock_guard capLock(s.capture->mutex_);
         s.capture->lines_.push_back({level, std::string(text)});
@@ -81,6 +106,7 @@ bool Log::OpenFile(const std::string& path, std::size_t maxBytes) {
     {
         std::lock_guard lock(State().mutex);
         if (f) {
+            State().FlushRepeats();
             if (State().file) std::fclose(State().file);
             State().file = f;
             State().path = path;
@@ -94,12 +120,19 @@ bool Log::OpenFile(const std::string& path, std::size_t maxBytes) {
 
 void Log::CloseFile() {
     std::lock_guard lock(State().mutex);
+    State().FlushRepeats();
     if (State().file) std::fclose(State().file);
     State().file = nullptr;
 }
 
+void Log::Flush() {
+    std::lock_guard lock(State().mutex);
+    State().FlushRepeats();
+}
+
 void Log::SetEchoToStderr(bool on) {
     std::lock_guard lock(State().mutex);
+    State().FlushRepeats();
     State().echo = on;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Log lines of the game. Lines go to standard error and, once a file is opened, to the log file
-// in the data folder; tests capture them. Texts are passed through unchanged.
+// in the data folder; tests capture them. Texts are passed through unchanged. A line that
+// repeats the one before is counted instead of written again: standard error and the file get
+// one "(repeated N times)" line when the run ends (LogRepeats.h); captures see every line.
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -29,6 +31,9 @@ public:
     // Once the file holds `maxBytes` it moves to <path>.1 and a new one starts.
     static bool OpenFile(const std::string& path, std::size_t maxBytes = kDefaultMaxFileBytes);
     static void CloseFile();
+    // Writes the summary of a run of repeated lines now (the run's end, exit and closing the
+    // file do it anyway).
+    static void Flush();
     // Standard error output can be silenced (tests, benchmarks); capture and file are unaffected.
     static void SetEchoToStderr(bool on);
     static bool EchoToStderr();

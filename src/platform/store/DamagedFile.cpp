@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/store/FileFaults.h"
+
 namespace engine {
 namespace {
 
@@ -23,6 +25,10 @@ bool Exists(const std::string& path) {
 
 // rename() that fails with EEXIST instead of replacing the target.
 int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (const int fault = StoreFileFault(StoreFileCall::Rename, from)) {
+        errno = fault;
+        return -1;
+    }
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return -1;
     // The file system cannot refuse to replace, so check first; nothing else writes here.

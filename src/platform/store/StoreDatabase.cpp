@@ -14,6 +14,7 @@
 
 #include "platform/runtime/Log.h"
 #include "platform/store/DamagedFile.h"
+#include "platform/store/FileFaults.h"
 
 namespace engine {
 namespace {
@@ -160,9 +161,10 @@ Inspection Inspect(const std::string& path) {
     if (!exists && errno != ENOENT) return Failed(nullptr, std::strerror(errno));
     if (exists) {
         if (!S_ISREG(st.st_mode)) return Failed(nullptr, "it is not a regular file");
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fault = StoreFileFault(StoreFileCall::OpenForReading, path);
+        const int fd = fault ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            const int err = errno;
+            const int err = fault ? fault : errno;
             if (err == EACCES || err == EPERM) {
                 return Damaged(nullptr,
                                std::string("it cannot be read (") + std::strerror(err) + ")");
@@ -183,7 +185,10 @@ Inspection Inspect(const std::string& path) {
     }
 
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
+    // A file that cannot be opened for writing is opened read-only, as SQLite itself does.
+    const bool writable = StoreFileFault(StoreFileCall::OpenForWriting, path) == 0;
+    const int flags = writable ? SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE)
+                               : SQLITE_OPEN_READONLY;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) return FailedStep(db, rc);
     sqlite3_extended_result_codes(db, 1);

@@ -57,6 +57,10 @@ float Canvas::scaleFactor() const {
         return Usable(constantScaleFactor) ? constantScaleFactor : 1.0f;
     if (!Usable(referenceResolution.x) || !Usable(referenceResolution.y)) return 1.0f;
     const Vec2 screen = g_screenSize;
+    if (scaleMode == CanvasScaleMode::Expand) {
+        const float f = std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+        return Usable(f) ? f : 1.0f;
+    }
     const float logW = std::log2(screen.x / referenceResolution.x);
     const float logH = std::log2(screen.y / referenceResolution.y);
     const float match =

@@ -8,7 +8,10 @@
 
 namespace engine::ui {
 
-enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+// ScaleWithScreenSize blends the width and height ratios (matchWidthOrHeight); Expand takes the
+// smaller ratio, so the canvas is at least the reference size in both directions and a layout
+// made for the reference rectangle fits any window shape.
+enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize, Expand };
 
 class Canvas : public Component {
 public:

@@ -4,6 +4,8 @@
 // speed and the steering buttons), the pause menu, a restart and the way back to the menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RaceWindowFixture.h"
 #include "career/FreeRideAutopilot.h"
 #include "career/MainMenuController.h"
@@ -82,8 +84,17 @@ TEST_F(FreeRideWindow, ClickingThroughToARideOnLevel3ShowsTheLevelTheBikeAndTheH
     }
     EXPECT_NE(engine_->Find("GamePlayCanvas/SpeedPanel/Speed")->GetComponent<engine::ui::Text>()->text,
               "0");
-    const PixelRect left = ScreenRectOf("GamePlayCanvas/ControlButtons/Left/Text", kW, kH);
-    EXPECT_GT(NewBrightPixels(full, view, left), 20) << "no steering button drawn";
+    // The steering button's face lightens what lies under it (its caption may fall on a white
+    // road line, as the chase camera swings through a bend).
+    const PixelRect left = ScreenRectOf("GamePlayCanvas/ControlButtons/Left", kW, kH);
+    int lighter = 0;
+    for (int y = std::max(0, left.y0); y < std::min(kH, left.y1); ++y)
+        for (int x = std::max(0, left.x0); x < std::min(kW, left.x1); ++x) {
+            const auto* a = full.at(x, y);
+            const auto* b = view.at(x, y);
+            if (a[0] + a[1] + a[2] > b[0] + b[1] + b[2] + 30) ++lighter;
+        }
+    EXPECT_GT(lighter, (left.x1 - left.x0) * (left.y1 - left.y0) / 4) << "no steering button drawn";
 
     // The pause button, clicked: the ride stops and the pause menu is drawn.
     Click("GamePlayCanvas/PauseButton");

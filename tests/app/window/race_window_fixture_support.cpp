@@ -6,7 +6,9 @@
 
 #include "RaceWindowFixture.h"
 #include "career/RaceStartupScript.h"
+#include "kit/TouchControls.h"
 #include "platform/device/Screen.h"
+#include "platform/ui/UiInputRouter.h"
 
 namespace racewin {
 
@@ -57,6 +59,8 @@ void RaceWindowTest::SetUp() {
     engine::InstallPhysics(*engine_);
     engine::Input::Attach(*engine_);
     scenes::RegisterAllScenes(*engine_);
+    engine::ui::UiInputRouter::Install();  // the window's pointers reach the UI, as in the app
+    Kestrix::TouchControls::Listen();
     auto input = std::make_unique<engine::SdlInputBackend>();
     input_ = input.get();
     engine::Input::SetBackend(std::move(input));

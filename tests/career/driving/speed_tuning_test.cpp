@@ -119,16 +119,19 @@ TEST_F(SpeedTuningTest, ThePlayersBikeGetsTheGarageSpeedOfTheChosenBike) {
         const char* what;
         int bike;   // -1: no "CurrentBike"
         int speed;  // -1: no "Speed" key
+        bool table;  // the scene gives the bike table's speeds
         float expected;
     };
     const Case cases[] = {
-        {"fresh install", -1, -1, 70.0f},
-        {"bike 2 upgraded", 2, 88, 88.0f},
-        {"bike 3 never stored", 3, -1, 70.0f},
+        {"fresh install", -1, -1, true, 100.0f},
+        {"bike 2 upgraded", 2, 88, true, 88.0f},
+        {"bike 3 never stored", 3, -1, true, 220.0f},
+        {"bike 7, past the table", 7, -1, true, 70.0f},
+        {"no table in the scene", 1, -1, false, 70.0f},
         // Stored values a damaged store can hold: a race must still end.
-        {"speed 0", 1, 0, 20.0f},
-        {"speed below 0", 1, -400, 20.0f},
-        {"speed far too high", 1, 2147483647, 500.0f},
+        {"speed 0", 1, 0, true, 20.0f},
+        {"speed below 0", 1, -400, true, 20.0f},
+        {"speed far too high", 1, 2147483647, true, 500.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,6 +140,7 @@ TEST_F(SpeedTuningTest, ThePlayersBikeGetsTheGarageSpeedOfTheChosenBike) {
         LogCapture log;
         BikePhysicsController& bike = Bike();
         auto& manager = bike.gameObject().AddComponent<PlayerSpeedManager>();
+        if (c.table) manager.bikeSpeeds = {100, 160, 190, 220, 270};
         Frames(1);
         EXPECT_EQ(bike.maxSpeed, c.expected);
         EXPECT_EQ(manager.CarIndex, std::max(c.bike, 0));

@@ -12,7 +12,7 @@
 #include "menu/FreeRideTestScene.h"
 #include "kit/MobileControlManager.h"
 #include "kit/VehicleController.h"
-#include "platform/input/TouchControls.h"
+#include "kit/TouchControls.h"
 #include "platform/packages/BikePhysicsController.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Math.h"
@@ -23,6 +23,8 @@
 #include "scenes/TrackMeshes.h"
 
 using namespace engine;
+using Kestrix::HoldButton;
+using Kestrix::TouchControls;
 using freeridetest::FreeRideScene;
 
 namespace {

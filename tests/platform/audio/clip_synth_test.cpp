@@ -18,7 +18,8 @@ struct Expected {
     bool repeats;
 };
 
-// The lengths the scene builders give these clips (RaceScene, CareerMenuScene, FirstScene);
+// The lengths the scene builders give these clips (RaceScene, CareerMenuScene, FirstScene,
+// RacerTemplates);
 // a repeating pattern only has to be shorter than its declared length.
 const Expected kClips[] = {
     {"countdown-beep", 0.25f, false}, {"go-call", 0.6f, false},
@@ -31,6 +32,8 @@ const Expected kClips[] = {
     {"CrossButtonSound", 0.15f, false}, {"button-click", 0.06f, false},
     {"engine-loop", 1.0f, true},      {"race-music", 96.0f, true},
     {"BackGroundMusic", 120.0f, true}, {"splash-theme", 30.0f, true},
+    {"nitrous-boost", 2.0f, true},    {"blow-off-1", 0.6f, false},
+    {"blow-off-2", 0.5f, false},      {"blow-off-3", 0.7f, false},
 };
 
 TEST(ClipSynth, EveryNamedClipHasASoundOfItsLength) {

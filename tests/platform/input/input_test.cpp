@@ -228,6 +228,43 @@ TEST_F(InputTest, UnknownNamesReadAsNothingAndAreReportedOnce) {
     EXPECT_TRUE(cap.Contains("INPUT: touch 2 asked for, but 0 touches are down"));
 }
 
+// The game's action table: an action is pressed by any of its keys or axes, its edges hold for
+// one frame however many sources press it, and it reads as released, without a complaint, when
+// nothing has reported it.
+TEST_F(InputTest, ActionsReadTheirKeysAndAxesWithOneFrameEdges) {
+    Input::SetActions({{"Boost", {KeyCode::LeftShift, KeyCode::B}, {"pad.boost"}}});
+    LogCapture cap;
+    Frame();
+    EXPECT_FALSE(Input::GetButton("Boost"));
+    EXPECT_EQ(Input::GetAxisRaw("Boost"), 0.0f);
+
+    in.PressKey(KeyCode::LeftShift);
+    Frame();
+    EXPECT_TRUE(Input::GetButtonDown("Boost"));
+    EXPECT_EQ(Input::GetAxis("Boost"), 1.0f);
+    in.SetAxis("pad.boost", 0.8f);  // a second source: no second edge
+    Frame();
+    EXPECT_TRUE(Input::GetButton("Boost"));
+    EXPECT_FALSE(Input::GetButtonDown("Boost"));
+    in.ReleaseKey(KeyCode::LeftShift);
+    Frame();
+    EXPECT_TRUE(Input::GetButton("Boost"));  // the axis still holds it
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Boost"), 0.8f);
+    in.SetAxis("pad.boost", 0.3f);  // under half way: let go
+    Frame();
+    EXPECT_TRUE(Input::GetButtonUp("Boost"));
+    EXPECT_FALSE(Input::GetButton("Boost"));
+    Frame();
+    EXPECT_FALSE(Input::GetButtonUp("Boost"));
+    in.TapKey(KeyCode::B);
+    Frame();
+    EXPECT_TRUE(Input::GetButtonDown("Boost"));
+    Frame();
+    EXPECT_TRUE(Input::GetButtonUp("Boost"));
+    EXPECT_TRUE(cap.Lines().empty());
+    Input::SetActions({});
+}
+
 TEST_F(InputTest, TimelineStepsRunAtTheStartOfTheirFrame) {
     in.AtFrame(3, [](ScriptedInput& s) { s.PressKey(KeyCode::Escape); });
     in.AtFrame(5, [](ScriptedInput& s) { s.ReleaseKey(KeyCode::Escape); });

@@ -8,9 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/input/HelpOverlay.h"
+#include "app/HelpOverlay.h"
+#include "kit/GameActions.h"
+#include "kit/TouchControls.h"
 #include "platform/input/Input.h"
-#include "platform/input/TouchControls.h"
 #include "platform/packages/BikePhysicsController.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
@@ -21,8 +22,13 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiInputRouter.h"
 
 using namespace engine;
+using app::HelpOverlay;
+using Kestrix::HoldButton;
+using Kestrix::SteeringWheelControl;
+using Kestrix::TouchControls;
 
 namespace {
 
@@ -84,6 +90,12 @@ SDL_Event Text(const char* utf8) {
 class SdlInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // What the app wires up when it opens its window.
+        ui::UiInputRouter::Install();
+        HelpOverlay::Listen();
+        TouchControls::Listen();
+        Input::SetActions({});
+        Kestrix::actions::Install();  // the game's table
         TouchControls::ResetForTests();
         BikePhysicsController::mobileSteering = MobileSteering::TouchButtons;
         ui::Canvas::SetScreenSize({1280, 720});
@@ -248,59 +260,59 @@ TEST_F(SdlInputTest, TheControllerDrivesThroughTheSameAxesAsTheKeyboard) {
     EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.0f);
 }
 
-TEST_F(SdlInputTest, ControllerButtonsAndTheirKeyboardTwins) {
+// The pad reports its buttons as they are; the game's action table makes Back, Nitro and
+// Handbrake of them and of their keyboard twins.
+TEST_F(SdlInputTest, ControllerButtonsAreRawKeysTheActionTableBinds) {
     struct Case {
         Uint8 button;
-        KeyCode key;       // None: the button feeds an axis instead
-        const char* axis;  // null: the button is a key
+        KeyCode key;
+        const char* action;  // null: no action of the game's table
     };
     const Case cases[] = {
-        {SDL_CONTROLLER_BUTTON_BACK, KeyCode::Escape, nullptr},
-        {SDL_CONTROLLER_BUTTON_START, KeyCode::Escape, nullptr},
-        {SDL_CONTROLLER_BUTTON_A, KeyCode::Return, nullptr},
+        {SDL_CONTROLLER_BUTTON_BACK, KeyCode::PadBack, "Back"},
+        {SDL_CONTROLLER_BUTTON_START, KeyCode::PadStart, "Back"},
+        {SDL_CONTROLLER_BUTTON_X, KeyCode::PadX, "Nitro"},
+        {SDL_CONTROLLER_BUTTON_B, KeyCode::PadB, "Handbrake"},
+        {SDL_CONTROLLER_BUTTON_A, KeyCode::PadA, nullptr},
+        {SDL_CONTROLLER_BUTTON_Y, KeyCode::PadY, nullptr},
         {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::LeftArrow, nullptr},
-        {SDL_CONTROLLER_BUTTON_X, KeyCode::None, "Nitro"},
-        {SDL_CONTROLLER_BUTTON_B, KeyCode::None, "Handbrake"},
     };
     for (const Case& c : cases) {
         Send(PadButton(c.button, true));
         Frame();
-        if (c.axis) EXPECT_EQ(Input::GetAxisRaw(c.axis), 1.0f) << c.axis;
-        else EXPECT_TRUE(Input::GetKeyDown(c.key)) << int(c.button);
+        EXPECT_TRUE(Input::GetKeyDown(c.key)) << KeyName(c.key);
+        if (c.action) EXPECT_TRUE(Input::GetButtonDown(c.action)) << c.action;
         Send(PadButton(c.button, false));
         Frame();
-        if (c.axis) EXPECT_EQ(Input::GetAxisRaw(c.axis), 0.0f) << c.axis;
-        else EXPECT_TRUE(Input::GetKeyUp(c.key)) << int(c.button);
+        EXPECT_TRUE(Input::GetKeyUp(c.key)) << KeyName(c.key);
+        if (c.action) EXPECT_TRUE(Input::GetButtonUp(c.action)) << c.action;
     }
-    // The keyboard's nitrous and handbrake feed the same axes.
+    // Keyboard and pad press one action: the pad let go leaves the key's press standing.
     Send(Key(SDLK_LSHIFT, true));
     Send(Key(SDLK_SPACE, true));
+    Send(Key(SDLK_ESCAPE, true));
     Frame();
-    EXPECT_EQ(Input::GetAxisRaw("Nitro"), 1.0f);
-    EXPECT_EQ(Input::GetAxisRaw("Handbrake"), 1.0f);
-    // A pad's nitrous let go does not cancel the keyboard's, still held: not the axis, not the
-    // key (the pad holds Left Shift too, for code that reads the key).
+    EXPECT_TRUE(Input::GetButton("Nitro"));
+    EXPECT_TRUE(Input::GetButton("Handbrake"));
+    EXPECT_TRUE(Input::GetButtonDown("Back"));
     Send(PadButton(SDL_CONTROLLER_BUTTON_X, true));
     Frame();
-    EXPECT_FALSE(Input::GetKeyDown(KeyCode::LeftShift));  // already down: no second press
+    EXPECT_FALSE(Input::GetButtonDown("Nitro"));  // already pressed: no second press
     Send(PadButton(SDL_CONTROLLER_BUTTON_X, false));
     Frame();
-    EXPECT_EQ(Input::GetAxisRaw("Nitro"), 1.0f);
-    EXPECT_TRUE(Input::GetKey(KeyCode::LeftShift));
+    EXPECT_TRUE(Input::GetButton("Nitro"));
     Send(Key(SDLK_LSHIFT, false));
     Frame();
-    EXPECT_FALSE(Input::GetKey(KeyCode::LeftShift));
+    EXPECT_FALSE(Input::GetButton("Nitro"));
     EXPECT_EQ(Input::GetAxisRaw("Nitro"), 0.0f);
-    Send(PadButton(SDL_CONTROLLER_BUTTON_X, true));
-    Frame();
-    EXPECT_TRUE(Input::GetKeyDown(KeyCode::LeftShift));
 }
 
-TEST_F(SdlInputTest, TheDrivingAxesExistFromTheFirstFrame) {
+TEST_F(SdlInputTest, TheDrivingActionsReadFromTheFirstFrame) {
     LogCapture cap;
     Frame();
     EXPECT_EQ(Input::GetAxisRaw("Nitro"), 0.0f);
     EXPECT_EQ(Input::GetAxisRaw("Handbrake"), 0.0f);
+    EXPECT_FALSE(Input::GetButton("Back"));
     EXPECT_FALSE(cap.Contains("INPUT:"));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/PlayerData.h"
+#include "kit/TouchControls.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInputBackend.h"
@@ -15,6 +16,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/UiInputRouter.h"
 #include "race/ProgressTracker.h"
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
@@ -38,6 +40,8 @@ protected:
         engine.RegisterScene("GamePlay", 2, [](Scene& s) { scenes::BuildRaceScene(s, "GamePlay"); });
         Random::InitState(11);
         Input::Attach(engine);
+        ui::UiInputRouter::Install();  // the window's pointers reach the UI, as in the app
+        Kestrix::TouchControls::Listen();
         auto owned = std::make_unique<SdlInputBackend>(false);
         sdl = owned.get();
         Input::SetBackend(std::move(owned));

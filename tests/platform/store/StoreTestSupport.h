@@ -121,15 +121,6 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// Root (or any process allowed to override permissions) can still read a chmod 000 file, so
-// permission tests cannot fail the way they should there.
-inline bool CanStillRead(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-}
-
 // Silences the echo to standard error while a test deliberately provokes errors.
 class QuietLog {
 public:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/store/DamagedFile.h"
+#include "platform/store/FileFaults.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/StoreTestSupport.h"
 
@@ -20,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using engine::LogCapture;
 using engine::PreferenceStore;
+using engine::ScopedStoreFileHook;
+using engine::StoreFileCall;
 using storetest::LinesWith;
 using storetest::RawDb;
 using storetest::TempDir;
@@ -200,14 +203,15 @@ TEST_F(DamagedFileTest, MovedNamesSkipEveryTakenNameIncludingSideFiles) {
     EXPECT_EQ(storetest::ReadBytes(targets[0] + "-3-wal"), "someone's side file");
 }
 
+// The faults come through the store's file hook, so these run as root too (where taking
+// permissions away changes nothing).
 TEST_F(DamagedFileTest, UnreadableFileIsMovedAside) {
     MakeRealStore(path_, 10);
     const std::string bytes = storetest::ReadBytes(path_);
-    ASSERT_EQ(::chmod(path_.c_str(), 0), 0);
-    if (storetest::CanStillRead(path_)) {
-        GTEST_SKIP() << "this process may read a chmod 000 file (running as root), so the file "
-                        "cannot be made unreadable";
-    }
+    const std::string path = path_;
+    ScopedStoreFileHook unreadable([path](StoreFileCall call, const std::string& p) {
+        return call == StoreFileCall::OpenForReading && p == path ? EACCES : 0;
+    });
     storetest::QuietLog quiet;
     LogCapture log;
     auto store = PreferenceStore::Open(path_);
@@ -216,20 +220,15 @@ TEST_F(DamagedFileTest, UnreadableFileIsMovedAside) {
     const auto moved = MovedFiles();
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(LinesWith(log, {"STORE: ", path_ + " ", moved[0], "cannot be read"}).size(), 1u);
-    ::chmod(moved[0].c_str(), 0600);
     EXPECT_TRUE(storetest::ReadBytes(moved[0]) == bytes);
 }
 
 TEST_F(DamagedFileTest, DamagedFileThatCannotBeMovedIsLeftUntouched) {
     const std::string garbage = RandomBytes(4096, 5);
     storetest::WriteBytes(path_, garbage);
-    ASSERT_EQ(::chmod(dir_.path().c_str(), 0500), 0);
-    const std::string probe = dir_.File("probe");
-    if (const int fd = ::creat(probe.c_str(), 0600); fd >= 0) {
-        ::close(fd);
-        GTEST_SKIP() << "this process may write into a read-only folder (running as root), so "
-                        "the move cannot be made to fail";
-    }
+    // The folder refuses every rename, as a read-only folder does.
+    ScopedStoreFileHook noRenames(
+        [](StoreFileCall call, const std::string&) { return call == StoreFileCall::Rename ? EROFS : 0; });
     storetest::QuietLog quiet;
     LogCapture log;
     EXPECT_EQ(PreferenceStore::Open(path_), nullptr);

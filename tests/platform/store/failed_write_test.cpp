@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/store/FileFaults.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/StoreTestSupport.h"
 
@@ -20,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using engine::LogCapture;
 using engine::PreferenceStore;
+using engine::ScopedStoreFileHook;
+using engine::StoreFileCall;
 using storetest::LinesWith;
 using storetest::RawDb;
 using storetest::TempDir;
@@ -183,10 +186,10 @@ TEST_F(FailedWriteTest, DiskFull) {
 // write fails cleanly instead of the file being replaced by an empty one.
 TEST_F(FailedWriteTest, ReadOnlyFileIsReadAndWritesFail) {
     store_.reset();
-    ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
-    if (::access(path_.c_str(), W_OK) == 0) {
-        GTEST_SKIP() << "this process may write a read-only file (running as root)";
-    }
+    // Through the store's file hook, so this runs as root too.
+    ScopedStoreFileHook readOnly([](StoreFileCall call, const std::string&) {
+        return call == StoreFileCall::OpenForWriting ? EACCES : 0;
+    });
     LogCapture log;
     store_ = PreferenceStore::Open(path_);
     ASSERT_NE(store_, nullptr);

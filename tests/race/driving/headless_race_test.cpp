@@ -104,6 +104,50 @@ TEST_F(HeadlessRaceTest, ARunThatCannotSaveSaysNotSaved) {
     EXPECT_EQ(r.out.find("balance"), std::string::npos) << r.out;
 }
 
+// A fresh store racing a level from the grid to the results: nothing in the run is an error or
+// a warning (every action the driving code reads is set up without a device), in standard
+// error and in the log file alike.
+TEST_F(HeadlessRaceTest, AWholeRaceLogsNoErrorOrWarning) {
+    for (int level : {0, 7}) {
+        const RaceRun r = Race(level, 3, 10 + level, "", " --frames 60000", true);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(r.out.find("error:"), std::string::npos) << "level " << level << ":\n" << r.out;
+        EXPECT_EQ(r.out.find("warning:"), std::string::npos) << "level " << level << ":\n" << r.out;
+        std::FILE* log = std::fopen((data / std::to_string(10 + level) / "redline.log").c_str(), "r");
+        ASSERT_NE(log, nullptr);
+        std::string text;
+        std::array<char, 4096> buf{};
+        for (size_t n; (n = std::fread(buf.data(), 1, buf.size(), log)) > 0;) text.append(buf.data(), n);
+        std::fclose(log);
+        EXPECT_FALSE(text.empty());
+        EXPECT_EQ(text.find("error:"), std::string::npos) << text;
+        EXPECT_EQ(text.find("warning:"), std::string::npos) << text;
+    }
+}
+
+// --benchmark in a headless run prints the simulation's figures after the results.
+TEST_F(HeadlessRaceTest, ABenchmarkRunPrintsTheSimulationsFigures) {
+    const RaceRun plain = Race(0, 5, 20);
+    const RaceRun timed = Race(0, 5, 21, "", " --frames 60000 --benchmark");
+    ASSERT_EQ(timed.exitCode, 0) << timed.out;
+    ASSERT_EQ(timed.out.rfind(plain.out, 0), 0u) << "the results come first, unchanged";
+    const std::string figures = timed.out.substr(plain.out.size());
+    long frames = 0;
+    double simulated = 0, wall = 0, cpu = 0, factor = 0;
+    ASSERT_EQ(std::sscanf(figures.c_str(),
+                          "benchmark: %ld frames, %lf s simulated, %lf s wall, %lf s CPU, %lfx",
+                          &frames, &simulated, &wall, &cpu, &factor),
+              5)
+        << figures;
+    EXPECT_GT(frames, 600);
+    // Game time: the fixed 1/60 s frame, less the finish's slow motion.
+    EXPECT_LE(simulated, double(frames) / 60.0 + 0.05);
+    EXPECT_GT(simulated, 0.8 * double(frames) / 60.0);
+    EXPECT_GT(wall, 0.0);
+    EXPECT_GE(cpu, 0.0);
+    EXPECT_NEAR(factor, simulated / wall, 0.02 * factor + 1.0);
+}
+
 TEST_F(HeadlessRaceTest, AnotherSeedRunsAnotherRace) {
     const RaceRun a = Race(1, 1, 3);
     const RaceRun b = Race(1, 2, 4);

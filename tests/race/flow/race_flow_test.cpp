@@ -244,20 +244,25 @@ TEST(FormatTimeTest, MinutesSecondsHundredths) {
     for (const Case& c : cases) EXPECT_EQ(RaceClock::FormatTime(c.t), c.text) << c.t;
 }
 
-TEST(FormatTimeTest, ReadsAsPrintfWouldForEveryClockValue) {
-    // The clock texts are written without printf; printf's "%02lld" on each part is the rule,
-    // including the negative parts a count-down clock shows just below zero.
-    const auto printed = [](float t) {
-        const RaceClock::ClockParts p = RaceClock::SplitTime(t);
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", p.minutes, p.seconds, p.hundredths);
+TEST(FormatTimeTest, EveryPartHasAtLeastTwoDigitsAndItsSign) {
+    // The clock texts are written without printf; the rule is "00" per part: a minus sign for a
+    // negative part, then at least two digits of its size, as a count-down clock shows just
+    // below zero.
+    const auto part = [](long long v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%s%02lld", v < 0 ? "-" : "", v < 0 ? -v : v);
         return std::string(buf);
+    };
+    const auto printed = [&](float t) {
+        const RaceClock::ClockParts p = RaceClock::SplitTime(t);
+        return part(p.minutes) + ":" + part(p.seconds) + ":" + part(p.hundredths);
     };
     std::vector<float> values = {-0.01f,  -0.5f, -59.99f, -61.0f, 0.005f,   0.01f,   9.99f, 10.0f,
                                  59.995f, 60.0f, 599.99f, 600.0f, 5999.99f, 6000.0f, 1.0e7f};
     for (float t = -100.0f; t < 7000.0f; t += 0.37f) values.push_back(t);
     for (float t : values) EXPECT_EQ(RaceClock::FormatTime(t), printed(t)) << t;
-    EXPECT_EQ(RaceClock::FormatTime(-0.01f), "-1:00:-1");
+    EXPECT_EQ(RaceClock::FormatTime(-0.01f), "-01:00:-01");
+    EXPECT_EQ(RaceClock::FormatTime(-61.0f), "-02:-01:00");
 }
 
 class LevelControllerTest : public ::testing::Test, public RaceSceneFixture {};

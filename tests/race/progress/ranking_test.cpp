@@ -161,3 +161,31 @@ TEST_F(RankingTest, InALapKnockoutTheLastRacerGoesOutWhenTheSecondToLastComplete
 }
 
 }  // namespace
+
+namespace {
+
+// Completion may pass 100 in the moment before a racer's finish registers; every racer that has
+// finished still ranks ahead of it, in finishing order.
+TEST_F(RankingTest, ARacerPastTheLineBeforeItsFinishRegistersStaysBehindTheFinished) {
+    TrackOptions one;
+    one.laps = 1;
+    Load(one);
+    Racer& done = AddRacer("Done", false, 0.0f);
+    Racer& late = AddRacer("Late", true, 0.0f);
+    done.stats().finishedRace = true;
+    done.stats().finishPosition = 1;
+    // Round the lap and on past the line, its lap not yet counted (a node missed).
+    while (late.s < 1.02f * Length()) {
+        late.stats().passedAllNodes = false;
+        Drive(late, 40.0f);
+        Frames(1);
+    }
+    late.stats().passedAllNodes = false;
+    Frames(40);
+    ASSERT_FALSE(late.stats().finishedRace);
+    EXPECT_GT(late.tracker().raceCompletion, 100.0f) << "not held below 100";
+    EXPECT_EQ(done.stats().rank, 1);
+    EXPECT_EQ(late.stats().rank, 2);
+}
+
+}  // namespace

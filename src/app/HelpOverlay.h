@@ -6,8 +6,10 @@
 #include <vector>
 
 namespace engine {
-
 class SceneObject;
+}
+
+namespace app {
 
 class HelpOverlay {
 public:
@@ -21,7 +23,9 @@ public:
     static void SetShown(bool shown);
     static bool shown();
     // The canvas while it exists ("HelpOverlay").
-    static SceneObject* canvas();
+    static engine::SceneObject* canvas();
+    // Makes F1 (the input backend's help key) toggle the sheet.
+    static void Listen();
 };
 
-}  // namespace engine
+}  // namespace app

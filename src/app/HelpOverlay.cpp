@@ -1,5 +1,6 @@
-#include "platform/input/HelpOverlay.h"
+#include "app/HelpOverlay.h"
 
+#include "platform/input/InputListeners.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/ui/Canvas.h"
@@ -8,7 +9,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
-namespace engine {
+namespace app {
+
+using namespace engine;
 
 namespace {
 
@@ -106,4 +109,8 @@ void HelpOverlay::Toggle() {
     SetShown(!shown());
 }
 
-}  // namespace engine
+void HelpOverlay::Listen() {
+    InputListeners::Installed().helpKey = [] { HelpOverlay::Toggle(); };
+}
+
+}  // namespace app

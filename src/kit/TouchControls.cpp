@@ -1,8 +1,9 @@
-#include "platform/input/TouchControls.h"
+#include "kit/TouchControls.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/input/InputListeners.h"
 #include "platform/packages/BikePhysicsController.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneObject.h"
@@ -11,7 +12,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
-namespace engine {
+namespace Kestrix {
+
+using namespace engine;
 
 namespace {
 
@@ -162,7 +165,19 @@ void SteeringWheelControl::OnDisable() {
     steer_ = 0.0f;
 }
 
+void TouchControls::Listen() {
+    InputListeners& l = InputListeners::Installed();
+    l.touchSeen = [] { TouchControls::NoteTouch(); };
+    l.beforePointers = [] { TouchControls::Update(); };
+    l.screenControls = [] {
+        const TouchControls::State s = TouchControls::Update();
+        return ScreenControls{s.steer, s.pedal, s.nitro};
+    };
+}
+
 void TouchControls::Request(Component& driver) {
+    static const bool listening = (Listen(), true);  // a scene built without the app
+    (void)listening;
     auto& d = C().drivers;
     for (const auto& r : d)
         if (r.get() == &driver) return;
@@ -225,4 +240,4 @@ TouchControls::State TouchControls::Update() {
     return s;
 }
 
-}  // namespace engine
+}  // namespace Kestrix

@@ -1,0 +1,10 @@
+#include "platform/input/InputListeners.h"
+
+namespace engine {
+
+InputListeners& InputListeners::Installed() {
+    static InputListeners listeners;
+    return listeners;
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// Keeps the in-race standings' backing as tall as the rows in use: the race fills as many rows
+// as there are racers and leaves the rest empty. The box hangs from its top edge (pivot at the
+// top), so the rows stay where they are; with no row in use it is hidden.
+#include <vector>
+
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Ref.h"
+
+namespace engine::ui {
+class Text;
+}
+
+namespace scenes {
+
+class StandingsBox : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::ui::Text>> names;  // each row's name text, top first
+    float rowHeight = 32.0f;
+    float padding = 16.0f;  // split above the first row and below the last
+
+    void LateUpdate() override;
+    int rowsInUse() const;
+};
+
+}  // namespace scenes
