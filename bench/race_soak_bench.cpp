@@ -58,7 +58,8 @@ bool Race(engine::Engine& e, int level) {
         const Kestrix::RaceManager* race = Kestrix::RaceManager::instance.get();
         if (!race || race->live._raceState != Kestrix::RaceState::Complete) continue;
         bool all = true;
-        for (const Kestrix::Statistics* s : race->Racers()) all = all && (s->finishedRace || s->knockedOut);
+        for (const Kestrix::Statistics* s : race->Racers())
+            all = all && (s->finishedRace || s->knockedOut);
         if (all) return true;
     }
     return false;
@@ -69,7 +70,8 @@ bool Race(engine::Engine& e, int level) {
 int main(int argc, char** argv) {
     const int races = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
     engine::Log::SetEchoToStderr(false);
-    const fs::path data = fs::temp_directory_path() / ("redline-soak-" + std::to_string(::getpid()));
+    const fs::path data =
+        fs::temp_directory_path() / ("redline-soak-" + std::to_string(::getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
     auto store = engine::PreferenceStore::Open((data / "preferences.sqlite").string());
@@ -96,10 +98,13 @@ int main(int argc, char** argv) {
             }
         }
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("soak: %d races (%.0f s of game time) in %.0f s, %d did not end; resident %ld KB at race 10, %ld KB at race %d (%+.1f%%)\n",
-                races, double(g_frames) * double(kFrame), seconds, failed, rssAt10, rssEnd, races,
-                rssAt10 ? 100.0 * double(rssEnd - rssAt10) / double(rssAt10) : 0.0);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf(
+        "soak: %d races (%.0f s of game time) in %.0f s, %d did not end; resident %ld KB at race "
+        "10, %ld KB at race %d (%+.1f%%)\n",
+        races, double(g_frames) * double(kFrame), seconds, failed, rssAt10, rssEnd, races,
+        rssAt10 ? 100.0 * double(rssEnd - rssAt10) / double(rssAt10) : 0.0);
     engine::Prefs::Install(nullptr);
     store.reset();
     fs::remove_all(data);

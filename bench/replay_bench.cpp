@@ -106,7 +106,8 @@ void BM_ReplayMemory(benchmark::State& state) {
     const double minutes = double(frames) * 0.02 / 60.0;
     state.counters["racers"] = double(racers);
     state.counters["recorded_min"] = minutes;
-    state.counters["KiB_per_racer_min"] = double(held) / 1024.0 / double(std::max<size_t>(1, racers)) / minutes;
+    state.counters["KiB_per_racer_min"] =
+        double(held) / 1024.0 / double(std::max<size_t>(1, racers)) / minutes;
     state.counters["replay_MiB"] = double(held) / (1024.0 * 1024.0);
     state.counters["raw_MiB"] = double(raw) / (1024.0 * 1024.0);
     state.counters["held_over_raw"] = double(held) / double(std::max<size_t>(1, raw));
@@ -133,9 +134,8 @@ void BM_RecordingCost(benchmark::State& state) {
                     const auto& r = replay->racers[k];
                     const engine::SceneObject* obj = r.racer.get();
                     if (!obj) continue;
-                    lists[k].push_back(
-                        Kestrix::CaptureVehicleState(*obj, r.carController.get(), r.motorbikeController.get(),
-                                                     r.body.get()));
+                    lists[k].push_back(Kestrix::CaptureVehicleState(
+                        *obj, r.carController.get(), r.motorbikeController.get(), r.body.get()));
                 }
                 if (++steps % 4096 == 0)
                     for (auto& l : lists) l.clear();
@@ -153,21 +153,29 @@ void BM_RecordingCost(benchmark::State& state) {
 BENCHMARK(BM_RecordingCost);
 
 double CpuSeconds(const rusage& u) {
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
 void BM_KitRaceProcess(benchmark::State& state) {
     std::error_code ec;
-    const fs::path binary = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "src" / "redline";
+    const fs::path binary =
+        fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "src" / "redline";
     long rss = 0;
     double cpu = 0.0;
     for (auto _ : state) {
-        const fs::path data = fs::temp_directory_path() / ("redline-replay-bench-" + std::to_string(::getpid()));
+        const fs::path data =
+            fs::temp_directory_path() / ("redline-replay-bench-" + std::to_string(::getpid()));
         fs::remove_all(data);
-        std::vector<std::string> argv = {binary.string(), "--headless", "--data-dir", data.string(), "--scene",
-                                         kTrack, "--race-type", "Circuit", "--opponents", std::to_string(kOpponents),
-                                         "--laps", std::to_string(kLaps), "--difficulty", "Hard", "--autoplay",
-                                         "--until-race-end", "--seed", "1"};
+        std::vector<std::string> argv = {binary.string(), "--headless",
+                                         "--data-dir",    data.string(),
+                                         "--scene",       kTrack,
+                                         "--race-type",   "Circuit",
+                                         "--opponents",   std::to_string(kOpponents),
+                                         "--laps",        std::to_string(kLaps),
+                                         "--difficulty",  "Hard",
+                                         "--autoplay",    "--until-race-end",
+                                         "--seed",        "1"};
         std::vector<char*> cargv;
         for (auto& a : argv) cargv.push_back(a.data());
         cargv.push_back(nullptr);
@@ -180,7 +188,8 @@ void BM_KitRaceProcess(benchmark::State& state) {
         }
         int status = 0;
         rusage u{};
-        if (pid <= 0 || ::wait4(pid, &status, 0, &u) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (pid <= 0 || ::wait4(pid, &status, 0, &u) != pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
             state.SkipWithError("the game did not finish the race");
         rss = std::max(rss, long(u.ru_maxrss));
         cpu += CpuSeconds(u);

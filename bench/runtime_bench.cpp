@@ -22,8 +22,8 @@ void BM_FrameWithUpdatingObjects(benchmark::State& state) {
     e.Tick(1.0f / 60);
     for (auto _ : state) e.Tick(1.0f / 60);
     state.counters["objects"] = n;
-    state.counters["ns_per_object"] =
-        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_object"] = benchmark::Counter(
+        double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithUpdatingObjects)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

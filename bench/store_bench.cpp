@@ -52,15 +52,9 @@ void Fill(PreferenceStore& store, const std::vector<std::string>& keys) {
     auto group = store.BeginGroup();
     for (size_t i = 0; i < keys.size(); ++i) {
         switch (i % 3) {
-            case 0:
-                store.SetInt(keys[i], int(i));
-                break;
-            case 1:
-                store.SetFloat(keys[i], float(i) * 0.5f);
-                break;
-            default:
-                store.SetString(keys[i], "value " + std::to_string(i));
-                break;
+            case 0: store.SetInt(keys[i], int(i)); break;
+            case 1: store.SetFloat(keys[i], float(i) * 0.5f); break;
+            default: store.SetString(keys[i], "value " + std::to_string(i)); break;
         }
     }
     group.Commit();

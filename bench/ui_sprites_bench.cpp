@@ -15,8 +15,9 @@ namespace ui = engine::ui;
 // A race HUD's worth of sprites, the unknown and prefixed names last in the catalogue.
 const std::vector<std::string>& Names() {
     static const std::vector<std::string> names = {
-        "lamp", "turbo", "steering-wheel", "pause", "coin", "gauge", "pointing-hand",
-        "bike-viper", "level-3", "rider-kai", "avatar-1", "uisprite", "wrong-way", "arrow-left"};
+        "lamp",     "turbo",         "steering-wheel", "pause",     "coin",
+        "gauge",    "pointing-hand", "bike-viper",     "level-3",   "rider-kai",
+        "avatar-1", "uisprite",      "wrong-way",      "arrow-left"};
     return names;
 }
 

@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 # Every #include follows the layer order of src/CMakeLists.txt (quick; before any build).
 scripts/check_layering.py
+# Every C++ file is laid out as .clang-format says (scripts/check_format.sh --fix rewrites them).
+scripts/check_format.sh
 
 jobs=$(nproc)
 rm -rf build/release build/asan build/tsan build/fuzz

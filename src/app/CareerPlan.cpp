@@ -18,7 +18,8 @@ struct Owned {
 constexpr int kSpeedStep = 3;  // km/h a speed upgrade adds
 
 // The next faster bike not yet owned, or -1: what a saving player keeps coins back for.
-int NextBike(const std::vector<scenes::BikeRecord>& bikes, const std::vector<Owned>& own, int speed) {
+int NextBike(const std::vector<scenes::BikeRecord>& bikes, const std::vector<Owned>& own,
+             int speed) {
     int next = -1;
     for (size_t k = 0; k < bikes.size(); ++k)
         if (!own[k].unlocked && bikes[k].speed > speed &&
@@ -46,8 +47,8 @@ const char* PlanStrategyName(PlanStrategy s) {
     return s == PlanStrategy::Upgraded ? "upgraded" : "stock";
 }
 
-std::vector<PlanStep> PlanCareer(const std::vector<scenes::BikeRecord>& bikes, PlanStrategy strategy,
-                                 int doubledLevels) {
+std::vector<PlanStep> PlanCareer(const std::vector<scenes::BikeRecord>& bikes,
+                                 PlanStrategy strategy, int doubledLevels) {
     std::vector<Owned> own;
     for (const auto& b : bikes) own.push_back({b.unlocked, b.speed, 1});
     size_t raced = 0;
@@ -98,9 +99,9 @@ std::string PlanCsv(const std::vector<PlanStep>& plan, PlanStrategy strategy) {
     std::ostringstream out;
     out << "state,level,bike,speed,coins_before,spent,reward,coins_after,fastest_opponent\n";
     for (const PlanStep& s : plan)
-        out << PlanStrategyName(strategy) << ',' << s.level << ',' << s.bike << ',' << s.speed << ','
-            << s.coinsBefore << ',' << s.spent << ',' << s.reward << ',' << s.coinsAfter << ','
-            << s.fastestOpponent << '\n';
+        out << PlanStrategyName(strategy) << ',' << s.level << ',' << s.bike << ',' << s.speed
+            << ',' << s.coinsBefore << ',' << s.spent << ',' << s.reward << ',' << s.coinsAfter
+            << ',' << s.fastestOpponent << '\n';
     return out.str();
 }
 

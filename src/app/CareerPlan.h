@@ -19,11 +19,11 @@ const char* PlanStrategyName(PlanStrategy s);
 
 struct PlanStep {
     int level = 0;
-    int bike = 0;    // the bike raced (garage index)
-    int speed = 0;   // its stored top speed, km/h
+    int bike = 0;   // the bike raced (garage index)
+    int speed = 0;  // its stored top speed, km/h
     long coinsBefore = 0;
-    long spent = 0;  // on bikes and upgrades before the race
-    long reward = 0; // first-place coins of the level (doubled where a rewarded ad is watched)
+    long spent = 0;   // on bikes and upgrades before the race
+    long reward = 0;  // first-place coins of the level (doubled where a rewarded ad is watched)
     long coinsAfter = 0;
     int fastestOpponent = 0;  // km/h the level's fastest opponent can reach (its speed row)
 };
@@ -39,8 +39,8 @@ inline constexpr long kSignUpCoins = 2000;
 
 // One step per career level. `doubledLevels` rewarded ads are watched on the first levels whose
 // reward they double (the career's "double reward" button), so a player who watches none has 0.
-std::vector<PlanStep> PlanCareer(const std::vector<scenes::BikeRecord>& bikes, PlanStrategy strategy,
-                                 int doubledLevels = 0);
+std::vector<PlanStep> PlanCareer(const std::vector<scenes::BikeRecord>& bikes,
+                                 PlanStrategy strategy, int doubledLevels = 0);
 
 // The plan as CSV with a header row.
 std::string PlanCsv(const std::vector<PlanStep>& plan, PlanStrategy strategy);

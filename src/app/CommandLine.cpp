@@ -60,7 +60,8 @@ bool IsKitTrack(const std::string& scene) {
 
 std::string KitTrackNames() {
     std::string names;
-    for (const scenes::KitTrackInfo& t : scenes::KitTracks()) names += (names.empty() ? "" : ", ") + std::string(t.name);
+    for (const scenes::KitTrackInfo& t : scenes::KitTracks())
+        names += (names.empty() ? "" : ", ") + std::string(t.name);
     return names;
 }
 
@@ -71,7 +72,8 @@ std::string SceneListText() {
     scenes::RegisterAllScenes(engine);
     std::string out;
     for (int k = 0; k < 1000; ++k)
-        if (const engine::SceneInfo* s = engine.FindScene(k)) out += std::to_string(k) + " " + s->name + "\n";
+        if (const engine::SceneInfo* s = engine.FindScene(k))
+            out += std::to_string(k) + " " + s->name + "\n";
     return out;
 }
 
@@ -87,41 +89,56 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     LaunchOptions& o = result.options;
     CLI::App cli{"Redline Riders: a motorbike racing career against computer riders.", "redline"};
     cli.set_version_flag("--version", std::string("redline ") + kVersion);
-    cli.add_flag("--headless", o.headless, "Run without a window, with a fixed frame time of 1/60 s");
+    cli.add_flag("--headless", o.headless,
+                 "Run without a window, with a fixed frame time of 1/60 s");
     AddText(cli, "--scene", o.scene, "Start in the scene with this name");
     long frames = 0;
     auto* framesOpt = AddNumber(cli, "--frames", frames, 1L, kMaxFrames, "Stop after N frames");
     unsigned seed = 0;
-    auto* seedOpt = AddNumber(cli, "--seed", seed, 0u, 4294967295u, "Seed of the game's random numbers");
-    AddText(cli, "--data-dir", o.dataDir, "Folder for progress, settings and logs (made if missing)");
+    auto* seedOpt =
+        AddNumber(cli, "--seed", seed, 0u, 4294967295u, "Seed of the game's random numbers");
+    AddText(cli, "--data-dir", o.dataDir,
+            "Folder for progress, settings and logs (made if missing)");
     int level = 0;
-    auto* levelOpt = AddNumber(cli, "--level", level, 0, 29, "Play this career level (0-29) at once");
+    auto* levelOpt =
+        AddNumber(cli, "--level", level, 0, 29, "Play this career level (0-29) at once");
     cli.add_flag("--autoplay", o.autoplay, "The computer drives the player's bike");
-    cli.add_flag("--until-race-end", o.untilRaceEnd, "Stop when the race is complete and print the results");
+    cli.add_flag("--until-race-end", o.untilRaceEnd,
+                 "Stop when the race is complete and print the results");
     AddText(cli, "--script", o.script, "Replay timed UI presses from FILE (headless)");
-    AddText(cli, "--screenshot", o.screenshot, "Write a PNG of the window to FILE after --frames (windowed)");
+    AddText(cli, "--screenshot", o.screenshot,
+            "Write a PNG of the window to FILE after --frames (windowed)");
     std::string window;
     auto* windowOpt = AddText(cli, "--window", window, "Window size, WxH (default 1280x720)");
     cli.add_flag("--benchmark", o.benchmark, "Print frame-time figures at exit");
-    cli.add_option("--quality", o.quality, "Looks of the 3D view: low, medium or high (default medium)")
+    cli.add_option("--quality", o.quality,
+                   "Looks of the 3D view: low, medium or high (default medium)")
         ->transform(CLI::IsMember({"low", "medium", "high"}, CLI::ignore_case));
-    cli.add_option("--msaa", o.msaa, "Anti-aliasing samples, 0 (off) to 8 (default: 4 at high quality on a GPU)")
+    cli.add_option("--msaa", o.msaa,
+                   "Anti-aliasing samples, 0 (off) to 8 (default: 4 at high quality on a GPU)")
         ->check(CLI::Range(0, 8));
     cli.add_flag("--list-levels", o.listLevels,
                  "Print the career levels (scene, racers, laps, first-place coins) and exit");
     bool listScenes = false, listVehicles = false;
-    cli.add_flag("--list-scenes", listScenes, "Print every scene: build index and name, one a line");
-    cli.add_flag("--list-vehicles", listVehicles, "Print the kit's vehicles: name and car or bike, one a line");
+    cli.add_flag("--list-scenes", listScenes,
+                 "Print every scene: build index and name, one a line");
+    cli.add_flag("--list-vehicles", listVehicles,
+                 "Print the kit's vehicles: name and car or bike, one a line");
     std::string raceType, difficulty, vehicle;
     int laps = 0, opponents = 0;
     auto* raceTypeOpt = AddText(cli, "--race-type", raceType,
                                 "Kit track race type: Circuit, LapKnockout, TimeTrial, SpeedTrap, "
                                 "Checkpoints, Elimination or Drift");
     auto* lapsOpt = AddNumber(cli, "--laps", laps, 1, 1000, "Kit track race laps (1-1000)");
-    auto* opponentsOpt = AddNumber(cli, "--opponents", opponents, 0, 9, "Kit track race opponents (0-9)");
-    auto* difficultyOpt = AddText(cli, "--difficulty", difficulty, "Kit track opponents: Custom, Easy, Meduim or Hard");
-    auto* vehicleOpt = AddText(cli, "--vehicle", vehicle, "Kit vehicle to race (see --list-vehicles)");
-    cli.footer("Progress is kept in $XDG_DATA_HOME/redline-riders (default ~/.local/share/redline-riders).");
+    auto* opponentsOpt =
+        AddNumber(cli, "--opponents", opponents, 0, 9, "Kit track race opponents (0-9)");
+    auto* difficultyOpt = AddText(cli, "--difficulty", difficulty,
+                                  "Kit track opponents: Custom, Easy, Meduim or Hard");
+    auto* vehicleOpt =
+        AddText(cli, "--vehicle", vehicle, "Kit vehicle to race (see --list-vehicles)");
+    cli.footer(
+        "Progress is kept in $XDG_DATA_HOME/redline-riders (default "
+        "~/.local/share/redline-riders).");
 
     auto refuse = [&](const std::string& why) {
         // One line, whatever CLI11 says, and no control bytes from the arguments.
@@ -149,11 +166,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (listScenes || listVehicles) {
         result.exitCode = 0;
-        result.message = (listScenes ? SceneListText() : "") + (listVehicles ? VehicleListText() : "");
+        result.message =
+            (listScenes ? SceneListText() : "") + (listVehicles ? VehicleListText() : "");
         return result;
     }
     if (*raceTypeOpt) {
-        if (!Kestrix::ParseRaceType(raceType)) return refuse("--race-type " + raceType + " is no race type");
+        if (!Kestrix::ParseRaceType(raceType))
+            return refuse("--race-type " + raceType + " is no race type");
         o.raceType = raceType;
     }
     if (*difficultyOpt) {
@@ -162,7 +181,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         o.difficulty = difficulty;
     }
     if (*vehicleOpt) {
-        if (!scenes::FindKitVehicle(vehicle)) return refuse("--vehicle " + vehicle + " is no kit vehicle");
+        if (!scenes::FindKitVehicle(vehicle))
+            return refuse("--vehicle " + vehicle + " is no kit vehicle");
         o.vehicle = vehicle;
     }
     if (*lapsOpt) o.laps = laps;
@@ -176,8 +196,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (*windowOpt) {
         int w = 0, h = 0;
         char x = 0, extra = 0;
-        if (std::sscanf(window.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 320 ||
-            h < 240 || w > 16384 || h > 16384)
+        if (std::sscanf(window.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 ||
+            (x != 'x' && x != 'X') || w < 320 || h < 240 || w > 16384 || h > 16384)
             return refuse("--window needs WxH, at least 320x240");
         o.window = std::make_pair(w, h);
     }

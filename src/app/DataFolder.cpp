@@ -12,7 +12,8 @@
 namespace app {
 
 std::string DefaultDataFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/redline-riders";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return std::string(xdg) + "/redline-riders";
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : ".") + "/.local/share/redline-riders";
 }
@@ -29,7 +30,8 @@ DataFolderState PrepareDataFolder(const std::string& path) {
             partial /= part;
             if (partial.empty() || fs::exists(partial, ec)) continue;
             if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
-                state.error = "cannot create data folder " + partial.string() + ": " + std::strerror(errno);
+                state.error =
+                    "cannot create data folder " + partial.string() + ": " + std::strerror(errno);
                 return state;
             }
         }
@@ -50,7 +52,9 @@ DataFolderState PrepareDataFolder(const std::string& path) {
         state.readOnly = true;
     }
     if ((st.st_mode & S_IWOTH) && !state.readOnly)
-        state.warning = "data folder " + path + " can be written by other users; they can change or delete the progress kept there";
+        state.warning =
+            "data folder " + path +
+            " can be written by other users; they can change or delete the progress kept there";
     return state;
 }
 

@@ -9,7 +9,7 @@ namespace app {
 std::string DefaultDataFolder();
 
 struct DataFolderState {
-    std::optional<std::string> error;  // the folder cannot be used at all
+    std::optional<std::string> error;    // the folder cannot be used at all
     std::optional<std::string> warning;  // usable, but the player should know (others can write it)
     bool readOnly = false;  // it can be read but not written: nothing is saved in this run
 };

@@ -21,7 +21,8 @@ std::optional<std::string> FreeRideReportText() {
     const engine::SceneObject* bike = controller->RiddenBike();
     char line[256];
     if (!bike) {
-        std::snprintf(line, sizeof line, "Free ride: level %d shows no bike\n", controller->level + 1);
+        std::snprintf(line, sizeof line, "Free ride: level %d shows no bike\n",
+                      controller->level + 1);
         return std::string(line);
     }
     const auto* odometer = bike->GetComponent<FreeRideOdometer>();

@@ -23,7 +23,8 @@ Ref<SceneObject>& Slot() {
 }
 
 ui::Text& Cell(SceneObject& parent, const std::string& name, const std::string& text, float x,
-               float y, float w, int size, ui::Color color, ui::FontStyle style = ui::FontStyle::Normal) {
+               float y, float w, int size, ui::Color color,
+               ui::FontStyle style = ui::FontStyle::Normal) {
     SceneObject& o = parent.CreateChild(name);
     o.AddComponent<ui::RectTransform>().Pin({0, 1}, {w, 34}, {x + w * 0.5f, y});
     auto& t = o.AddComponent<ui::Text>(text);
@@ -86,9 +87,7 @@ const std::vector<HelpOverlay::Row>& HelpOverlay::Rows() {
     return rows;
 }
 
-SceneObject* HelpOverlay::canvas() {
-    return Slot().get();
-}
+SceneObject* HelpOverlay::canvas() { return Slot().get(); }
 
 bool HelpOverlay::shown() {
     const SceneObject* c = Slot().get();
@@ -105,9 +104,7 @@ void HelpOverlay::SetShown(bool show) {
     Slot()->SetActive(show);
 }
 
-void HelpOverlay::Toggle() {
-    SetShown(!shown());
-}
+void HelpOverlay::Toggle() { SetShown(!shown()); }
 
 void HelpOverlay::Listen() {
     InputListeners::Installed().helpKey = [] { HelpOverlay::Toggle(); };

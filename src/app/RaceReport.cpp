@@ -65,55 +65,64 @@ std::string Table(const Kestrix::RaceManager& race, const std::vector<Statistics
     std::string out;
     switch (race.settings._raceType) {
         case RaceType::SpeedTrap:
-            Append(out, "%-4s %-20s %-14s %-12s %-12s\n", "Pos", "Name", "Vehicle", "Trap speeds", "Total");
-            for (const Statistics* s : racers)
-                Append(out, "%-4d %-20s %-14s %-12.1f %-12s\n", s->rank, s->racerDetails.racerName.c_str(),
-                       s->racerDetails.vehicleName.c_str(), double(s->speedRecord), Total(*s, "Knocked Out").c_str());
-            break;
-        case RaceType::Checkpoints:
-            Append(out, "%-4s %-20s %-14s %-11s %-12s %-12s\n", "Pos", "Name", "Vehicle", "Checkpoints", "Clock",
+            Append(out, "%-4s %-20s %-14s %-12s %-12s\n", "Pos", "Name", "Vehicle", "Trap speeds",
                    "Total");
             for (const Statistics* s : racers)
-                Append(out, "%-4d %-20s %-14s %-11d %-12s %-12s\n", s->rank, s->racerDetails.racerName.c_str(),
-                       s->racerDetails.vehicleName.c_str(), s->checkpoint, s->currentLapTime.c_str(),
-                       Total(*s, "Timed Out").c_str());
+                Append(out, "%-4d %-20s %-14s %-12.1f %-12s\n", s->rank,
+                       s->racerDetails.racerName.c_str(), s->racerDetails.vehicleName.c_str(),
+                       double(s->speedRecord), Total(*s, "Knocked Out").c_str());
+            break;
+        case RaceType::Checkpoints:
+            Append(out, "%-4s %-20s %-14s %-11s %-12s %-12s\n", "Pos", "Name", "Vehicle",
+                   "Checkpoints", "Clock", "Total");
+            for (const Statistics* s : racers)
+                Append(out, "%-4d %-20s %-14s %-11d %-12s %-12s\n", s->rank,
+                       s->racerDetails.racerName.c_str(), s->racerDetails.vehicleName.c_str(),
+                       s->checkpoint, s->currentLapTime.c_str(), Total(*s, "Timed Out").c_str());
             break;
         case RaceType::TimeTrial:
-            Append(out, "%-20s %-14s %-5s %-10s %-10s\n", "Name", "Vehicle", "Laps", "Best lap", "Last lap");
+            Append(out, "%-20s %-14s %-5s %-10s %-10s\n", "Name", "Vehicle", "Laps", "Best lap",
+                   "Last lap");
             for (const Statistics* s : racers)
                 Append(out, "%-20s %-14s %-5d %-10s %-10s\n", s->racerDetails.racerName.c_str(),
                        s->racerDetails.vehicleName.c_str(), s->lap - 1, Best(*s),
                        s->prevLapTime.empty() ? "--:--:--" : s->prevLapTime.c_str());
             break;
         case RaceType::Drift:
-            Append(out, "%-20s %-14s %-10s %-10s %-9s %-6s\n", "Name", "Vehicle", "Points", "Best drift", "Longest",
-                   "Medal");
+            Append(out, "%-20s %-14s %-10s %-10s %-9s %-6s\n", "Name", "Vehicle", "Points",
+                   "Best drift", "Longest", "Medal");
             for (const Statistics* s : racers) {
                 if (!s->IsPlayer()) continue;  // only the player drifts for points
                 const auto* d = s->gameObject().GetComponent<Kestrix::DriftPointController>();
                 const float points = d ? d->totalDriftPoints : 0.0f;
-                Append(out, "%-20s %-14s %-10.0f %-10.0f %-9.2f %-6s\n", s->racerDetails.racerName.c_str(),
-                       s->racerDetails.vehicleName.c_str(), double(points), double(d ? d->bestDrift : 0.0f),
+                Append(out, "%-20s %-14s %-10.0f %-10.0f %-9.2f %-6s\n",
+                       s->racerDetails.racerName.c_str(), s->racerDetails.vehicleName.c_str(),
+                       double(points), double(d ? d->bestDrift : 0.0f),
                        double(d ? d->longestDrift : 0.0f), Medal(s->rank).c_str());
             }
-            Append(out, "Medals: gold %.0f, silver %.0f, bronze %.0f\n", double(race.settings.goldDriftPoints),
-                   double(race.settings.silverDriftPoints), double(race.settings.bronzeDriftPoints));
+            Append(out, "Medals: gold %.0f, silver %.0f, bronze %.0f\n",
+                   double(race.settings.goldDriftPoints), double(race.settings.silverDriftPoints),
+                   double(race.settings.bronzeDriftPoints));
             break;
         case RaceType::Elimination:
             // The lap clock counts the elimination time down: no lap times, the order of going
             // out instead (the last one out ranks highest).
             Append(out, "%-4s %-20s %-14s %-12s %-4s\n", "Pos", "Name", "Vehicle", "Total", "Out");
             for (const Statistics* s : racers) {
-                const std::string outAs = s->knockoutOrder > 0 ? std::to_string(s->knockoutOrder) : "-";
-                Append(out, "%-4d %-20s %-14s %-12s %-4s\n", s->rank, s->racerDetails.racerName.c_str(),
-                       s->racerDetails.vehicleName.c_str(), Total(*s, "Eliminated").c_str(), outAs.c_str());
+                const std::string outAs =
+                    s->knockoutOrder > 0 ? std::to_string(s->knockoutOrder) : "-";
+                Append(out, "%-4d %-20s %-14s %-12s %-4s\n", s->rank,
+                       s->racerDetails.racerName.c_str(), s->racerDetails.vehicleName.c_str(),
+                       Total(*s, "Eliminated").c_str(), outAs.c_str());
             }
             break;
         default:
-            Append(out, "%-4s %-20s %-14s %-12s %-10s\n", "Pos", "Name", "Vehicle", "Total", "Best lap");
+            Append(out, "%-4s %-20s %-14s %-12s %-10s\n", "Pos", "Name", "Vehicle", "Total",
+                   "Best lap");
             for (const Statistics* s : racers)
-                Append(out, "%-4d %-20s %-14s %-12s %-10s\n", s->rank, s->racerDetails.racerName.c_str(),
-                       s->racerDetails.vehicleName.c_str(), Total(*s, "Knocked Out").c_str(), Best(*s));
+                Append(out, "%-4d %-20s %-14s %-12s %-10s\n", s->rank,
+                       s->racerDetails.racerName.c_str(), s->racerDetails.vehicleName.c_str(),
+                       Total(*s, "Knocked Out").c_str(), Best(*s));
             break;
     }
     return out;
@@ -134,11 +143,13 @@ std::string RaceReportText(int coinsBefore) {
     const int coinsAfter = engine::Prefs::GetInt(Keys::TotalCoins, 0);
     if (!engine::Prefs::Saves()) {
         // The balance in memory is not one any store holds: say so instead of showing it.
-        Append(out, "Coins paid: %d (not saved: this run cannot save progress, see the errors above)\n",
+        Append(out,
+               "Coins paid: %d (not saved: this run cannot save progress, see the errors above)\n",
                coinsAfter - coinsBefore);
     } else if (race->live.resultsSaved == false) {
         // Rolled back whole: the stored balance is the one from before the race.
-        Append(out, "Coins paid: %d (not saved: the race's results could not be written; balance %d)\n",
+        Append(out,
+               "Coins paid: %d (not saved: the race's results could not be written; balance %d)\n",
                coinsAfter - coinsBefore, coinsAfter);
     } else {
         Append(out, "Coins paid: %d (balance %d)\n", coinsAfter - coinsBefore, coinsAfter);

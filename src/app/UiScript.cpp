@@ -10,7 +10,8 @@
 
 namespace app {
 
-std::optional<UiScript> UiScript::Parse(const std::string& text, const std::string& source, std::string& error) {
+std::optional<UiScript> UiScript::Parse(const std::string& text, const std::string& source,
+                                        std::string& error) {
     UiScript script;
     // Editors may start a UTF-8 file with a byte-order mark; it is not part of the first line.
     std::istringstream in(text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text);
@@ -43,7 +44,9 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, const std::stri
         if (verb == "quit") {
             step.kind = UiStep::Kind::Quit;
         } else if (verb == "press" || verb == "type" || verb == "endedit") {
-            step.kind = verb == "press" ? UiStep::Kind::Press : verb == "type" ? UiStep::Kind::Type : UiStep::Kind::EndEdit;
+            step.kind = verb == "press"  ? UiStep::Kind::Press
+                        : verb == "type" ? UiStep::Kind::Type
+                                         : UiStep::Kind::EndEdit;
             if (!(words >> step.path)) return fail("'" + verb + "' needs an object path");
             if (step.kind == UiStep::Kind::Type) {
                 std::getline(words, step.text);

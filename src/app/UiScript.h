@@ -30,7 +30,8 @@ public:
 
     // Reads a script; on a bad line returns nothing and sets error to "FILE:LINE: why".
     static std::optional<UiScript> Load(const std::string& file, std::string& error);
-    static std::optional<UiScript> Parse(const std::string& text, const std::string& source, std::string& error);
+    static std::optional<UiScript> Parse(const std::string& text, const std::string& source,
+                                         std::string& error);
 
     // Runs every step that is due at `now`; true once a quit step ran.
     bool RunDue(double now);

@@ -17,7 +17,8 @@ bool UiScript::RunDue(double now) {
             case UiStep::Kind::Type: done = driver.Type(s.path, s.text); break;
             case UiStep::Kind::EndEdit: done = driver.EndEdit(s.path); break;
         }
-        if (!done) engine::Log::Warning("SCRIPT: line " + std::to_string(s.line) + ": " + done.message);
+        if (!done)
+            engine::Log::Warning("SCRIPT: line " + std::to_string(s.line) + ": " + done.message);
     }
     return false;
 }

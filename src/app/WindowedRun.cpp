@@ -173,14 +173,13 @@ bool OpenWindow(const LaunchOptions& options) {
     if (!session->scene.Init()) engine::Log::Error("RENDER: the 3D view is not drawn in this run");
     std::optional<int> msaa = options.msaa;
     const std::string gpu = session->window.rendererName();
-    if (!msaa && (gpu.find("llvmpipe") != std::string::npos ||
-                  gpu.find("softpipe") != std::string::npos)) {
+    if (!msaa &&
+        (gpu.find("llvmpipe") != std::string::npos || gpu.find("softpipe") != std::string::npos)) {
         // The software renderer shades every sample on the CPU: several times the frame time.
         msaa = 0;
     }
     session->scene.SetSettings(engine::RenderSettings::For(
-        engine::ParseRenderQuality(options.quality).value_or(engine::RenderQuality::Medium),
-        msaa));
+        engine::ParseRenderQuality(options.quality).value_or(engine::RenderQuality::Medium), msaa));
     if (!session->ui.Init()) engine::Log::Error("RENDER: the UI is not drawn in this run");
     if (options.benchmark)
         engine::SetSwapInterval(0);  // measure what the machine does, not the display

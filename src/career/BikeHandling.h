@@ -25,7 +25,7 @@ public:
     // anything outside this range is taken as its nearer end.
     static constexpr int32_t kMaxStat = 120;
 
-    int32_t bike = 0;       // the garage index whose stored stats apply
+    int32_t bike = 0;      // the garage index whose stored stats apply
     BikeStats sceneStats;  // the bike's stats as it comes, used when none are stored
 
     void Start() override;

@@ -6,9 +6,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
 
-void CheckPoints::Update() {
-    ActiveCheckPoint(Index);
-}
+void CheckPoints::Update() { ActiveCheckPoint(Index); }
 
 void CheckPoints::ActiveCheckPoint(int Current) {
     if (Current < 0 || size_t(Current) >= CheckPointsArray.size()) return;

@@ -81,7 +81,8 @@ void FreeRideAutopilot::Update() {
     FollowProgress();
     const float speed = std::max(0.0f, vehicle->ToMetresPerSecond(vehicle->currentSpeed));
     const float ahead = lookAhead + lookAheadPerMs * speed;
-    const engine::Vec3 target = circuit->GetRoutePosition(std::fmod(progress_ + ahead, circuit->Length));
+    const engine::Vec3 target =
+        circuit->GetRoutePosition(std::fmod(progress_ + ahead, circuit->Length));
     engine::Vec3 to = target - transform().position();
     to.y = 0.0f;
     const engine::Vec3 forward = transform().forward();
@@ -94,10 +95,12 @@ void FreeRideAutopilot::Update() {
     const engine::Vec3 now = circuit->GetRoutePoint(progress_).direction;
     const engine::Vec3 later =
         circuit->GetRoutePoint(std::fmod(progress_ + 2.0f * ahead, circuit->Length)).direction;
-    const float bend = std::acos(std::clamp(glm::dot(glm::normalize(engine::Vec3(now.x, 0, now.z)),
-                                                     glm::normalize(engine::Vec3(later.x, 0, later.z))),
-                                            -1.0f, 1.0f));
-    const float safe = std::max(kSlowest, kBrakeAbove * 2.5f * (1.0f - std::min(bend, 1.2f) / 1.2f));
+    const float bend =
+        std::acos(std::clamp(glm::dot(glm::normalize(engine::Vec3(now.x, 0, now.z)),
+                                      glm::normalize(engine::Vec3(later.x, 0, later.z))),
+                             -1.0f, 1.0f));
+    const float safe =
+        std::max(kSlowest, kBrakeAbove * 2.5f * (1.0f - std::min(bend, 1.2f) / 1.2f));
     const bool brake = (speed > kBrakeAbove && std::abs(off) > 0.5f) || speed > safe + 2.0f;
     vehicle->motorInput = brake ? 0.0f : 1.0f - share * (1.0f - cornerThrottle);
     vehicle->brakeInput = brake ? 0.6f : 0.0f;

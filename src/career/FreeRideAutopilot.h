@@ -14,7 +14,7 @@ class FreeRideAutopilot : public engine::Component {
 public:
     // The loop to follow; the first circuit found in the bike's scene when left empty.
     engine::Ref<Kestrix::WaypointCircuit> circuit;
-    float lookAhead = 12.0f;       // metres, plus lookAheadPerMs for every m/s of speed
+    float lookAhead = 12.0f;  // metres, plus lookAheadPerMs for every m/s of speed
     float lookAheadPerMs = 0.6f;
     float steerGain = 2.5f;        // full lock at about 23 degrees off the target
     float cornerThrottle = 0.45f;  // throttle while the target lies 45 degrees or more off

@@ -65,7 +65,8 @@ void MainMenuController::DisplayLevel(int L) {
         // Placed before it is shown: the body enters the world at the start, at rest.
         ridden->transform().setPosition(start->transform().position());
         ridden->transform().setRotation(start->transform().rotation());
-        if (auto* body = ridden->GetComponent<engine::RigidBody>()) body->setVelocity(engine::Vec3(0.0f));
+        if (auto* body = ridden->GetComponent<engine::RigidBody>())
+            body->setVelocity(engine::Vec3(0.0f));
     }
     ridden->SetActive(true);
 }

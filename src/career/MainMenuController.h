@@ -25,8 +25,7 @@ public:
     using ObjectRef = engine::Ref<engine::SceneObject>;
 
     ObjectRef SettingCanvas, GamePlayCanvas, PauseCanvas, StoreCanvas, ControlButtons,
-        BikeUpgradeCanvas, BrakingCanvas, TorqueCanvas, HandlingCanvas, SpeedCanvas,
-        ControlCanvas;
+        BikeUpgradeCanvas, BrakingCanvas, TorqueCanvas, HandlingCanvas, SpeedCanvas, ControlCanvas;
     // Scene references no operation uses.
     ObjectRef SelectedBike, SelectedPlayer, SelectedEnvironment, SelectedLevel;
 

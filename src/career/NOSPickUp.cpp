@@ -18,6 +18,4 @@ void NOSPickUp::OnTriggerEnter(engine::Collider& other) {
     Invoke(&NOSPickUp::ActiveObjecct, kReturnDelay);
 }
 
-void NOSPickUp::ActiveObjecct() {
-    gameObject().SetActive(true);
-}
+void NOSPickUp::ActiveObjecct() { gameObject().SetActive(true); }

@@ -1,17 +1,17 @@
 #include "career/RaceStartupScript.h"
 
 #include "core/Keys.h"
-#include "core/StoredNumber.h"
 #include "core/NumberFormat.h"
 #include "core/PlayerData.h"
 #include "core/Saturating.h"
+#include "core/StoredNumber.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/packages/BikePhysicsController.h"
-#include "platform/runtime/SceneObject.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SceneObject.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
@@ -35,13 +35,15 @@ void Show(const engine::Ref<engine::SceneObject>& obj, bool on) {
     if (engine::SceneObject* o = obj.get()) o->SetActive(on);
 }
 void SendEvent(const std::string& name) {
-    if (AnalyticsEventsFirebase* a = AnalyticsEventsFirebase::analyticsEventsFirebase.get()) a->LogEvent(name);
+    if (AnalyticsEventsFirebase* a = AnalyticsEventsFirebase::analyticsEventsFirebase.get())
+        a->LogEvent(name);
 }
 }  // namespace
 
 void RaceStartupScript::Awake() {
     if (!_raceStartUpScript) _raceStartUpScript = engine::Ref<RaceStartupScript>(this);
-    CurrentLevel = Prefs::GetInt(Keys::CurrentLevel, 0);  // a level without a row keeps the scene's race
+    CurrentLevel =
+        Prefs::GetInt(Keys::CurrentLevel, 0);  // a level without a row keeps the scene's race
     UnlockedLevel = core::StoredClamped(Keys::UnlockedLevel, 0, 0, 29);
     if (_raceStartUpScript.get() == this) SubscribeToRace();
 }
@@ -53,7 +55,8 @@ void RaceStartupScript::SubscribeToRace() {
     });
     RaceEvents::playerFinishing.Subscribe(*this, [this] { OnLevelCompleted(); });
     // Only the furthest level unlocked pays its finishing reward.
-    RaceEvents::rewardDue.Subscribe(*this, [this](bool& due) { due = CurrentLevel == UnlockedLevel; });
+    RaceEvents::rewardDue.Subscribe(*this,
+                                    [this](bool& due) { due = CurrentLevel == UnlockedLevel; });
     RaceEvents::rewardPaid.Subscribe(*this, [this](int coins) { TotalReward = coins; });
     // A reward that was not saved is not there to double.
     RaceEvents::resultsSaved.Subscribe(*this, [this](bool saved) {
@@ -66,9 +69,12 @@ void RaceStartupScript::SubscribeToRace() {
         else RaceFail();
     });
     constexpr int rank = int(AdRewardReceiver::Level);
-    AdRewardEvents::completed.Subscribe(*this, [this] { GiveDoubleReward(); }, rank);
-    AdRewardEvents::skipped.Subscribe(*this, [this] { DoubleRewardFail(); }, rank);
-    AdRewardEvents::failed.Subscribe(*this, [this] { DoubleRewardFail(); }, rank);
+    AdRewardEvents::completed.Subscribe(
+        *this, [this] { GiveDoubleReward(); }, rank);
+    AdRewardEvents::skipped.Subscribe(
+        *this, [this] { DoubleRewardFail(); }, rank);
+    AdRewardEvents::failed.Subscribe(
+        *this, [this] { DoubleRewardFail(); }, rank);
 }
 
 void RaceStartupScript::Start() {

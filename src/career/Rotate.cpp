@@ -3,9 +3,7 @@
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/SceneObject.h"
 
-void Rotate::Start() {
-    angle = transform().eulerAngles();
-}
+void Rotate::Start() { angle = transform().eulerAngles(); }
 
 void Rotate::Update() {
     angle.y += engine::Time::deltaTime() * kDegreesPerSecond;

@@ -35,6 +35,4 @@ void SmoothgRotation::Update() {
         t.setRotation(Toward(t.rotation(), engine::math::Euler(0.0f, 99.0f, 0.0f), dt * 5.0f));
 }
 
-void SmoothgRotation::OnDisable() {
-    transform().setRotation(engine::Quat(1, 0, 0, 0));
-}
+void SmoothgRotation::OnDisable() { transform().setRotation(engine::Quat(1, 0, 0, 0)); }

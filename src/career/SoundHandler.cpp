@@ -13,14 +13,10 @@ void SoundHandler::Start() {
     engine::AudioListener::setPause(false);
     const int s = engine::Prefs::GetInt(Keys::SoundSetting, 1);
     const int m = engine::Prefs::GetInt(Keys::MusicSetting, 1);
-    if (s != 0)
-        UnmuteSound();
-    else
-        MuteSound();
-    if (m != 0)
-        UnmuteMusic();
-    else
-        MuteMusic();
+    if (s != 0) UnmuteSound();
+    else MuteSound();
+    if (m != 0) UnmuteMusic();
+    else MuteMusic();
 }
 
 void SoundHandler::SetEffectsVolume(float volume) {
@@ -30,13 +26,9 @@ void SoundHandler::SetEffectsVolume(float volume) {
         if (engine::AudioSource* s = source->get()) s->volume = volume;
 }
 
-void SoundHandler::MuteSound() {
-    SetEffectsVolume(0.0f);
-}
+void SoundHandler::MuteSound() { SetEffectsVolume(0.0f); }
 
-void SoundHandler::UnmuteSound() {
-    SetEffectsVolume(1.0f);
-}
+void SoundHandler::UnmuteSound() { SetEffectsVolume(1.0f); }
 
 void SoundHandler::MuteMusic() {
     if (engine::AudioSource* s = BackGroundMusic.get()) s->Stop();
@@ -48,18 +40,12 @@ void SoundHandler::UnmuteMusic() {
 
 void SoundHandler::PlayButtonSound(std::string_view btnName) {
     const engine::Ref<engine::AudioSource>* source = nullptr;
-    if (btnName == "Button")
-        source = &Button;
-    else if (btnName == "BackButtonSound")
-        source = &BackButtonSound;
-    else if (btnName == "GarrageBackSound")
-        source = &GarrageBackSound;
-    else if (btnName == "BuySuccessSound")
-        source = &BuySuccessSound;
-    else if (btnName == "NotEnoughCoinsSound")
-        source = &NotEnoughCoinsSound;
-    else if (btnName == "CrossButtonSound")
-        source = &CrossButtonSound;
+    if (btnName == "Button") source = &Button;
+    else if (btnName == "BackButtonSound") source = &BackButtonSound;
+    else if (btnName == "GarrageBackSound") source = &GarrageBackSound;
+    else if (btnName == "BuySuccessSound") source = &BuySuccessSound;
+    else if (btnName == "NotEnoughCoinsSound") source = &NotEnoughCoinsSound;
+    else if (btnName == "CrossButtonSound") source = &CrossButtonSound;
     if (source)
         if (engine::AudioSource* s = source->get()) s->Play();
 }

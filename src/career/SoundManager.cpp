@@ -23,10 +23,8 @@ void SoundManager::Start() {
     // Re-applies the stored state, which also sets the indicators.
     const auto key = isMusic ? Keys::MusicSetting : Keys::SoundSetting;
     const int which = isMusic ? kMusicKey : kSoundKey;
-    if (Prefs::GetInt(key, 1) != 0)
-        OFFButton(which);
-    else
-        ONButton(which);
+    if (Prefs::GetInt(key, 1) != 0) OFFButton(which);
+    else ONButton(which);
 }
 
 void SoundManager::ONButton(int key) {
@@ -42,10 +40,8 @@ void SoundManager::ONButton(int key) {
         Soundsetting = 0;
         Prefs::SetInt(Keys::SoundSetting, 0);
         Log::Info("Sound Clicked");
-        if (handler)
-            handler->MuteSound();
-        else
-            engine::AudioListener::setPause(true);  // no handler: silence the whole scene instead
+        if (handler) handler->MuteSound();
+        else engine::AudioListener::setPause(true);  // no handler: silence the whole scene instead
     }
     Show(ON, false);
 }
@@ -62,9 +58,7 @@ void SoundManager::OFFButton(int key) {
     } else if (key == kSoundKey) {
         Soundsetting = 1;
         Prefs::SetInt(Keys::SoundSetting, 1);
-        if (handler)
-            handler->UnmuteSound();
-        else
-            engine::AudioListener::setPause(false);
+        if (handler) handler->UnmuteSound();
+        else engine::AudioListener::setPause(false);
     }
 }

@@ -14,10 +14,8 @@ namespace {
 
 std::string TwoDigits(long long v) {
     char buf[32];
-    if (v < 0)
-        std::snprintf(buf, sizeof buf, "-%02lld", -v);
-    else
-        std::snprintf(buf, sizeof buf, "%02lld", v);
+    if (v < 0) std::snprintf(buf, sizeof buf, "-%02lld", -v);
+    else std::snprintf(buf, sizeof buf, "%02lld", v);
     return buf;
 }
 
@@ -62,9 +60,7 @@ engine::Sequence TimeCounter::OneSecondStep() {
     clock = false;
 }
 
-void TimeCounter::UpdateTimer() {
-    SetText(text, FormatTime(timeLeft));
-}
+void TimeCounter::UpdateTimer() { SetText(text, FormatTime(timeLeft)); }
 
 void TimeCounter::UpdateBesttime() {
     SetText(BesttimeText, FormatTime(engine::Prefs::GetFloat(Keys::TimeCounterBestTime, 0.0f)));

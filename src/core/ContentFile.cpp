@@ -49,7 +49,8 @@ void ContentFields::Bool(const char* key, bool& out) {
 void ContentFields::Colour(const char* key, engine::Vec3& out, bool required) {
     const json* v = Find(key, required);
     if (!v) return;
-    if (!v->is_array() || v->size() != 3) return Fail(key, "must be three numbers (red, green, blue)");
+    if (!v->is_array() || v->size() != 3)
+        return Fail(key, "must be three numbers (red, green, blue)");
     for (size_t k = 0; k < 3; ++k) {
         const json& c = (*v)[k];
         if (!c.is_number() || c.get<double>() < 0.0 || c.get<double>() > 1.0)

@@ -40,8 +40,8 @@ private:
 };
 
 // The document as a JSON object, or nothing with `error` set.
-std::optional<nlohmann::json> ParseContentDocument(const std::string& text, const std::string& source,
-                                                   std::string& error);
+std::optional<nlohmann::json> ParseContentDocument(const std::string& text,
+                                                   const std::string& source, std::string& error);
 
 // The list under `key` with exactly `count` objects, each read by `one`.
 template <class Record>

@@ -43,40 +43,20 @@ inline constexpr std::string_view CurrentBike = "CurrentBike";      // int bike 
 
 // Per-bike stats and upgrade levels (int). Stat readers default to the bike's scene values;
 // the level readers default to 1; the race's speed reader defaults to 70.
-inline std::string Speed(int bike) {
-    return detail::Join("Speed", bike);
-}
-inline std::string Breaking(int bike) {
-    return detail::Join("Breaking", bike);
-}
-inline std::string Handling(int bike) {
-    return detail::Join("Handling", bike);
-}
-inline std::string Torque(int bike) {
-    return detail::Join("Torque", bike);
-}
-inline std::string SpeedLevel(int bike) {
-    return detail::Join("SpeedLevel", bike);
-}
-inline std::string BreakingLevel(int bike) {
-    return detail::Join("BreakingLevel", bike);
-}
-inline std::string HandlingLevel(int bike) {
-    return detail::Join("HandlingLevel", bike);
-}
-inline std::string TorqueLvel(int bike) {
-    return detail::Join("TorqueLvel", bike);
-}
+inline std::string Speed(int bike) { return detail::Join("Speed", bike); }
+inline std::string Breaking(int bike) { return detail::Join("Breaking", bike); }
+inline std::string Handling(int bike) { return detail::Join("Handling", bike); }
+inline std::string Torque(int bike) { return detail::Join("Torque", bike); }
+inline std::string SpeedLevel(int bike) { return detail::Join("SpeedLevel", bike); }
+inline std::string BreakingLevel(int bike) { return detail::Join("BreakingLevel", bike); }
+inline std::string HandlingLevel(int bike) { return detail::Join("HandlingLevel", bike); }
+inline std::string TorqueLvel(int bike) { return detail::Join("TorqueLvel", bike); }
 // int: 0 = bike locked, other = unlocked; reader default: the bike's scene LockedStatus.
-inline std::string LockStatus(int bike) {
-    return detail::Join("LockStatus", bike);
-}
+inline std::string LockStatus(int bike) { return detail::Join("LockStatus", bike); }
 
 inline constexpr std::string_view istutorial = "istutorial";  // int, 1 = garage tutorial shown
 // int: 0 = rider locked, other = unlocked; reader default: the rider's scene LockStatus.
-inline std::string CharacterLock(int rider) {
-    return detail::Join("CharacterLock", rider);
-}
+inline std::string CharacterLock(int rider) { return detail::Join("CharacterLock", rider); }
 inline constexpr std::string_view CurrentCharacter = "CurrentCharacter";  // int; reader: 0
 inline constexpr std::string_view TotalCoins = "TotalCoins";              // int coin balance
 inline constexpr std::string_view FirstInstall = "FirstInstall";      // string "Yes"/"NO"; "Yes"
@@ -105,9 +85,7 @@ inline constexpr std::string_view MasterVolume = "MasterVolume";  // float 0..1;
 inline constexpr std::string_view SelectedVehicle = "SelectedVehicle";  // int vehicle index
 // int, owned exactly when 1; `name` is a kit vehicle's or track's name. A race reward's
 // vehicleUnlock/trackUnlock string is used as a key unchanged and needs no builder.
-inline std::string Unlocked(std::string_view name) {
-    return detail::Join(name, "Unlocked");
-}
+inline std::string Unlocked(std::string_view name) { return detail::Join(name, "Unlocked"); }
 // int, owned when 1: a colour or rim ID bought for one vehicle.
 inline std::string BodyColor(int colorId, std::string_view vehicle) {
     return detail::Join("BodyColor", colorId, vehicle);
@@ -132,9 +110,7 @@ inline constexpr std::string_view AiDifficulty = "AiDifficulty";  // "Custom"/"E
 inline constexpr std::string_view Opponents = "Opponents";        // int
 inline constexpr std::string_view Laps = "Laps";                  // int
 // string: best lap on a scene as shown text; read only when present.
-inline std::string BestTime(std::string_view scene) {
-    return detail::Join("BestTime", scene);
-}
+inline std::string BestTime(std::string_view scene) { return detail::Join("BestTime", scene); }
 // float: the same best lap in seconds.
 inline std::string BestTimeFloat(std::string_view scene) {
     return detail::Join("BestTimeFloat", scene);

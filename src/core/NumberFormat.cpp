@@ -36,6 +36,8 @@ std::string FormatN0(long long value) { return fmt::format(Current(), "{:L}", va
 std::string FormatPlain(long long value) { return std::to_string(value); }
 void SetDisplayLocale(const std::locale& locale) { Current() = locale; }
 const std::locale& DisplayLocale() { return Current(); }
-std::locale GroupingLocale(char separator) { return std::locale(std::locale::classic(), new GroupingPunct(separator)); }
+std::locale GroupingLocale(char separator) {
+    return std::locale(std::locale::classic(), new GroupingPunct(separator));
+}
 
 }  // namespace core

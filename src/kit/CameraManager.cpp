@@ -12,7 +12,8 @@ void CameraManager::Switch(Mode to) {
 }
 
 void CameraManager::SwitchScene(Mode to) {
-    if (auto* manager = engine::Engine::Current().FindObjectOfType<CameraManager>()) manager->Switch(to);
+    if (auto* manager = engine::Engine::Current().FindObjectOfType<CameraManager>())
+        manager->Switch(to);
 }
 
 }  // namespace Kestrix

@@ -10,7 +10,7 @@
 namespace engine {
 class AudioSource;
 class BikePhysicsController;
-}
+}  // namespace engine
 
 namespace Kestrix {
 
@@ -18,12 +18,12 @@ class VehicleController;
 
 class EngineAudio : public engine::Component {
 public:
-    float idlePitch = 0.6f;   // standing still
-    float maxPitch = 2.0f;    // at top speed
+    float idlePitch = 0.6f;  // standing still
+    float maxPitch = 2.0f;   // at top speed
     float volume = 0.55f;
-    float minDistance = 8.0f;   // full volume inside (the chase camera sits within it)
+    float minDistance = 8.0f;  // full volume inside (the chase camera sits within it)
     float maxDistance = 250.0f;
-    float response = 6.0f;    // how fast the note follows the speed, per second
+    float response = 6.0f;  // how fast the note follows the speed, per second
 
     // 0 standing .. 1 at top speed, this frame.
     float SpeedShare() const;

@@ -58,7 +58,8 @@ void SkidMarks::Rebuild() {
         for (const Vec3& p : {m.from - side, m.from + side, m.to + side, m.to - side})
             mesh->vertices.push_back({p + lift, engine::math::Up, colour, engine::Vec2(0.0f)});
         // Facing up: counter-clockwise seen from above.
-        mesh->indices.insert(mesh->indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+        mesh->indices.insert(mesh->indices.end(),
+                             {base, base + 2, base + 1, base, base + 3, base + 2});
     }
     mesh->RecalculateBounds();
     filter->mesh = engine::MeshSlot{"SkidMarks", engine::MeshKind::Custom, std::move(mesh)};
@@ -72,7 +73,8 @@ void SkidMarkWheels::FixedUpdate() {
         return;
     }
     const engine::RideState& s = vehicle->ride.state();
-    const bool sliding = s.wheelContact && (s.slip > slipThreshold || vehicle->handbrakeInput > 0.5f) &&
+    const bool sliding = s.wheelContact &&
+                         (s.slip > slipThreshold || vehicle->handbrakeInput > 0.5f) &&
                          std::abs(s.forwardSpeed) > 3.0f;
     last_.resize(wheels.size());
     for (size_t k = 0; k < wheels.size(); ++k) {

@@ -57,12 +57,14 @@ HoldButton& Pad(SceneObject& parent, const char* name, Vec2 anchor, Vec2 size, V
     auto& b = o.AddComponent<HoldButton>();
     b.tints = PadTints();
     if (icon) {
-        auto& img = Pinned(o, "Icon", {0.5f, 0.5f}, size * 0.6f, {0, 0}).AddComponent<ui::Image>(icon);
+        auto& img =
+            Pinned(o, "Icon", {0.5f, 0.5f}, size * 0.6f, {0, 0}).AddComponent<ui::Image>(icon);
         img.color = ui::Color{1, 1, 1, 0.9f};
         img.raycastTarget = false;
     }
     if (caption) {
-        auto& t = Pinned(o, "Text", {0.5f, 0.5f}, size * 0.9f, {0, 0}).AddComponent<ui::Text>(caption);
+        auto& t =
+            Pinned(o, "Text", {0.5f, 0.5f}, size * 0.9f, {0, 0}).AddComponent<ui::Text>(caption);
         t.color = ui::Color{1, 1, 1, 0.95f};
         t.alignment = ui::TextAnchor::MiddleCenter;
         t.fontStyle = ui::FontStyle::Bold;
@@ -106,9 +108,8 @@ void Build(Engine& engine) {
 bool DriverAsks() {
     auto& d = C().drivers;
     std::erase_if(d, [](const Ref<Component>& r) { return !r; });
-    return std::any_of(d.begin(), d.end(), [](const Ref<Component>& r) {
-        return r->isActiveAndEnabled();
-    });
+    return std::any_of(d.begin(), d.end(),
+                       [](const Ref<Component>& r) { return r->isActiveAndEnabled(); });
 }
 
 bool Held(const Ref<HoldButton>& b) {
@@ -143,9 +144,7 @@ void SteeringWheelControl::OnPointerUp(const ui::PointerEvent& e) {
     Set(0.0f);
 }
 
-void SteeringWheelControl::OnBeginDrag(const ui::PointerEvent& e) {
-    OnDrag(e);
-}
+void SteeringWheelControl::OnBeginDrag(const ui::PointerEvent& e) { OnDrag(e); }
 
 void SteeringWheelControl::OnDrag(const ui::PointerEvent& e) {
     if (!CanTakeInput() || !(maxAngle > 0.0f)) return;
@@ -156,9 +155,7 @@ void SteeringWheelControl::OnDrag(const ui::PointerEvent& e) {
     Set(startSteer_ - turned / maxAngle);
 }
 
-void SteeringWheelControl::OnEndDrag(const ui::PointerEvent&) {
-    Set(0.0f);
-}
+void SteeringWheelControl::OnEndDrag(const ui::PointerEvent&) { Set(0.0f); }
 
 void SteeringWheelControl::OnDisable() {
     Selectable::OnDisable();
@@ -188,17 +185,11 @@ void TouchControls::Release(Component& driver) {
     std::erase_if(C().drivers, [&](const Ref<Component>& r) { return !r || r.get() == &driver; });
 }
 
-bool TouchControls::requested() {
-    return DriverAsks();
-}
+bool TouchControls::requested() { return DriverAsks(); }
 
-void TouchControls::NoteTouch() {
-    C().touchSeen = true;
-}
+void TouchControls::NoteTouch() { C().touchSeen = true; }
 
-bool TouchControls::touchSeen() {
-    return C().touchSeen;
-}
+bool TouchControls::touchSeen() { return C().touchSeen; }
 
 void TouchControls::ResetForTests() {
     Controls& c = C();
@@ -208,9 +199,7 @@ void TouchControls::ResetForTests() {
     if (SceneObject* o = c.canvas.get()) o->SetActive(false);
 }
 
-SceneObject* TouchControls::canvas() {
-    return C().canvas.get();
-}
+SceneObject* TouchControls::canvas() { return C().canvas.get(); }
 
 TouchControls::State TouchControls::Update() {
     State s;

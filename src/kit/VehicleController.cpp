@@ -20,9 +20,7 @@ float VehicleController::ToMetresPerSecond(float unitSpeed) const {
                                                     : engine::RideModel::kKphPerMs);
 }
 
-void VehicleController::FixedUpdate() {
-    Drive();
-}
+void VehicleController::FixedUpdate() { Drive(); }
 
 void VehicleController::Drive() {
     if (!body_)
@@ -94,7 +92,8 @@ void Car_Controller::AfterRide() {
         // The wheel's own ground speed: yaw adds to its forward speed on the outside of a turn.
         const engine::Vec3 at = wheel->transform().localPosition();
         axleBack = std::max(0.0f, -at.z);
-        speed = std::hypot(s.forwardSpeed + s.yawRate * at.x, s.lateralSpeed - s.yawRate * axleBack);
+        speed =
+            std::hypot(s.forwardSpeed + s.yawRate * at.x, s.lateralSpeed - s.yawRate * axleBack);
     }
     const float rearLateral = s.lateralSpeed - s.yawRate * axleBack;
     rearSlip = speed > 1.0f ? std::min(1.0f, std::abs(rearLateral) / speed) : 0.0f;

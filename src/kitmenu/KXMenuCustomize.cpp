@@ -65,7 +65,8 @@ bool Preview(KXMenuManager& m, const OfferKind& kind, int32_t id) {
         if (offers[i].ID != id) continue;
         m.*kind.selected = int32_t(i);
         m.*kind.price = offers[i].unlocked ? 0 : offers[i].price;
-        if (engine::TextureRef tex = TextureFor(offers[i], m.vehicleIndex)) material.mainTexture = tex;
+        if (engine::TextureRef tex = TextureFor(offers[i], m.vehicleIndex))
+            material.mainTexture = tex;
         else engine::Log::Warning(Misconfigured(kind, int(i)));
     }
     return true;

@@ -147,9 +147,7 @@ void KXMenuManager::Settings() {
 void KXMenuManager::Back() {
     ButtonSFX();
     switch (state) {
-        case State::Main:
-            engine::Application::Quit();
-            break;
+        case State::Main: engine::Application::Quit(); break;
         case State::VehicleSelect: {
             state = State::Main;
             int chosen = Prefs::GetInt(Keys::SelectedVehicle, 0);
@@ -158,19 +156,14 @@ void KXMenuManager::Back() {
             CycleVehicles();
             break;
         }
-        case State::TrackSelect:
-            state = State::Main;
-            break;
+        case State::TrackSelect: state = State::Main; break;
         case State::Customize:
             RevertCustomizationChanges();
             state = State::VehicleSelect;
             break;
-        case State::Settings:
-            state = previousState;
-            break;
+        case State::Settings: state = previousState; break;
         case State::Loading:
-        case State::ModeSelection:
-            break;
+        case State::ModeSelection: break;
     }
     UpdateUI();
 }
@@ -233,12 +226,9 @@ void KXMenuManager::UpdateUI() {
             RefreshCustomize();
             title = "CUSTOMIZE";
             break;
-        case State::Settings:
-            title = "SETTINGS";
-            break;
+        case State::Settings: title = "SETTINGS"; break;
         case State::Loading:
-        case State::ModeSelection:
-            break;
+        case State::ModeSelection: break;
     }
     if (title) SetText(menuState, title);
 }

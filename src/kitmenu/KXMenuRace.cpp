@@ -29,7 +29,8 @@ void KXMenuManager::AdjustLaps(int32_t val) {
 }
 
 void KXMenuManager::AdjustAiCount(int32_t val) {
-    if (MenuTrack* t = DisplayedTrack()) t->aiCount = std::clamp(t->aiCount + val, 0, std::max(0, maxOpponents));
+    if (MenuTrack* t = DisplayedTrack())
+        t->aiCount = std::clamp(t->aiCount + val, 0, std::max(0, maxOpponents));
     UpdateUI();
 }
 
@@ -51,13 +52,16 @@ void KXMenuManager::Play() {
     {
         // The launch keys go together, so a race never mixes this choice with the last one.
         auto launch = Prefs::BeginGroup();
-        if (const MenuVehicle* v = DisplayedVehicle()) Prefs::SetString(Keys::PlayerVehicle, v->resourceName);
+        if (const MenuVehicle* v = DisplayedVehicle())
+            Prefs::SetString(Keys::PlayerVehicle, v->resourceName);
         Prefs::SetString(Keys::RaceType, RaceTypeName(t->raceType));
         Prefs::SetString(Keys::AiDifficulty, AiDifficultyName(t->aiDifficulty));
         Prefs::SetInt(Keys::Opponents, t->aiCount);
         Prefs::SetInt(Keys::Laps, t->laps);
         if (!launch.Commit())
-            engine::Log::Error("KITMENU: the race settings could not be saved; the race uses the ones saved before");
+            engine::Log::Error(
+                "KITMENU: the race settings could not be saved; the race uses the ones saved "
+                "before");
     }
     if (!engine::Engine::Current().FindScene(t->sceneName)) {
         // Rather than waiting in the loading screen for a scene that never comes.
@@ -73,8 +77,9 @@ void KXMenuManager::Play() {
             });
         }
         if (engine::ui::Button* c = cancel.get()) c->gameObject().SetActive(false);
-        CreatePromptPanel("TRACK NOT AVAILABLE",
-                          "The track " + t->name + " cannot be loaded. Please choose another track.");
+        CreatePromptPanel(
+            "TRACK NOT AVAILABLE",
+            "The track " + t->name + " cannot be loaded. Please choose another track.");
         return;
     }
     loadStarted_ = true;

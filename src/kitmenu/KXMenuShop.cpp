@@ -55,9 +55,10 @@ void KXMenuManager::Buy() {
     };
     if (engine::ui::Button* ok = accept.get()) {
         if (shortfall) Rewire(*ok, close);
-        else Rewire(*ok, [self] {
-            if (self) self->AcceptPrompt();
-        });
+        else
+            Rewire(*ok, [self] {
+                if (self) self->AcceptPrompt();
+            });
     }
     if (engine::ui::Button* no = cancel.get()) {
         no->gameObject().SetActive(!shortfall);
@@ -107,7 +108,8 @@ void KXMenuManager::BuyCart() {
             for (size_t k = 0; k < rims.size(); ++k) rims[k].unlocked = rimOwned[k];
             lastColTex = colourBefore;
             lastRimTex = rimBefore;
-            engine::Log::Error("KITMENU: the customisation could not be saved; no coins were taken");
+            engine::Log::Error(
+                "KITMENU: the customisation could not be saved; no coins were taken");
         }
     }
     Back();
@@ -115,17 +117,14 @@ void KXMenuManager::BuyCart() {
 
 void KXMenuManager::AcceptPrompt() {
     switch (state) {
-        case State::Customize:
-            BuyCart();
-            break;
+        case State::Customize: BuyCart(); break;
         case State::TrackSelect:
             if (MenuTrack* t = DisplayedTrack()) PayAndOwn(t->price, t->name, t->unlocked);
             break;
         case State::VehicleSelect:
             if (MenuVehicle* v = DisplayedVehicle()) PayAndOwn(v->price, v->name, v->unlocked);
             break;
-        default:
-            break;
+        default: break;
     }
     UpdateUI();
     ClosePromptPanel();

@@ -31,8 +31,8 @@ const char* StateName(State s);
 const char* AiDifficultyName(AiDifficulty d);
 
 struct MenuVehicle {
-    std::string name;          // shown; also the stem of the vehicle's stored keys
-    std::string resourceName;  // the vehicle template the race spawns
+    std::string name;                          // shown; also the stem of the vehicle's stored keys
+    std::string resourceName;                  // the vehicle template the race spawns
     engine::Ref<engine::SceneObject> vehicle;  // showroom model; only the displayed one is active
     int32_t price = 0;
     bool unlocked = false;

@@ -22,9 +22,7 @@ const engine::ui::Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 const engine::ui::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
 }  // namespace
 
-void CareerManager::Awake() {
-    engine::Time::setTimeScale(1.0f);
-}
+void CareerManager::Awake() { engine::Time::setTimeScale(1.0f); }
 
 void CareerManager::Start() {
     InProgressLevel = core::StoredClamped(Keys::UnlockedLevel, 0, 0, 29);
@@ -42,9 +40,7 @@ void CareerManager::Update() {
     }
 }
 
-void CareerManager::OnEnable() {
-    scroll_ = StartSequence(ScrollToProgress());
-}
+void CareerManager::OnEnable() { scroll_ = StartSequence(ScrollToProgress()); }
 
 void CareerManager::OnDisable() {
     // Deactivation ends the object's sequences anyway; stopping it says this one is ours.

@@ -78,9 +78,7 @@ void SetText(const Ref<engine::ui::Text>& t, const std::string& text) {
 void SetBar(const Ref<engine::ui::Slider>& s, int32_t value) {
     if (engine::ui::Slider* bar = s.get()) bar->SetValue(float(value));
 }
-std::string SpeedLine(int32_t speed) {
-    return "Max " + std::to_string(speed) + "Km/h";
-}
+std::string SpeedLine(int32_t speed) { return "Max " + std::to_string(speed) + "Km/h"; }
 
 void SendEvent(const std::string& name) {
     if (AnalyticsEventsFirebase* a = AnalyticsEventsFirebase::analyticsEventsFirebase.get())
@@ -122,10 +120,16 @@ void GarageManager::GetAllBIkeDataFromPrefrences() {
         const int n = int(i);
         // Stats stay between 0 and one step past their cap (the most an upgrade can reach);
         // levels count upgrades, so they stay far below where the next one would overflow.
-        b.SpeedValue = core::StoredClamped(Keys::Speed(n), b.SpeedValue, 0, StatCeiling(b.MaxSpeed, b.SpeedValue, kStats[0]));
-        b.BreakingValue = core::StoredClamped(Keys::Breaking(n), b.BreakingValue, 0, StatCeiling(b.MaxBreaking, b.BreakingValue, kStats[1]));
-        b.HandlingValue = core::StoredClamped(Keys::Handling(n), b.HandlingValue, 0, StatCeiling(b.MaxHandling, b.HandlingValue, kStats[2]));
-        b.TorqueValue = core::StoredClamped(Keys::Torque(n), b.TorqueValue, 0, StatCeiling(b.MaxTorque, b.TorqueValue, kStats[3]));
+        b.SpeedValue = core::StoredClamped(Keys::Speed(n), b.SpeedValue, 0,
+                                           StatCeiling(b.MaxSpeed, b.SpeedValue, kStats[0]));
+        b.BreakingValue =
+            core::StoredClamped(Keys::Breaking(n), b.BreakingValue, 0,
+                                StatCeiling(b.MaxBreaking, b.BreakingValue, kStats[1]));
+        b.HandlingValue =
+            core::StoredClamped(Keys::Handling(n), b.HandlingValue, 0,
+                                StatCeiling(b.MaxHandling, b.HandlingValue, kStats[2]));
+        b.TorqueValue = core::StoredClamped(Keys::Torque(n), b.TorqueValue, 0,
+                                            StatCeiling(b.MaxTorque, b.TorqueValue, kStats[3]));
         b.LockedStatus = Prefs::GetInt(Keys::LockStatus(n), b.LockedStatus);
         b.SpeedLevel = core::StoredClamped(Keys::SpeedLevel(n), 1, 1, kMaxUpgradeLevel);
         b.BreakingLevel = core::StoredClamped(Keys::BreakingLevel(n), 1, 1, kMaxUpgradeLevel);
@@ -283,15 +287,7 @@ void GarageManager::Upgrade(const Stat& s) {
     if (&s == &kSpeed) SetText(speedText, SpeedLine(b.SpeedValue));
 }
 
-void GarageManager::SpeedUpgrade() {
-    Upgrade(kStats[0]);
-}
-void GarageManager::BreakingUpgrade() {
-    Upgrade(kStats[1]);
-}
-void GarageManager::HandlingUpgrade() {
-    Upgrade(kStats[2]);
-}
-void GarageManager::TorqueUpgrade() {
-    Upgrade(kStats[3]);
-}
+void GarageManager::SpeedUpgrade() { Upgrade(kStats[0]); }
+void GarageManager::BreakingUpgrade() { Upgrade(kStats[1]); }
+void GarageManager::HandlingUpgrade() { Upgrade(kStats[2]); }
+void GarageManager::TorqueUpgrade() { Upgrade(kStats[3]); }

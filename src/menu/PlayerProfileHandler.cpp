@@ -48,8 +48,8 @@ void PlayerProfileHandler::SetPlayerName() {
 
 void PlayerProfileHandler::SetPlayerAvatar(int _currentavatar) {
     if (_currentavatar < 0 || size_t(_currentavatar) >= AvatarSprites.size()) {
-        Log::Warning("PROFILE: no avatar number " + std::to_string(_currentavatar) + "; keeping avatar " +
-                     std::to_string(CurrentAvataar));
+        Log::Warning("PROFILE: no avatar number " + std::to_string(_currentavatar) +
+                     "; keeping avatar " + std::to_string(CurrentAvataar));
         return;
     }
     CurrentAvataar = _currentavatar;
@@ -60,7 +60,8 @@ void PlayerProfileHandler::SetPlayerAvatar(int _currentavatar) {
 void PlayerProfileHandler::ShowAvatar() {
     if (CurrentAvataar < 0 || size_t(CurrentAvataar) >= AvatarSprites.size()) {
         if (!AvatarSprites.empty())
-            Log::Warning("PROFILE: stored avatar " + std::to_string(CurrentAvataar) + " does not exist; showing avatar 0");
+            Log::Warning("PROFILE: stored avatar " + std::to_string(CurrentAvataar) +
+                         " does not exist; showing avatar 0");
         if (AvatarSprites.empty()) return;
         for (auto& img : TotalAvatarImages)
             if (auto* i = img.get()) i->sprite = AvatarSprites.front();

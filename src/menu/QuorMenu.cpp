@@ -11,7 +11,8 @@ engine::SceneObject* Panel(const std::vector<engine::Ref<engine::SceneObject>>& 
     return panels[size_t(n)].get();
 }
 void SendEvent(const std::string& name) {
-    if (AnalyticsEventsFirebase* a = AnalyticsEventsFirebase::analyticsEventsFirebase.get()) a->LogEvent(name);
+    if (AnalyticsEventsFirebase* a = AnalyticsEventsFirebase::analyticsEventsFirebase.get())
+        a->LogEvent(name);
 }
 }  // namespace
 

@@ -11,9 +11,12 @@ void StoreManager::Awake() {
     if (!_storeManager) _storeManager = this;
     if (_storeManager.get() != this) return;
     constexpr int rank = int(AdRewardReceiver::Store);
-    AdRewardEvents::completed.Subscribe(*this, [this] { GiveReward(); }, rank);
-    AdRewardEvents::skipped.Subscribe(*this, [this] { RewardedAdSkipped(); }, rank);
-    AdRewardEvents::failed.Subscribe(*this, [this] { FailTowShowReward(); }, rank);
+    AdRewardEvents::completed.Subscribe(
+        *this, [this] { GiveReward(); }, rank);
+    AdRewardEvents::skipped.Subscribe(
+        *this, [this] { RewardedAdSkipped(); }, rank);
+    AdRewardEvents::failed.Subscribe(
+        *this, [this] { FailTowShowReward(); }, rank);
 }
 
 void StoreManager::ShowRewardedAd() {
@@ -28,30 +31,22 @@ void StoreManager::ShowRewardedAd() {
 }
 
 void StoreManager::GiveReward() {
-    if (playerProfileHandler)
-        playerProfileHandler->AddCoins(kRewardCoins);
-    else
-        engine::Log::Error("STORE: no player profile to pay the rewarded ad's 200 coins into");
+    if (playerProfileHandler) playerProfileHandler->AddCoins(kRewardCoins);
+    else engine::Log::Error("STORE: no player profile to pay the rewarded ad's 200 coins into");
     SetButtonInteractable(true);
 }
 
-void StoreManager::RewardedAdSkipped() {
-    SetBannerInfotext("Rewarded Ad Skipped");
-}
+void StoreManager::RewardedAdSkipped() { SetBannerInfotext("Rewarded Ad Skipped"); }
 
-void StoreManager::FailTowShowReward() {
-    SetBannerInfotext("Unable to load Ad");
-}
+void StoreManager::FailTowShowReward() { SetBannerInfotext("Unable to load Ad"); }
 
 void StoreManager::SetBannerInfotext(const std::string& infotext) {
     if (BannerText) {
         BannerText->SetActive(true);
         engine::SceneObject* first = BannerText->child(0);
         engine::ui::Text* text = first ? first->GetComponent<engine::ui::Text>() : nullptr;
-        if (text)
-            text->text = infotext;
-        else
-            engine::Log::Warning("STORE: the banner's first child has no text; message not shown");
+        if (text) text->text = infotext;
+        else engine::Log::Warning("STORE: the banner's first child has no text; message not shown");
     }
     // Scheduled even without a banner: it is also what frees the button again.
     Invoke(&StoreManager::OffBanner, kBannerSeconds);

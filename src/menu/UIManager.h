@@ -46,8 +46,8 @@ public:
     // --- canvases ------------------------------------------------------------------------
     ObjectRef ProfileCanvas, CharacterCanvas, GarageCanvas, SettingCanvas, MainMenuCanvas,
         StoreCanvas, QuitCanvas, EnvironmentCanvas, MissioncompleteCanvas, BikeUpgradeCanvas,
-        CarrerModeCanvas, BrakingCanvas, TorqueCanvas, HandlingCanvas, SpeedCanvas,
-        Gallarycanvas, ControlCanvas;
+        CarrerModeCanvas, BrakingCanvas, TorqueCanvas, HandlingCanvas, SpeedCanvas, Gallarycanvas,
+        ControlCanvas;
 
     ObjectRef LoadingImage;
 
@@ -63,7 +63,7 @@ public:
     ObjectList Bike1UpgradeStatsGarage, Bike2UpgradeStatsGarage, Bike3UpgradeStatsGarage,
         Bike4UpgradeStatsGarage, Bike5UpgradeStatsGarage;  // three entries each
     ObjectList Bike1UpgradeStats, Bike2UpgradeStats, Bike3UpgradeStats, Bike4UpgradeStats,
-        Bike5UpgradeStats;  // upgrade-canvas previews, three each
+        Bike5UpgradeStats;   // upgrade-canvas previews, three each
     ObjectList BikesImages;  // lock pictures: tag "LOCK" or "UNLOCK"
     ObjectList UpgradePanelModel;
     ObjectRef PurchaseButton, UpgradeButton, SelectButton, PurchaseButtonBike;

@@ -131,7 +131,8 @@ void UIManager::CheckForLock(int index, const ObjectList& Array) {
 
 void UIManager::PurchaseBike() {
     if (!OnShow(2)) {
-        if (const int shown = BikeOnShow()) Say("Bike" + std::to_string(shown) + " is not for sale");
+        if (const int shown = BikeOnShow())
+            Say("Bike" + std::to_string(shown) + " is not for sale");
         return;
     }
     if (coins_ < bikePurchasePrice) {

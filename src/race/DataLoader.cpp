@@ -19,11 +19,13 @@ void DataLoader::LoadRacePreferences() {
         int bike = core::StoredIndex(Keys::CurrentBike, 0, kMaxStoredBike);
         if (!engine::Resources::Exists(ResourceFolder + std::to_string(bike + 1))) {
             // A stored bike this game does not have would leave the race without a player.
-            Log::Warning("RACE: there is no player vehicle " + std::to_string(bike) + "; racing bike 0");
+            Log::Warning("RACE: there is no player vehicle " + std::to_string(bike) +
+                         "; racing bike 0");
             bike = 0;
         }
         Log::Info("Loading Player Vehicle : " + std::to_string(bike));
-        auto vehicle = engine::Resources::Load<engine::ObjectTemplate>(ResourceFolder + std::to_string(bike + 1));
+        auto vehicle = engine::Resources::Load<engine::ObjectTemplate>(ResourceFolder +
+                                                                       std::to_string(bike + 1));
         race->settings.playerCar = vehicle ? *vehicle : engine::ObjectTemplate{};
     } else {
         Log::Info("Player Name Not Found ");

@@ -88,7 +88,8 @@ void DriftPointController::SuccessfulDrift() {
     const double whole = std::floor(points_ + kWholeSlack);
     const float value = float(whole) * float(driftMultiplier);
     bestDrift = std::max(bestDrift, value);
-    if (RaceUI* ui = RaceUI::instance.get()) ui->ShowDriftRaceInfo("+ " + core::FormatN0((long long)std::llround(value)), kGreen);
+    if (RaceUI* ui = RaceUI::instance.get())
+        ui->ShowDriftRaceInfo("+ " + core::FormatN0((long long)std::llround(value)), kGreen);
     totalDriftPoints += float(driftMultiplier) * float(whole);
     ResetDrift();
 }

@@ -60,8 +60,7 @@ float GetF32(const unsigned char* p) {
 
 std::string Clean(const std::string& name) {
     std::string out;
-    for (char c : name)
-        out += (std::isalnum((unsigned char)c) || c == '-' || c == '_') ? c : '_';
+    for (char c : name) out += (std::isalnum((unsigned char)c) || c == '-' || c == '_') ? c : '_';
     return out.empty() ? "_" : out;
 }
 
@@ -73,13 +72,27 @@ std::vector<unsigned char> EncodeGhostLap(const GhostLap& lap) {
     PutF32(out, lap.lapTime);
     PutU32(out, uint32_t(lap.states.size()));
     PutU32(out, uint32_t(lap.chassis.size()));
-    out.reserve(out.size() + lap.states.size() * kStateFloats * 4 + lap.chassis.size() * kChassisFloats * 4 + 4);
+    out.reserve(out.size() + lap.states.size() * kStateFloats * 4 +
+                lap.chassis.size() * kChassisFloats * 4 + 4);
     for (size_t k = 0; k < lap.states.size(); ++k) {
         const VehicleState& s = lap.states[k];
-        const float f[kStateFloats] = {s.Position.x, s.Position.y, s.Position.z, s.Rotation.w, s.Rotation.x,
-                                       s.Rotation.y, s.Rotation.z, s.Velocity.x, s.Velocity.y, s.Velocity.z,
-                                       s.AngularVelocity.x, s.AngularVelocity.y, s.AngularVelocity.z,
-                                       s.Throttle, s.Brake, s.Handbrake, s.Steer};
+        const float f[kStateFloats] = {s.Position.x,
+                                       s.Position.y,
+                                       s.Position.z,
+                                       s.Rotation.w,
+                                       s.Rotation.x,
+                                       s.Rotation.y,
+                                       s.Rotation.z,
+                                       s.Velocity.x,
+                                       s.Velocity.y,
+                                       s.Velocity.z,
+                                       s.AngularVelocity.x,
+                                       s.AngularVelocity.y,
+                                       s.AngularVelocity.z,
+                                       s.Throttle,
+                                       s.Brake,
+                                       s.Handbrake,
+                                       s.Steer};
         for (float v : f) PutF32(out, v);
     }
     for (size_t k = 0; k < lap.chassis.size(); ++k) {
@@ -90,14 +103,16 @@ std::vector<unsigned char> EncodeGhostLap(const GhostLap& lap) {
     return out;
 }
 
-std::optional<GhostLap> DecodeGhostLap(const std::vector<unsigned char>& bytes, std::string& error) {
+std::optional<GhostLap> DecodeGhostLap(const std::vector<unsigned char>& bytes,
+                                       std::string& error) {
     if (bytes.size() < kHeader + 4 || std::memcmp(bytes.data(), kMagic, 8) != 0) {
         error = "is not a ghost lap file";
         return std::nullopt;
     }
     const unsigned char* p = bytes.data();
     if (GetU32(p + 8) != kVersion) {
-        error = "has ghost lap version " + std::to_string(GetU32(p + 8)) + ", not " + std::to_string(kVersion);
+        error = "has ghost lap version " + std::to_string(GetU32(p + 8)) + ", not " +
+                std::to_string(kVersion);
         return std::nullopt;
     }
     const uint32_t states = GetU32(p + 16), chassis = GetU32(p + 20);
@@ -105,9 +120,11 @@ std::optional<GhostLap> DecodeGhostLap(const std::vector<unsigned char>& bytes, 
         error = "holds an impossible number of states";
         return std::nullopt;
     }
-    const size_t expected = kHeader + size_t(states) * kStateFloats * 4 + size_t(chassis) * kChassisFloats * 4 + 4;
+    const size_t expected =
+        kHeader + size_t(states) * kStateFloats * 4 + size_t(chassis) * kChassisFloats * 4 + 4;
     if (bytes.size() != expected) {
-        error = "is " + std::to_string(bytes.size()) + " bytes long, not " + std::to_string(expected);
+        error =
+            "is " + std::to_string(bytes.size()) + " bytes long, not " + std::to_string(expected);
         return std::nullopt;
     }
     if (GetU32(p + expected - 4) != Crc32(p, expected - 4)) {
@@ -136,7 +153,8 @@ std::optional<GhostLap> DecodeGhostLap(const std::vector<unsigned char>& bytes, 
         lap.states.push_back(s);
     }
     for (uint32_t k = 0; k < chassis; ++k, at += kChassisFloats * 4)
-        lap.chassis.push_back({engine::Quat(GetF32(at), GetF32(at + 4), GetF32(at + 8), GetF32(at + 12))});
+        lap.chassis.push_back(
+            {engine::Quat(GetF32(at), GetF32(at + 4), GetF32(at + 8), GetF32(at + 12))});
     return lap;
 }
 
@@ -168,7 +186,8 @@ std::optional<GhostLap> LoadGhostLap(const std::string& path) {
     if (auto lap = DecodeGhostLap(*bytes, why)) return lap;
     std::string moveError;
     if (auto moved = engine::MoveDamagedFileAside(path, moveError))
-        Log::Error("GHOST: " + path + " " + why + "; moved it to " + *moved + " and racing without it");
+        Log::Error("GHOST: " + path + " " + why + "; moved it to " + *moved +
+                   " and racing without it");
     else
         Log::Error("GHOST: " + path + " " + why + " and could not be moved aside (" + moveError +
                    "); racing without it");

@@ -44,7 +44,8 @@ void GhostVehicle::FixedUpdate() {
     if (record) {
         if (!carController && !motorbikeController) FindController();
         if (carController || motorbikeController) {
-            vehicleState.push_back(CaptureVehicleState(obj, carController.get(), motorbikeController.get()));
+            vehicleState.push_back(
+                CaptureVehicleState(obj, carController.get(), motorbikeController.get()));
             if (SceneObject* chassis = motorbikeChassis.get())
                 motorbikeChassisState.push_back({chassis->transform().localRotation()});
         }
@@ -59,7 +60,8 @@ void GhostVehicle::FixedUpdate() {
         return;
     }
     const size_t frame = size_t(CurrentFrame);
-    ApplyVehicleState(obj, carController.get(), motorbikeController.get(), vehicleState[frame], true);
+    ApplyVehicleState(obj, carController.get(), motorbikeController.get(), vehicleState[frame],
+                      true);
     if (VehicleController* v = carController ? static_cast<VehicleController*>(carController.get())
                                              : motorbikeController.get())
         v->controllable = true;

@@ -17,9 +17,7 @@ Basis BasisOf(const engine::Quat& qIn) {
     const float sinX = std::clamp(-m[2][1], -1.0f, 1.0f);
     return {m, !(std::abs(sinX) < 0.9999f)};
 }
-float Wrap(float rad) {
-    return engine::math::Repeat(glm::degrees(rad), 360.0f);
-}
+float Wrap(float rad) { return engine::math::Repeat(glm::degrees(rad), 360.0f); }
 }  // namespace
 
 float EulerY(const engine::Quat& q) {

@@ -21,7 +21,8 @@ namespace {
 constexpr std::string_view kNoString = "\x01";
 
 void Bad(std::string_view key, const std::string& why) {
-    Log::Warning("RACE: launch key \"" + std::string(key) + "\" " + why + "; the scene's value is kept");
+    Log::Warning("RACE: launch key \"" + std::string(key) + "\" " + why +
+                 "; the scene's value is kept");
 }
 
 // The key's text, or nothing (with a warning) when it holds another type.
@@ -104,21 +105,23 @@ int KitRaceSetup::Apply(RaceManager& race) {
     if (race.settings._raceType == RaceType::Drift && chosen && !chosen->car) {
         for (const Vehicle& v : vehicles) {
             if (!v.car) continue;
-            swapNotice_ = "Drift scoring is for cars: racing the " + v.resourceName + " instead of the " +
-                          playerVehicle;
+            swapNotice_ = "Drift scoring is for cars: racing the " + v.resourceName +
+                          " instead of the " + playerVehicle;
             Log::Warning("RACE: " + swapNotice_);
             playerVehicle = v.resourceName;
             vehicleSwapped = true;
             break;
         }
     }
-    if (auto tmpl = engine::Resources::Load<engine::ObjectTemplate>(playerVehicle)) race.settings.playerCar = *tmpl;
+    if (auto tmpl = engine::Resources::Load<engine::ObjectTemplate>(playerVehicle))
+        race.settings.playerCar = *tmpl;
     return bad;
 }
 
 void KitRaceSetup::Start() {
     if (!vehicleSwapped) return;
-    if (RaceUI* ui = RaceUI::instance.get()) ui->ShowRaceInfo(swapNotice_, 5.0f, engine::ui::colors::White);
+    if (RaceUI* ui = RaceUI::instance.get())
+        ui->ShowRaceInfo(swapNotice_, 5.0f, engine::ui::colors::White);
 }
 
 }  // namespace Kestrix

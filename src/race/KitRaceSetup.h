@@ -23,9 +23,9 @@ public:
         std::string resourceName;
         bool car = false;
     };
-    std::vector<Vehicle> vehicles;   // the kit's vehicles the player may race
-    std::string defaultVehicle;      // raced when no valid vehicle is stored
-    int32_t maxOpponents = 9;        // the grid's size less the player
+    std::vector<Vehicle> vehicles;  // the kit's vehicles the player may race
+    std::string defaultVehicle;     // raced when no valid vehicle is stored
+    int32_t maxOpponents = 9;       // the grid's size less the player
     // What the set-up decided (read by the HUD and the headless report).
     std::string playerVehicle;
     bool vehicleSwapped = false;

@@ -39,9 +39,7 @@ SceneObject& Root(SceneObject& obj) {
     return *o;
 }
 
-float SignOf(float v) {
-    return v < 0.0f ? -1.0f : 1.0f;
-}
+float SignOf(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
 // Angle in degrees of a world point from straight ahead of `t`, positive to the right.
 float BearingOf(const engine::Transform& t, Vec3 point) {
@@ -88,8 +86,7 @@ void OpponentControl::SetDifficulty(AiDifficulty _difficulty) {
             tuning.accelerationWander = 0.0f;
             tuning.nitroProbability = engine::Random::Range(0.5f, 1.0f);
             break;
-        case AiDifficulty::Custom:
-            return;
+        case AiDifficulty::Custom: return;
     }
     tuning.difficulty = _difficulty;
 }
@@ -107,9 +104,7 @@ VehicleController* OpponentControl::Controller() const {
 
 // --- navigation, each physics step ------------------------------------------------------------
 
-void OpponentControl::FixedUpdate() {
-    Navigate();
-}
+void OpponentControl::FixedUpdate() { Navigate(); }
 
 void OpponentControl::Navigate() {
     Statistics* s = stats.get();
@@ -128,26 +123,33 @@ void OpponentControl::Navigate() {
     live.aproachingAngle = math::Angle(ahead.forward(), self.forward());
     const engine::RigidBody* body = body_.get();
     live.spinningAngle = body ? glm::length(body->angularVelocity()) * tuning.cautionAmount : 0.0f;
-    live.cautionRequired =
-        math::InverseLerp(0.0f, tuning.cautionAngle, std::max(live.aproachingAngle, live.spinningAngle));
-    live.requiredSpeed = math::Lerp(live.topSpeed, live.topSpeed * tuning.cautionSpeed, live.cautionRequired);
+    live.cautionRequired = math::InverseLerp(0.0f, tuning.cautionAngle,
+                                             std::max(live.aproachingAngle, live.spinningAngle));
+    live.requiredSpeed =
+        math::Lerp(live.topSpeed, live.topSpeed * tuning.cautionSpeed, live.cautionRequired);
 
     const float now = float(engine::Time::time());
     const float sideways =
         live.aiState == AiState::FollowingPath
-            ? tuning.maxWanderDistance * (2.0f * math::PerlinNoise(now * tuning.wanderRate, tuning.randomValue) - 1.0f)
+            ? tuning.maxWanderDistance *
+                  (2.0f * math::PerlinNoise(now * tuning.wanderRate, tuning.randomValue) - 1.0f)
             : live.avoidOffset;
     live.offsetTargetPos = ahead.position() + ahead.right() * sideways;
 
-    live.throttleSensitvity = live.requiredSpeed < live.currentSpeed ? tuning.brakeSensitivity : tuning.accelerationSensitivity;
+    live.throttleSensitvity = live.requiredSpeed < live.currentSpeed
+                                  ? tuning.brakeSensitivity
+                                  : tuning.accelerationSensitivity;
     live.throttle =
-        std::clamp((live.requiredSpeed - live.currentSpeed) * live.throttleSensitvity, -1.0f, 1.0f) *
+        std::clamp((live.requiredSpeed - live.currentSpeed) * live.throttleSensitvity, -1.0f,
+                   1.0f) *
         ((1.0f - tuning.accelerationWander) +
-         math::PerlinNoise(now * tuning.accelerationFluctationRate, tuning.randomValue) * tuning.accelerationWander);
+         math::PerlinNoise(now * tuning.accelerationFluctationRate, tuning.randomValue) *
+             tuning.accelerationWander);
 
     live.steerVector = self.InverseTransformPoint(live.offsetTargetPos);
     live.targetAngle = glm::degrees(std::atan2(live.steerVector.x, live.steerVector.z));
-    live.newSteer = std::clamp(live.targetAngle * tuning.steerSensitivity, -1.0f, 1.0f) * SignOf(live.currentSpeed);
+    live.newSteer = std::clamp(live.targetAngle * tuning.steerSensitivity, -1.0f, 1.0f) *
+                    SignOf(live.currentSpeed);
 
     float steer = live.newSteer;
     if (!live.reverse) {
@@ -217,7 +219,8 @@ void OpponentControl::Look(engine::PhysicsWorld& world) {
     Vec3 lo = origin, hi = origin;
     for (const Vec3 p :
          {origin + aside, origin - aside, origin + forward * tuning.forwardDistance,
-          origin + aside + forward * tuning.forwardDistance, origin - aside + forward * tuning.forwardDistance,
+          origin + aside + forward * tuning.forwardDistance,
+          origin - aside + forward * tuning.forwardDistance,
           origin + angledRight * tuning.angleDistance, origin + angledLeft * tuning.angleDistance,
           origin + right * tuning.sidewayDistance, origin - right * tuning.sidewayDistance}) {
         lo = glm::min(lo, p);
@@ -267,10 +270,8 @@ void OpponentControl::HandleStuck() {
     // The walls keep racers on the road; one that got past them would drive on for ever beside
     // the track. Off the road as long as a stuck racer waits, it goes back to its last node.
     const VehicleController* vehicle = Controller();
-    if (vehicle && vehicle->onPenaltySurface)
-        offRoadTimer_ += engine::Time::deltaTime();
-    else
-        offRoadTimer_ = 0.0f;
+    if (vehicle && vehicle->onPenaltySurface) offRoadTimer_ += engine::Time::deltaTime();
+    else offRoadTimer_ = 0.0f;
     if (offRoadTimer_ >= tuning.respawnTime) {
         offRoadTimer_ = 0.0f;
         RespawnRacer();

@@ -13,20 +13,20 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/packages/BikePhysicsController.h"
 #include "platform/physics/Layers.h"
-#include "platform/runtime/SceneObject.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SceneObject.h"
 #include "platform/store/PreferenceStore.h"
 #include "race/DataLoader.h"
-#include "race/RaceEvents.h"
 #include "race/OpponentControl.h"
 #include "race/ProgressTracker.h"
+#include "race/RaceEvents.h"
 #include "race/RaceUI.h"
 #include "race/RaceVariants.h"
-#include "race/ReplayManager.h"
 #include "race/RankManager.h"
+#include "race/ReplayManager.h"
 #include "race/SoundManager.h"
 #include "race/Statistics.h"
 #include "race/WaypointCircuit.h"
@@ -73,7 +73,8 @@ void RaceManager::AdjustForRaceType() {
         case RaceType::LapKnockout:
             if (settings.totalRacers <= 1) settings.totalRacers = 2;
             settings.timerType = TimerType::CountUp;
-            settings.totalLaps = settings.totalRacers - 1;  // one lap per knockout, before the spawn clamps
+            settings.totalLaps =
+                settings.totalRacers - 1;  // one lap per knockout, before the spawn clamps
             break;
         case RaceType::TimeTrial:
             settings.enableReplay = false;
@@ -118,8 +119,10 @@ void RaceManager::ConfigureNodes() {
 
 SceneObject* RaceManager::SpawnPlayer(SceneObject& slot) {
     const bool timeTrial = settings._raceType == RaceType::TimeTrial;
-    SceneObject* at = timeTrial && settings.timeTrialStartPoint ? settings.timeTrialStartPoint.get() : &slot;
-    SceneObject& player = engine::Object::Instantiate(settings.playerCar, at->transform().position(), at->transform().rotation());
+    SceneObject* at =
+        timeTrial && settings.timeTrialStartPoint ? settings.timeTrialStartPoint.get() : &slot;
+    SceneObject& player = engine::Object::Instantiate(
+        settings.playerCar, at->transform().position(), at->transform().rotation());
     RaceVariants::AddPlayerParts(*this, player);
     if (auto* bike = player.GetComponent<engine::BikePhysicsController>()) {
         bike->controlEnabled = false;  // switched on at "GO!"
@@ -139,11 +142,14 @@ void RaceManager::SpawnRacers() {
         CollectDescendants(*c, slots);
         for (SceneObject* s : slots) live.spawnpoints.emplace_back(s);
     }
-    settings.totalRacers = std::clamp<int32_t>(settings.totalRacers, 1, std::max<int32_t>(1, int32_t(live.spawnpoints.size())));
-    settings.playerStartRank = std::clamp<int32_t>(settings.playerStartRank, 1, settings.totalRacers);
+    settings.totalRacers = std::clamp<int32_t>(
+        settings.totalRacers, 1, std::max<int32_t>(1, int32_t(live.spawnpoints.size())));
+    settings.playerStartRank =
+        std::clamp<int32_t>(settings.playerStartRank, 1, settings.totalRacers);
     settings.totalLaps = std::clamp<int32_t>(settings.totalLaps, 1, 1000);
     if (settings._playerSpawnPosition == PlayerSpawnPosition::Randomized)
-        settings.playerStartRank = settings.totalRacers > 1 ? engine::Random::Range(1, int(settings.totalRacers)) : 1;
+        settings.playerStartRank =
+            settings.totalRacers > 1 ? engine::Random::Range(1, int(settings.totalRacers)) : 1;
     if (int32_t(settings.opponentCars.size()) < settings.totalRacers - 1) {
         settings.allowDuplicateRacers = true;
         settings._aiSpawnType = AISpawnType::Randomized;
@@ -161,11 +167,13 @@ void RaceManager::SpawnRacers() {
         }
         if (settings.opponentCars.empty()) continue;
         size_t pick = 0;
-        if (settings._aiSpawnType == AISpawnType::Randomized) pick = size_t(engine::Random::Range(0, int(settings.opponentCars.size())));
+        if (settings._aiSpawnType == AISpawnType::Randomized)
+            pick = size_t(engine::Random::Range(0, int(settings.opponentCars.size())));
         const engine::ObjectTemplate tmpl = settings.opponentCars[pick];
         if (settings._aiSpawnType == AISpawnType::Order || !settings.allowDuplicateRacers)
             settings.opponentCars.erase(settings.opponentCars.begin() + std::ptrdiff_t(pick));
-        engine::Object::Instantiate(tmpl, slot->transform().position(), slot->transform().rotation());
+        engine::Object::Instantiate(tmpl, slot->transform().position(),
+                                    slot->transform().rotation());
     }
     if (RankManager* rm = RankManager::instance.get()) rm->RefreshRacerCount();
     if (RaceUI* ui = RaceUI::instance.get()) ui->RefreshInRaceStandings();
@@ -187,9 +195,11 @@ void RaceManager::SetRacerPreferences() {
         if (!obj.CompareTag("Player")) {
             if (settings.assignAiRacerNames) {
                 if (!live.opponentNamesList.empty()) {
-                    const size_t pick = size_t(engine::Random::Range(0, int(live.opponentNamesList.size())));
+                    const size_t pick =
+                        size_t(engine::Random::Range(0, int(live.opponentNamesList.size())));
                     racer->racerDetails.racerName = live.opponentNamesList[pick];
-                    live.opponentNamesList.erase(live.opponentNamesList.begin() + std::ptrdiff_t(pick));
+                    live.opponentNamesList.erase(live.opponentNamesList.begin() +
+                                                 std::ptrdiff_t(pick));
                 } else {
                     // More opponents than names: the rest race under their vehicle's name.
                     racer->racerDetails.racerName = racer->racerDetails.vehicleName.empty()
@@ -199,13 +209,17 @@ void RaceManager::SetRacerPreferences() {
                                  " keeps its vehicle's name");
                 }
             }
-            if (settings.showRacerNames && !racer->racerDetails.racerName.empty() && settings.racerName)
+            if (settings.showRacerNames && !racer->racerDetails.racerName.empty() &&
+                settings.racerName)
                 RacerLabel::Create(settings.racerName, obj, racer->racerDetails.racerName);
-            if (settings.showRacerPointers && settings.opponentPointer) RacerMarker::Create(settings.opponentPointer, obj);
-            if (auto* ai = obj.GetComponent<OpponentControl>()) ai->SetDifficulty(settings.aiDifficulty);
+            if (settings.showRacerPointers && settings.opponentPointer)
+                RacerMarker::Create(settings.opponentPointer, obj);
+            if (auto* ai = obj.GetComponent<OpponentControl>())
+                ai->SetDifficulty(settings.aiDifficulty);
         } else {
             if (settings.assignPlayerName) racer->racerDetails.racerName = settings.playerName;
-            if (settings.showRacerPointers && settings.playerPointer) RacerMarker::Create(settings.playerPointer, obj);
+            if (settings.showRacerPointers && settings.playerPointer)
+                RacerMarker::Create(settings.playerPointer, obj);
         }
     }
 }
@@ -213,7 +227,9 @@ void RaceManager::SetRacerPreferences() {
 void RaceManager::LoadRacerNames() {
     std::optional<std::string> text = engine::Resources::LoadText("RacerNames");
     if (!text) {
-        Log::Info("Names not found! Please add a .txt file named 'RacerNames' with a list of names to /Resources folder.");
+        Log::Info(
+            "Names not found! Please add a .txt file named 'RacerNames' with a list of names to "
+            "/Resources folder.");
         return;
     }
     live.opponentNames = *text;
@@ -229,7 +245,8 @@ void RaceManager::LoadRacerNames() {
 
 std::string RaceManager::ReplaceString(std::string stringValue, const std::string& toRemove) {
     if (toRemove.empty()) return stringValue;
-    for (size_t at = stringValue.find(toRemove); at != std::string::npos; at = stringValue.find(toRemove, at))
+    for (size_t at = stringValue.find(toRemove); at != std::string::npos;
+         at = stringValue.find(toRemove, at))
         stringValue.erase(at, toRemove.size());
     return stringValue;
 }
@@ -237,11 +254,13 @@ std::string RaceManager::ReplaceString(std::string stringValue, const std::strin
 // --- flow -----------------------------------------------------------------------------------
 
 engine::Sequence RaceManager::Countdown(float delay) {
-    if (settings._raceType == RaceType::TimeTrial) co_return;  // the time-trial starter starts that race
+    if (settings._raceType == RaceType::TimeTrial)
+        co_return;  // the time-trial starter starts that race
     SwitchRaceState(RaceState::Racing);
     CameraManager::SwitchToPlayer();
     SoundManager* sound = SoundManager::instance.get();
-    if (sound && sound->musicStart == SoundManager::MusicStart::BeforeCountdown) sound->StartMusic();
+    if (sound && sound->musicStart == SoundManager::MusicStart::BeforeCountdown)
+        sound->StartMusic();
     co_await engine::WaitSeconds(delay);
     live.currentCountdownTime = settings.countdownFrom + 1;
     live.startCountdown = true;
@@ -250,7 +269,8 @@ engine::Sequence RaceManager::Countdown(float delay) {
         if (live.currentCountdownTime < 1) {
             live.startCountdown = false;
             if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText("GO!");
-            if (SoundManager* s = SoundManager::instance.get()) s->PlayDefaultSound(s->defaultSounds.startRaceSound);
+            if (SoundManager* s = SoundManager::instance.get())
+                s->PlayDefaultSound(s->defaultSounds.startRaceSound);
             StartRace();
             co_await engine::WaitSeconds(1.0f);
             if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText("");
@@ -260,8 +280,10 @@ engine::Sequence RaceManager::Countdown(float delay) {
             live.currentCountdownTime -= 1;
             live.countdownTimer = 1.0f;
             if (live.currentCountdownTime > 0) {
-                if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText(std::to_string(live.currentCountdownTime));
-                if (SoundManager* s = SoundManager::instance.get()) s->PlayDefaultSound(s->defaultSounds.countdownSound);
+                if (RaceUI* ui = RaceUI::instance.get())
+                    ui->SetCountDownText(std::to_string(live.currentCountdownTime));
+                if (SoundManager* s = SoundManager::instance.get())
+                    s->PlayDefaultSound(s->defaultSounds.countdownSound);
             }
         }
         co_await engine::NextFrame();
@@ -274,7 +296,8 @@ void RaceManager::StartRace() {
         if (auto* car = obj.GetComponent<Car_Controller>()) car->controllable = true;
         if (auto* bike = obj.GetComponent<Motorbike_Controller>()) bike->controllable = true;
         if (settings._raceType == RaceType::Elimination) live.eliminationList.emplace_back(racer);
-        if (auto* physics = obj.GetComponent<engine::BikePhysicsController>()) physics->controlEnabled = true;
+        if (auto* physics = obj.GetComponent<engine::BikePhysicsController>())
+            physics->controlEnabled = true;
     }
     RaceVariants::StartRecording(*this);
     SoundManager* sound = SoundManager::instance.get();
@@ -328,7 +351,8 @@ void RaceManager::RunEliminationTimer() {
         ++k;
     }
     if (live.eliminationList.size() == 1)
-        if (Statistics* last = live.eliminationList.front().get(); last && last->IsPlayer()) last->FinishRace();
+        if (Statistics* last = live.eliminationList.front().get(); last && last->IsPlayer())
+            last->FinishRace();
 }
 
 Statistics* RaceManager::GetLastPlace() {
@@ -351,20 +375,23 @@ void RaceManager::KnockoutRacer(Statistics* racer) {
     racer->knockedOut = true;
     const char* suffix = settings._raceType == RaceType::Elimination   ? " eliminated."
                          : settings._raceType == RaceType::LapKnockout ? " knocked out."
-                                                              : " timed out.";
+                                                                       : " timed out.";
     if (racer->IsPlayer()) {
         SwitchRaceState(RaceState::KnockedOut);
         racer->AIMode();
         if (RaceUI* ui = RaceUI::instance.get()) {
-            if (settings._raceType == RaceType::Elimination) ui->SetFailRace("ELIMINATED", "You were eliminated from the race.");
-            else if (settings._raceType == RaceType::LapKnockout) ui->SetFailRace("KNOCKED OUT", "You were knocked out of the race.");
+            if (settings._raceType == RaceType::Elimination)
+                ui->SetFailRace("ELIMINATED", "You were eliminated from the race.");
+            else if (settings._raceType == RaceType::LapKnockout)
+                ui->SetFailRace("KNOCKED OUT", "You were knocked out of the race.");
             else ui->SetFailRace("TIMED OUT", "You ran out of time.");
         }
         RaceVariants::StopRecording();
     }
     if (settings.showRaceInfoMessages)
         if (RaceUI* ui = RaceUI::instance.get())
-            ui->ShowRaceInfo(racer->racerDetails.racerName + suffix, 2.0f, engine::ui::colors::White);
+            ui->ShowRaceInfo(racer->racerDetails.racerName + suffix, 2.0f,
+                             engine::ui::colors::White);
     ChangeLayer(&racer->gameObject(), "IgnoreCollision");
     if (RankManager* ranks = RankManager::instance.get()) ranks->RefreshRacerCount();
 }
@@ -418,7 +445,9 @@ bool RaceManager::SaveResults() {
     live.resultsSaved = committed;
     RaceEvents::resultsSaved.Raise(committed);
     if (committed) return true;
-    Log::Error("RACE: the race's results (best time, reward, unlocks) could not be saved; none of them is kept");
+    Log::Error(
+        "RACE: the race's results (best time, reward, unlocks) could not be saved; none of them is "
+        "kept");
     // The wallet follows the store again: the reward was rolled back with the rest.
     PlayerData::currency = engine::Prefs::GetInt(Keys::TotalCoins, 0);
     if (RaceUI* ui = RaceUI::instance.get()) ui->ShowResultsNotSaved();
@@ -449,16 +478,18 @@ void RaceManager::CalculateRaceRewards(int pos) {
 
 void RaceManager::RespawnRacer(SceneObject* racer, SceneObject* node, float ignoreCollisionTime) {
     if (!live.raceStarted || !racer || !node) return;
-    StartSequence(RespawnSequence(engine::Ref<SceneObject>(racer), node->transform().position() + Vec3(0, 0.1f, 0),
+    StartSequence(RespawnSequence(engine::Ref<SceneObject>(racer),
+                                  node->transform().position() + Vec3(0, 0.1f, 0),
                                   node->transform().rotation(), ignoreCollisionTime));
 }
 
-engine::Sequence RaceManager::RespawnSequence(engine::Ref<SceneObject> racer, Vec3 position, engine::Quat rotation,
-                                              float ignoreCollisionTime) {
+engine::Sequence RaceManager::RespawnSequence(engine::Ref<SceneObject> racer, Vec3 position,
+                                              engine::Quat rotation, float ignoreCollisionTime) {
     SceneObject* obj = racer.get();
     if (!obj) co_return;
     // Upright first (looking along its own forward with the world's up), then still, then placed.
-    obj->transform().setRotation(engine::math::LookRotation(obj->transform().forward(), engine::math::Up));
+    obj->transform().setRotation(
+        engine::math::LookRotation(obj->transform().forward(), engine::math::Up));
     if (auto* body = obj->GetComponent<engine::RigidBody>()) {
         body->setVelocity(Vec3(0.0f));
         body->setAngularVelocity(Vec3(0.0f));

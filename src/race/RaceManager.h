@@ -44,7 +44,8 @@ public:
     void KnockoutRacer(Statistics* racer);
     Statistics* GetLastPlace();
     void EndRace(int rank);
-    void RespawnRacer(engine::SceneObject* racer, engine::SceneObject* node, float ignoreCollisionTime);
+    void RespawnRacer(engine::SceneObject* racer, engine::SceneObject* node,
+                      float ignoreCollisionTime);
     void ChangeLayer(engine::SceneObject* racer, const std::string& layerName);
     void DisableRacerInput(engine::SceneObject* racer);
     void AutoStartReplay();

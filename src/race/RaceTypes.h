@@ -7,8 +7,23 @@
 
 namespace Kestrix {
 
-enum class RaceType : int32_t { Circuit = 0, LapKnockout = 1, TimeTrial = 2, SpeedTrap = 3, Checkpoints = 4, Elimination = 5, Drift = 6 };
-enum class RaceState : int32_t { StartingGrid = 0, Racing = 1, Paused = 2, Complete = 3, KnockedOut = 4, Replay = 5 };
+enum class RaceType : int32_t {
+    Circuit = 0,
+    LapKnockout = 1,
+    TimeTrial = 2,
+    SpeedTrap = 3,
+    Checkpoints = 4,
+    Elimination = 5,
+    Drift = 6
+};
+enum class RaceState : int32_t {
+    StartingGrid = 0,
+    Racing = 1,
+    Paused = 2,
+    Complete = 3,
+    KnockedOut = 4,
+    Replay = 5
+};
 enum class PlayerSpawnPosition : int32_t { Randomized = 0, Selected = 1 };
 enum class AISpawnType : int32_t { Randomized = 0, Order = 1 };
 enum class TimerType : int32_t { CountUp = 0, CountDown = 1 };

@@ -19,8 +19,8 @@
 #include "race/RaceClock.h"
 #include "race/RaceEvents.h"
 #include "race/RaceManager.h"
-#include "race/ReplayManager.h"
 #include "race/RankManager.h"
+#include "race/ReplayManager.h"
 #include "race/Statistics.h"
 
 namespace Kestrix {
@@ -64,22 +64,14 @@ std::string N0(double value) {
 }
 
 // A float in the default number format: the shortest text that reads back as the same value.
-std::string Plain(float value) {
-    return fmt::format("{}", value);
-}
+std::string Plain(float value) { return fmt::format("{}", value); }
 
 // Frame time for the fades and message timers: none at all while the game is paused, also in
 // the frame in which the pause began.
-float FrameTime() {
-    return engine::Time::timeScale() > 0.0f ? engine::Time::deltaTime() : 0.0f;
-}
+float FrameTime() { return engine::Time::timeScale() > 0.0f ? engine::Time::deltaTime() : 0.0f; }
 
-float Alpha(const Image& img) {
-    return img.color.a;
-}
-void SetAlpha(Image& img, float a) {
-    img.color.a = a;
-}
+float Alpha(const Image& img) { return img.color.a; }
+void SetAlpha(Image& img, float a) { img.color.a = a; }
 
 SceneObject* FindByName(SceneObject& root, std::string_view name) {
     if (root.name() == name) return &root;
@@ -108,9 +100,7 @@ Statistics* SlotRacer(const RankManager& ranks, int k) {
 
 // --- engine callbacks -------------------------------------------------------------------------
 
-void RaceUI::Awake() {
-    instance = Ref<RaceUI>(this);
-}
+void RaceUI::Awake() { instance = Ref<RaceUI>(this); }
 
 void RaceUI::Start() {
     if (fadeOnStart && screenFade) ScreenFadeOut(fadeSpeed);
@@ -228,14 +218,16 @@ void RaceUI::UpdateHudTexts() {
         case RaceType::SpeedTrap:
         case RaceType::TimeTrial:
             SetText(ui.rank, pos);
-            SetText(ui.lap, race->settings._raceType == RaceType::TimeTrial ? "Lap " + std::to_string(p->lap)
-                                                                   : laps);
+            SetText(ui.lap, race->settings._raceType == RaceType::TimeTrial
+                                ? "Lap " + std::to_string(p->lap)
+                                : laps);
             SetText(ui.currentLapTime, "Current " + p->currentLapTime);
             SetText(ui.totalTime, total);
             SetText(ui.previousLapTime, GetPrevLapTime());
             break;
         case RaceType::Checkpoints: {
-            const size_t all = p->checkpoints.size() * size_t(std::max(race->settings.totalLaps, 0));
+            const size_t all =
+                p->checkpoints.size() * size_t(std::max(race->settings.totalLaps, 0));
             SetText(ui.rank, pos);
             SetText(ui.lap, "CP " + std::to_string(p->checkpoint) + "/" + std::to_string(all));
             SetText(ui.currentLapTime, "Time : " + p->currentLapTime);
@@ -276,25 +268,18 @@ void RaceUI::UpdateStateScreens() {
     RaceManager* race = RaceManager::instance.get();
     if (!race) return;
     switch (race->live._raceState) {
-        case RaceState::StartingGrid:
-            UpdateStartingGrid();
-            break;
+        case RaceState::StartingGrid: UpdateStartingGrid(); break;
         case RaceState::Racing:
             UpdateInRaceStandings();
             UpdateWrongWay();
             break;
         case RaceState::Complete:
-            if (race->settings._raceType == RaceType::Drift)
-                UpdateDriftResults();
-            else
-                UpdateRaceResults();
+            if (race->settings._raceType == RaceType::Drift) UpdateDriftResults();
+            else UpdateRaceResults();
             break;
-        case RaceState::Replay:
-            UpdateReplayProgress();
-            break;
+        case RaceState::Replay: UpdateReplayProgress(); break;
         case RaceState::Paused:
-        case RaceState::KnockedOut:
-            break;
+        case RaceState::KnockedOut: break;
     }
 }
 
@@ -345,12 +330,9 @@ void RaceUI::UpdateRaceResults() {
         RacerInfoUI& row = raceResults[size_t(k)];
         SetText(row.position, std::to_string(s->rank));
         SetText(row.name, StandingsName(*ranks, k, *s));
-        if (s->knockedOut)
-            SetText(row.totalTime, "Knocked Out");
-        else if (s->finishedRace)
-            SetText(row.totalTime, s->totalRaceTime);
-        else
-            SetText(row.totalTime, "Running...");
+        if (s->knockedOut) SetText(row.totalTime, "Knocked Out");
+        else if (s->finishedRace) SetText(row.totalTime, s->totalRaceTime);
+        else SetText(row.totalTime, "Running...");
         SetText(row.bestLapTime, s->bestLapTime.empty() ? std::string(kNoTime) : s->bestLapTime);
         SetText(row.vehicleName, s->racerDetails.vehicleName);
     }
@@ -503,9 +485,7 @@ void RaceUI::SetFailRace(const std::string& title, const std::string& reason) {
     SetText(failReason, reason);
 }
 
-void RaceUI::SetFinishedText(const std::string& word) {
-    SetText(racingUI.finishedText, word);
-}
+void RaceUI::SetFinishedText(const std::string& word) { SetText(racingUI.finishedText, word); }
 
 void RaceUI::DisableRacePanelChildren() {
     Text* finished = racingUI.finishedText.get();
@@ -539,9 +519,11 @@ void RaceUI::SetRewardText(const std::string& currency, const std::string& vehic
 }
 
 void RaceUI::ShowResultsNotSaved() {
-    for (const Ref<Text>* line : {&rewardTexts.rewardCurrency, &rewardTexts.rewardVehicle, &rewardTexts.rewardTrack}) {
+    for (const Ref<Text>* line :
+         {&rewardTexts.rewardCurrency, &rewardTexts.rewardVehicle, &rewardTexts.rewardTrack}) {
         Text* t = line->get();
-        if (t && !t->text.empty() && t->text.find(kNotSaved) == std::string::npos) t->text += kNotSaved;
+        if (t && !t->text.empty() && t->text.find(kNotSaved) == std::string::npos)
+            t->text += kNotSaved;
     }
     if (Text* currency = rewardTexts.rewardCurrency.get(); currency && currency->text.empty())
         currency->text = "not saved";
@@ -606,21 +588,15 @@ void RaceUI::PauseResume() {
     if (RaceManager* race = RaceManager::instance.get()) race->PauseRace();
 }
 
-void RaceUI::Restart() {
-    LeaveTo(engine::SceneManager::ActiveSceneName());
-}
+void RaceUI::Restart() { LeaveTo(engine::SceneManager::ActiveSceneName()); }
 
-void RaceUI::Exit() {
-    LeaveTo(menuScene);
-}
+void RaceUI::Exit() { LeaveTo(menuScene); }
 
 void RaceUI::LeaveTo(const std::string& scene) {
     if (RaceManager* race = RaceManager::instance.get())
         if (race->live._raceState == RaceState::Paused) PauseResume();
-    if (fadeOnExit && screenFade)
-        ScreenFadeIn(2.0f * fadeSpeed, false, scene);
-    else
-        LoadNow(scene);
+    if (fadeOnExit && screenFade) ScreenFadeIn(2.0f * fadeSpeed, false, scene);
+    else LoadNow(scene);
 }
 
 // --- the drift scorer and the replay recorder -------------------------------------------------
@@ -632,8 +608,8 @@ engine::Ref<DriftPointController> RaceUI::FindDriftScorer(SceneObject& racer) co
 std::optional<RaceUI::DriftNumbers> RaceUI::PlayerDriftNumbers() const {
     const DriftPointController* d = driftpointcontroller.get();
     if (!d) return std::nullopt;
-    return DriftNumbers{d->totalDriftPoints, d->currentDriftPoints, d->driftMultiplier, d->bestDrift,
-                        d->longestDrift};
+    return DriftNumbers{d->totalDriftPoints, d->currentDriftPoints, d->driftMultiplier,
+                        d->bestDrift, d->longestDrift};
 }
 
 std::optional<float> RaceUI::ReplayPercent() const {

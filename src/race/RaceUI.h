@@ -27,10 +27,10 @@ struct RacerInfoUI {
 
 struct RacingUI {
     engine::Ref<engine::SceneObject> AfterRaceStartCanvus, VehicleControleCanvus;
-    engine::Ref<engine::ui::Text> rank, lap, currentLapTime, previousLapTime, bestLapTime, totalTime, countdown,
-        raceInfo, finishedText, TotalCoinsTxt;
-    engine::Ref<engine::SceneObject> greenLightOn, greenLightOff, yellowLightOn, yellowLightOff, redLightOn,
-        redLightOff;
+    engine::Ref<engine::ui::Text> rank, lap, currentLapTime, previousLapTime, bestLapTime,
+        totalTime, countdown, raceInfo, finishedText, TotalCoinsTxt;
+    engine::Ref<engine::SceneObject> greenLightOn, greenLightOff, yellowLightOn, yellowLightOff,
+        redLightOn, redLightOff;
     std::vector<RacerInfoUI> inRaceStandings;
     engine::ui::Color playerColor = engine::ui::Color{0.0f, 1.0f, 0.0f, 1.0f};
     engine::ui::Color normalColor = engine::ui::Color{1.0f, 1.0f, 1.0f, 1.0f};
@@ -40,8 +40,8 @@ struct RacingUI {
 
 struct DriftingUI {
     engine::Ref<engine::SceneObject> driftPanel;
-    engine::Ref<engine::ui::Text> totalDriftPoints, currentDriftPoints, driftMultiplier, driftStatus, goldPoints,
-        silverPoints, bronzePoints;
+    engine::Ref<engine::ui::Text> totalDriftPoints, currentDriftPoints, driftMultiplier,
+        driftStatus, goldPoints, silverPoints, bronzePoints;
 };
 
 struct DriftResults {
@@ -107,7 +107,8 @@ public:
     void SetFailRace(const std::string& title, const std::string& reason);
     void SetFinishedText(const std::string& word);
     void DisableRacePanelChildren();
-    void SetRewardText(const std::string& currency, const std::string& vehicleUnlock, const std::string& trackUnlock);
+    void SetRewardText(const std::string& currency, const std::string& vehicleUnlock,
+                       const std::string& trackUnlock);
     // The results could not be saved: every reward line shown says "not saved", and the coin
     // count shows the stored balance.
     void ShowResultsNotSaved();

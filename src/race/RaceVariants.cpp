@@ -81,19 +81,21 @@ void SetLayerAll(SceneObject& obj, int layer) {
 
 bool IsRacerBookkeeping(const engine::Component& c) {
     return dynamic_cast<const Statistics*>(&c) || dynamic_cast<const ProgressTracker*>(&c) ||
-           dynamic_cast<const TimeTrialConfig*>(&c) || dynamic_cast<const DriftPointController*>(&c);
+           dynamic_cast<const TimeTrialConfig*>(&c) ||
+           dynamic_cast<const DriftPointController*>(&c);
 }
 
 void RecolourAll(SceneObject& part, const RaceSettings& race) {
     if (auto* renderer = part.GetComponent<engine::Renderer>()) {
         if (race.useGhostMaterial && race.ghostMaterial) {
-            std::vector<engine::MaterialRef> all(std::max<size_t>(1, renderer->sharedMaterials().size()),
-                                                 race.ghostMaterial);
+            std::vector<engine::MaterialRef> all(
+                std::max<size_t>(1, renderer->sharedMaterials().size()), race.ghostMaterial);
             renderer->setSharedMaterials(std::move(all));
         } else {
             // Each material keeps its colour; a part of several materials gets the built-in
             // translucent shader per material when the scene names none.
-            const std::string shader = race.ghostShader.empty() ? "Transparent/Diffuse" : race.ghostShader;
+            const std::string shader =
+                race.ghostShader.empty() ? "Transparent/Diffuse" : race.ghostShader;
             for (const engine::MaterialRef& m : renderer->materials()) {
                 if (!m) continue;
                 m->shader = shader;
@@ -110,8 +112,8 @@ void RaceManager::CreateGhostVehicle(SceneObject* racer) {
     if (!racer) return;
     if (SceneObject* previous = live.activeGhostCar.get()) engine::Object::Destroy(previous);
     // The copy is never a racer: its statistics and progress are left out before it wakes.
-    SceneObject* ghost =
-        engine::Object::Instantiate(*racer, engine::Vec3(0.0f), engine::Quat(1, 0, 0, 0), IsRacerBookkeeping);
+    SceneObject* ghost = engine::Object::Instantiate(*racer, engine::Vec3(0.0f),
+                                                     engine::Quat(1, 0, 0, 0), IsRacerBookkeeping);
     if (!ghost) return;
     ghost->setName("Ghost");
     ghost->setTag("Untagged");
@@ -146,7 +148,8 @@ void Statistics::GhostVehicleLogic(bool firstLap, bool beatLastLap) {
     }
     if (firstLap || beatLastLap) {
         ghost->CacheValues();
-        if (!ghost->savedLapPath.empty() && (ghost->savedLapTime <= 0.0f || lap < ghost->savedLapTime)) {
+        if (!ghost->savedLapPath.empty() &&
+            (ghost->savedLapTime <= 0.0f || lap < ghost->savedLapTime)) {
             GhostLap best;
             best.lapTime = lap;
             best.states = ghost->vehicleState;

@@ -15,13 +15,9 @@ namespace Kestrix {
 
 using engine::SceneObject;
 
-void RankManager::Awake() {
-    instance = engine::Ref<RankManager>(this);
-}
+void RankManager::Awake() { instance = engine::Ref<RankManager>(this); }
 
-void RankManager::Start() {
-    InvokeRepeating(&RankManager::SetCarRank, 0.1f, 0.5f);
-}
+void RankManager::Start() { InvokeRepeating(&RankManager::SetCarRank, 0.1f, 0.5f); }
 
 void RankManager::RefreshRacerCount() {
     const std::vector<Statistics*> racers =
@@ -68,7 +64,8 @@ void RankManager::Update() {
         // The rank term lets a racer hold its place against an equal completion until passed.
         slot.raceCompletion = tracker->raceCompletion - float(stats->rank) / 10000.0f;
         // Finished racers keep the order in which they crossed the line, ahead of those racing.
-        if (stats->finishPosition > 0) slot.raceCompletion = 100.0f + float(kRankSlots - stats->finishPosition);
+        if (stats->finishPosition > 0)
+            slot.raceCompletion = 100.0f + float(kRankSlots - stats->finishPosition);
         slot.speedRecord = stats->speedRecord;
     }
 

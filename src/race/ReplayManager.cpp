@@ -80,11 +80,12 @@ void ReplayManager::Play() {
             // Each record is read within its own length (a racer recorded for fewer steps
             // keeps its last place).
             if (!obj || frame >= r.vehicleState.size()) continue;
-            ApplyVehicleState(*obj, r.carController.get(), r.motorbikeController.get(), r.vehicleState[frame],
-                              normalSpeed);
+            ApplyVehicleState(*obj, r.carController.get(), r.motorbikeController.get(),
+                              r.vehicleState[frame], normalSpeed);
             if (SceneObject* chassis = r.motorbikeChassis.get())
                 if (frame < r.motorbikeChassisState.size())
-                    chassis->transform().setLocalRotation(r.motorbikeChassisState[frame].chassisRot);
+                    chassis->transform().setLocalRotation(
+                        r.motorbikeChassisState[frame].chassisRot);
         }
     }
     ReplayPercent = TotalFrames > 0 ? float(CurrentFrame) / float(TotalFrames) : 0.0f;
@@ -130,7 +131,8 @@ void ReplayManager::ExitReplay() {
 
 size_t ReplayManager::BytesRecorded() const {
     size_t bytes = 0;
-    for (const Racer& r : racers) bytes += r.vehicleState.bytesHeld() + r.motorbikeChassisState.bytesHeld();
+    for (const Racer& r : racers)
+        bytes += r.vehicleState.bytesHeld() + r.motorbikeChassisState.bytesHeld();
     return bytes;
 }
 

@@ -47,9 +47,7 @@ void PlaySound(ClipRef SoundManager::DefaultSounds::*clip) {
 
 }  // namespace
 
-bool Statistics::IsPlayer() const {
-    return gameObject().CompareTag("Player");
-}
+bool Statistics::IsPlayer() const { return gameObject().CompareTag("Player"); }
 
 float Statistics::CurrentSpeed() const {
     if (auto* bike = gameObject().GetComponent<Motorbike_Controller>()) return bike->currentSpeed;
@@ -67,8 +65,7 @@ void Statistics::Start() {
     path.clear();
     for (SceneObject* node : race->PathNodes()) path.emplace_back(node);
     passednodes.assign(path.size(), false);
-    if (!path.empty())
-        lastPassedNode = path.front();
+    if (!path.empty()) lastPassedNode = path.front();
     else
         engine::Log::Warning("RACE: the path has no nodes; " + gameObject().name() +
                              " cannot count laps");
@@ -89,18 +86,12 @@ void Statistics::Start() {
 
     lap = 1;
     switch (race->settings._raceType) {
-        case RaceType::Checkpoints:
-            lapTimeCounter = race->settings.initialCheckpointTime;
-            break;
-        case RaceType::Elimination:
-            lapTimeCounter = race->settings.eliminationTime;
-            break;
+        case RaceType::Checkpoints: lapTimeCounter = race->settings.initialCheckpointTime; break;
+        case RaceType::Elimination: lapTimeCounter = race->settings.eliminationTime; break;
         case RaceType::Drift:
             lapTimeCounter = race->settings.timeLimit ? race->settings.driftTimeLimit : 0.0f;
             break;
-        default:
-            lapTimeCounter = 0.0f;
-            break;
+        default: lapTimeCounter = 0.0f; break;
     }
     infiniteLaps = race->settings._raceType == RaceType::TimeTrial;
 }
@@ -184,8 +175,7 @@ void Statistics::WatchWrongWay() {
     const float unitsPerSecond = tracker ? tracker->speed : 0.0f;
     if (d >= 120.0f && d <= 230.0f && unitsPerSecond >= 5.0f)
         wrongwayTimer += engine::Time::deltaTime();
-    else
-        wrongwayTimer = 0.0f;
+    else wrongwayTimer = 0.0f;
 }
 
 void Statistics::WatchRespawn() {
@@ -230,7 +220,8 @@ void Statistics::NewLap() {
     prevLapTime = currentLapTime;
     prevLapCounter = lapTimeCounter;
     // The lap that ends the player's race writes its best time in the results' write group.
-    const bool ends = IsPlayer() && !infiniteLaps && lap + 1 > race->settings.totalLaps && !knockedOut;
+    const bool ends =
+        IsPlayer() && !infiniteLaps && lap + 1 > race->settings.totalLaps && !knockedOut;
     if (ends) race->BeginResults();
     CheckForBestTime();
 
@@ -258,17 +249,16 @@ void Statistics::FinishRace() {
     finishedRace = true;
     RaceManager* race = RaceManager::instance.get();
     if (!race) return;
-    if (race->settings._raceType != RaceType::SpeedTrap && race->settings._raceType != RaceType::Drift && !knockedOut) {
+    if (race->settings._raceType != RaceType::SpeedTrap &&
+        race->settings._raceType != RaceType::Drift && !knockedOut) {
         finishPosition = 1;
         for (const Statistics* other : race->Racers())
             if (other != this && other->finishPosition > 0) ++finishPosition;
         rank = finishPosition;
     }
     if (IsPlayer()) race->EndRace(rank);
-    if (race->settings.continueAfterFinish)
-        AIMode();
-    else
-        race->DisableRacerInput(&gameObject());
+    if (race->settings.continueAfterFinish) AIMode();
+    else race->DisableRacerInput(&gameObject());
 }
 
 void Statistics::AIMode() {

@@ -24,7 +24,8 @@ void TimeTrialConfig::Start() {
     auto* stats = gameObject().GetComponent<Statistics>();
     if (race->settings.timeTrialAutoDrive) {
         if (stats) stats->AIMode();
-        if (RaceUI* ui = RaceUI::instance.get()) ui->ShowRaceInfo("Auto Drive...", 5.0f, engine::ui::colors::White);
+        if (RaceUI* ui = RaceUI::instance.get())
+            ui->ShowRaceInfo("Auto Drive...", 5.0f, engine::ui::colors::White);
     } else if (stats) {
         stats->PlayerMode();
     }
@@ -41,11 +42,13 @@ void TimeTrialConfig::OnTriggerEnter(engine::Collider& other) {
 engine::Sequence TimeTrialConfig::FlyingStart() {
     runningRoutine = true;
     if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText("GO!");
-    if (SoundManager* s = SoundManager::instance.get()) s->PlayDefaultSound(s->defaultSounds.startRaceSound);
+    if (SoundManager* s = SoundManager::instance.get())
+        s->PlayDefaultSound(s->defaultSounds.startRaceSound);
     if (RaceManager* race = RaceManager::instance.get()) race->StartRace();
     if (auto* ghost = gameObject().GetComponent<GhostVehicle>()) ghost->record = true;
     if (auto* stats = gameObject().GetComponent<Statistics>()) stats->PlayerMode();
-    if (RaceManager* race = RaceManager::instance.get()) RaceVariants::RaceSavedGhost(*race, gameObject());
+    if (RaceManager* race = RaceManager::instance.get())
+        RaceVariants::RaceSavedGhost(*race, gameObject());
     co_await engine::WaitSeconds(1.0f);
     if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText("");
     engine::Object::Destroy(this);

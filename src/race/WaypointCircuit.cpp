@@ -117,8 +117,9 @@ RoutePoint WaypointCircuit::GetRoutePoint(float dist) {
 void WaypointCircuit::AddWaypointsFromChildren() {
     std::vector<engine::SceneObject*> children;
     for (const auto& c : gameObject().children()) children.push_back(c.get());
-    std::stable_sort(children.begin(), children.end(),
-                     [](engine::SceneObject* a, engine::SceneObject* b) { return a->name() < b->name(); });
+    std::stable_sort(
+        children.begin(), children.end(),
+        [](engine::SceneObject* a, engine::SceneObject* b) { return a->name() < b->name(); });
     waypointList.items.clear();
     for (auto* c : children) waypointList.items.emplace_back(c);
 }

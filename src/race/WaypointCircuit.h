@@ -45,7 +45,8 @@ public:
     // Authoring aid: the container's direct children, sorted by name.
     void AddWaypointsFromChildren();
 
-    static engine::Vec3 CatmullRom(engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2, engine::Vec3 p3, float t);
+    static engine::Vec3 CatmullRom(engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2,
+                                   engine::Vec3 p3, float t);
 
 private:
     // The first entry of distances at or past dist, or the last entry.

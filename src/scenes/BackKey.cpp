@@ -12,9 +12,7 @@ void BackKey::Add(engine::ui::Button& button, int layer) {
     entries_.push_back({engine::Ref<engine::ui::Button>(&button), layer});
 }
 
-void BackKey::Awake() {
-    Kestrix::actions::Install();
-}
+void BackKey::Awake() { Kestrix::actions::Install(); }
 
 engine::ui::Button* BackKey::Target() const {
     engine::ui::Button* best = nullptr;

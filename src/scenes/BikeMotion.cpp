@@ -52,9 +52,8 @@ void BikeMotion::LateUpdate() {
     spin_ = std::fmod(spin_ + glm::degrees(speed * dt / wheelRadius), 360.0f);
     // The steering angle that gives this turn rate at this speed (a bicycle model).
     const float rate = glm::radians(turn) / dt;
-    const float target = std::abs(speed) > 1.0f
-                             ? glm::degrees(std::atan(wheelBase * rate / std::abs(speed)))
-                             : 0.0f;
+    const float target =
+        std::abs(speed) > 1.0f ? glm::degrees(std::atan(wheelBase * rate / std::abs(speed))) : 0.0f;
     steer_ += (std::clamp(target, -kMaxSteer, kMaxSteer) - steer_) * std::min(1.0f, dt * 10.0f);
     const float slowing = (speed_ - speed) / dt;
     speed_ = speed;

@@ -25,21 +25,21 @@ constexpr int kMaxPrice = 100000000;
 std::optional<std::vector<BikeRecord>> ParseBikes(const std::string& text,
                                                   const std::string& source, std::string& error) {
     auto bikes = ParseContentList<BikeRecord>(text, source, "bikes", kCareerBikeCount, error,
-                                       [](ContentFields& f, BikeRecord& b) {
-                                           f.Text("name", b.name);
-                                           f.Text("sprite", b.sprite, false);
-                                           f.Int("price", b.price, 0, kMaxPrice);
-                                           f.Bool("unlocked", b.unlocked);
-                                           f.Int("speed", b.speed, 1, kMaxStat);
-                                           f.Int("braking", b.braking, 0, kMaxStat);
-                                           f.Int("handling", b.handling, 0, kMaxStat);
-                                           f.Int("torque", b.torque, 0, kMaxStat);
-                                           f.Int("maxSpeed", b.maxSpeed, 1, kMaxStat);
-                                           f.Int("maxBraking", b.maxBraking, 0, kMaxStat);
-                                           f.Int("maxHandling", b.maxHandling, 0, kMaxStat);
-                                           f.Int("maxTorque", b.maxTorque, 0, kMaxStat);
-                                           f.Colour("paint", b.paint, false);
-                                       });
+                                              [](ContentFields& f, BikeRecord& b) {
+                                                  f.Text("name", b.name);
+                                                  f.Text("sprite", b.sprite, false);
+                                                  f.Int("price", b.price, 0, kMaxPrice);
+                                                  f.Bool("unlocked", b.unlocked);
+                                                  f.Int("speed", b.speed, 1, kMaxStat);
+                                                  f.Int("braking", b.braking, 0, kMaxStat);
+                                                  f.Int("handling", b.handling, 0, kMaxStat);
+                                                  f.Int("torque", b.torque, 0, kMaxStat);
+                                                  f.Int("maxSpeed", b.maxSpeed, 1, kMaxStat);
+                                                  f.Int("maxBraking", b.maxBraking, 0, kMaxStat);
+                                                  f.Int("maxHandling", b.maxHandling, 0, kMaxStat);
+                                                  f.Int("maxTorque", b.maxTorque, 0, kMaxStat);
+                                                  f.Colour("paint", b.paint, false);
+                                              });
     if (bikes && !bikes->front().unlocked) {
         // With every bike locked and no coins yet the career could not start.
         error = "CONTENT: " + source + ": the first bike must be unlocked";
@@ -51,14 +51,14 @@ std::optional<std::vector<BikeRecord>> ParseBikes(const std::string& text,
 std::optional<std::vector<RiderRecord>> ParseRiders(const std::string& text,
                                                     const std::string& source, std::string& error) {
     auto riders = ParseContentList<RiderRecord>(text, source, "riders", kCareerRiderCount, error,
-                                         [](ContentFields& f, RiderRecord& r) {
-                                             f.Text("name", r.name);
-                                             f.Text("portrait", r.portrait, false);
-                                             f.Int("price", r.price, 0, kMaxPrice);
-                                             f.Bool("unlocked", r.unlocked);
-                                             f.Colour("suit", r.suit);
-                                             f.Colour("helmet", r.helmet);
-                                         });
+                                                [](ContentFields& f, RiderRecord& r) {
+                                                    f.Text("name", r.name);
+                                                    f.Text("portrait", r.portrait, false);
+                                                    f.Int("price", r.price, 0, kMaxPrice);
+                                                    f.Bool("unlocked", r.unlocked);
+                                                    f.Colour("suit", r.suit);
+                                                    f.Colour("helmet", r.helmet);
+                                                });
     if (riders && !riders->front().unlocked) {
         error = "CONTENT: " + source + ": the first rider must be unlocked";
         return std::nullopt;

@@ -13,11 +13,11 @@
 #include "platform/render/Material.h"
 #include "platform/runtime/Scene.h"
 #include "scenes/BackKey.h"
-#include "scenes/ShowStage.h"
 #include "scenes/CareerContent.h"
 #include "scenes/CareerMenuParts.h"
 #include "scenes/MenuBuild.h"
 #include "scenes/RacerLooks.h"
+#include "scenes/ShowStage.h"
 
 namespace scenes::menu {
 
@@ -164,9 +164,10 @@ void BuildGarageScreen(MenuParts& parts, SceneObject& panel) {
                garage.handlingUpgrade, [&garage] { garage.HandlingUpgrade(); });
     UpgradeRow(upgrades, "TorqueRow", "TORQUE +2", -110, garage.torquePriceText,
                garage.torqueUpgrade, [&garage] { garage.TorqueUpgrade(); });
-    parts.back.Add(ui::Button(upgrades, "CloseButton", "DONE", Box{{0.5f, 0.12f}, {240, 64}, {0, 0}},
-                              [&garage] { garage.DeactiveUpgradePnl(); }),
-                   BackKey::kPanel);
+    parts.back.Add(
+        ui::Button(upgrades, "CloseButton", "DONE", Box{{0.5f, 0.12f}, {240, 64}, {0, 0}},
+                   [&garage] { garage.DeactiveUpgradePnl(); }),
+        BackKey::kPanel);
     garage.UpgradePnll = Ref<SceneObject>(&upgrades);
 
     garage.NotEnoughCoinsPnl = Ref<SceneObject>(&NotEnoughCoinsSheet(parts, panel));
@@ -181,13 +182,14 @@ void BuildGarageScreen(MenuParts& parts, SceneObject& panel) {
     hand.SetActive(false);
     SceneObject* tutorialSheet = &tutorial;
     SceneObject* handObj = &hand;
-    parts.back.Add(ui::Button(tutorial, "CloseButton", "GOT IT", Box{{0.5f, 0.35f}, {240, 64}, {0, 0}},
-                              [tutorialSheet, handObj] {
-                                  PlayMenuSound("CrossButtonSound");
-                                  tutorialSheet->SetActive(false);
-                                  handObj->SetActive(false);
-                              }),
-                   BackKey::kPanel);
+    parts.back.Add(
+        ui::Button(tutorial, "CloseButton", "GOT IT", Box{{0.5f, 0.35f}, {240, 64}, {0, 0}},
+                   [tutorialSheet, handObj] {
+                       PlayMenuSound("CrossButtonSound");
+                       tutorialSheet->SetActive(false);
+                       handObj->SetActive(false);
+                   }),
+        BackKey::kPanel);
     garage.TutorialPnl = Ref<SceneObject>(&tutorial);
     garage.Hand = Ref<SceneObject>(&hand);
 }

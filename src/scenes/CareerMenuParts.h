@@ -52,7 +52,8 @@ void OpenPreviousOrStart(QuorMenu& m);
 void ScreenHeader(MenuParts& parts, engine::SceneObject& panel, const char* title, int backTo,
                   const char* backSound = "BackButtonSound");
 
-// The hidden "not enough coins" sheet of a shop screen: GET COINS goes to the store, CLOSE hides it.
+// The hidden "not enough coins" sheet of a shop screen: GET COINS goes to the store, CLOSE hides
+// it.
 engine::SceneObject& NotEnoughCoinsSheet(MenuParts& parts, engine::SceneObject& panel);
 
 }  // namespace scenes::menu

@@ -15,8 +15,8 @@
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Scene.h"
-#include "scenes/CareerContent.h"
 #include "scenes/BackKey.h"
+#include "scenes/CareerContent.h"
 #include "scenes/CareerMenuParts.h"
 #include "scenes/MenuBuild.h"
 #include "scenes/MenuReturn.h"
@@ -133,13 +133,13 @@ void BuildStartScreen(MenuParts& parts, SceneObject& panel) {
               Box{{0.5f, 0.55f}, {240, 60}, {0, -180}});
     // Quitting is asked first, from this button and from Back alike.
     SceneObject* confirm = &QuitConfirmation(parts);
-    parts.back.Add(ui::Button(panel, "QuitButton", "QUIT",
-                              Box{{0.5f, 0.55f}, {240, 60}, {250, -180}},
-                              [confirm] {
-                                  PlayMenuSound("Button");
-                                  confirm->SetActive(true);
-                              }),
-                   BackKey::kScreen);
+    parts.back.Add(
+        ui::Button(panel, "QuitButton", "QUIT", Box{{0.5f, 0.55f}, {240, 60}, {250, -180}},
+                   [confirm] {
+                       PlayMenuSound("Button");
+                       confirm->SetActive(true);
+                   }),
+        BackKey::kScreen);
     float x = -130.0f;
     for (const FrontEnd& f : kFrontEnds) {
         if (!engine::Engine::Current().FindScene(f.scene)) continue;
@@ -218,14 +218,14 @@ void BuildSignUpReward(MenuParts& parts) {
               Box{{0.5f, 0.55f}, {900, 50}, {0, 0}}, 28);
     SceneObject* self = &sheet;
     // The gift is the sheet's only way out: Back claims it too, so it is never lost.
-    parts.back.Add(ui::Button(sheet, "ClaimButton", "CLAIM 2000",
-                              Box{{0.5f, 0.35f}, {300, 70}, {0, 0}},
-                              [&profile, self] {
-                                  PlayMenuSound("BuySuccessSound");
-                                  profile.ClaimReward();
-                                  self->SetActive(false);
-                              }),
-                   BackKey::kTopModal);
+    parts.back.Add(
+        ui::Button(sheet, "ClaimButton", "CLAIM 2000", Box{{0.5f, 0.35f}, {300, 70}, {0, 0}},
+                   [&profile, self] {
+                       PlayMenuSound("BuySuccessSound");
+                       profile.ClaimReward();
+                       self->SetActive(false);
+                   }),
+        BackKey::kTopModal);
     profile.SignUpRewardPnl = Ref<SceneObject>(&sheet);
 }
 

@@ -12,11 +12,11 @@
 #include "platform/runtime/Scene.h"
 #include "platform/ui/CircularScrollList.h"
 #include "scenes/BackKey.h"
-#include "scenes/ShowStage.h"
 #include "scenes/CareerContent.h"
 #include "scenes/CareerMenuParts.h"
 #include "scenes/MenuBuild.h"
 #include "scenes/RacerLooks.h"
+#include "scenes/ShowStage.h"
 
 namespace scenes::menu {
 

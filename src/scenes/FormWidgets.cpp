@@ -17,7 +17,10 @@ eui::Toggle& CheckBox(SceneObject& parent, const std::string& name, const std::s
     background.color = kControl;
     auto& mark = Picture(square, "Checkmark", Box{{0.5f, 0.5f}, {side * 0.7f, side * 0.7f}, {0, 0}},
                          kFill, "checkmark");
-    Label(obj, "Label", caption, Box{{0, 0.5f}, {box.size.x - side - 12.0f, side}, {side + 12.0f + (box.size.x - side - 12.0f) * 0.5f, 0}},
+    Label(obj, "Label", caption,
+          Box{{0, 0.5f},
+              {box.size.x - side - 12.0f, side},
+              {side + 12.0f + (box.size.x - side - 12.0f) * 0.5f, 0}},
           24, eui::TextAnchor::MiddleLeft);
     // The whole row takes the press.
     obj.AddComponent<eui::Image>().color = eui::Color{0, 0, 0, 0};
@@ -31,7 +34,8 @@ eui::Dropdown& Choice(SceneObject& parent, const std::string& name, const Box& b
                       const std::vector<std::string>& options) {
     SceneObject& obj = Element(parent, name, box);
     obj.AddComponent<eui::Image>().color = kControl;
-    auto& caption = Label(obj, "Label", "", Box{{0.5f, 0.5f}, {box.size.x - 20.0f, box.size.y}, {0, 0}}, 24);
+    auto& caption =
+        Label(obj, "Label", "", Box{{0.5f, 0.5f}, {box.size.x - 20.0f, box.size.y}, {0, 0}}, 24);
     auto& dropdown = obj.AddComponent<eui::Dropdown>();
     dropdown.captionText = engine::Ref<eui::Text>(&caption);
     dropdown.AddOptions(options);
@@ -43,7 +47,8 @@ eui::Slider& Level(SceneObject& parent, const std::string& name, const Box& box)
     obj.AddComponent<eui::Image>().color = kTrack;
     auto& slider = obj.AddComponent<eui::Slider>();
     slider.SetRange(0.0f, 1.0f);
-    auto& fill = Picture(obj, "Fill", Box{{0.5f, 0.5f}, {box.size.x - 4.0f, box.size.y - 4.0f}, {0, 0}}, kFill);
+    auto& fill = Picture(obj, "Fill",
+                         Box{{0.5f, 0.5f}, {box.size.x - 4.0f, box.size.y - 4.0f}, {0, 0}}, kFill);
     fill.type = eui::ImageType::Filled;
     slider.fillImage = engine::Ref<eui::Image>(&fill);
     return slider;
@@ -53,7 +58,8 @@ eui::Image& Gauge(SceneObject& parent, const std::string& name, const Box& box, 
     SceneObject& obj = Element(parent, name, box);
     obj.AddComponent<eui::Image>().color = kTrack;
     obj.GetComponent<eui::Image>()->raycastTarget = false;
-    auto& bar = Picture(obj, "Fill", Box{{0.5f, 0.5f}, {box.size.x - 4.0f, box.size.y - 4.0f}, {0, 0}}, fill);
+    auto& bar = Picture(obj, "Fill",
+                        Box{{0.5f, 0.5f}, {box.size.x - 4.0f, box.size.y - 4.0f}, {0, 0}}, fill);
     bar.type = eui::ImageType::Filled;
     bar.setFillAmount(0.0f);
     return bar;

@@ -16,7 +16,8 @@ namespace {
 // A number that stays finite as a float and within the bounds of any track (1e39 is a finite
 // double but an infinite float).
 bool Finite(const nlohmann::json& v) {
-    return v.is_number() && std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= 100000.0;
+    return v.is_number() && std::isfinite(v.get<double>()) &&
+           std::fabs(v.get<double>()) <= 100000.0;
 }
 
 }  // namespace
@@ -37,10 +38,12 @@ std::optional<FreeRideLevel> ParseFreeRideLevel(const std::string& text, const s
         error = "TRACK: " + source + ": " + why;
         return std::nullopt;
     };
-    if (!j.contains("title") || !j.at("title").is_string() || j.at("title").get<std::string>().empty())
+    if (!j.contains("title") || !j.at("title").is_string() ||
+        j.at("title").get<std::string>().empty())
         return fail("has no title");
     level.title = j.at("title").get<std::string>();
-    if (j.contains("line") && j.at("line").is_string()) level.line = j.at("line").get<std::string>();
+    if (j.contains("line") && j.at("line").is_string())
+        level.line = j.at("line").get<std::string>();
     if (j.contains("openArea")) {
         if (!j.at("openArea").is_boolean()) return fail("'openArea' must be true or false");
         level.openArea = j.at("openArea").get<bool>();
@@ -51,8 +54,8 @@ std::optional<FreeRideLevel> ParseFreeRideLevel(const std::string& text, const s
     if (!position.is_array() || position.size() != 3 || !Finite(position[0]) ||
         !Finite(position[1]) || !Finite(position[2]))
         return fail("the start placement needs a position [x, y, z]");
-    level.start.position = engine::Vec3(position[0].get<float>(), position[1].get<float>(),
-                                        position[2].get<float>());
+    level.start.position =
+        engine::Vec3(position[0].get<float>(), position[1].get<float>(), position[2].get<float>());
     const nlohmann::json yaw = start.value("yaw", nlohmann::json(0.0));
     if (!Finite(yaw)) return fail("the start placement's yaw is not a number");
     level.start.yaw = yaw.get<float>();

@@ -71,9 +71,9 @@ void BuildTopBar(MenuParts& parts) {
     auto& avatar = ui::Picture(strip, "Avatar", Box{{0, 0.5f}, {52, 52}, {40, 0}},
                                eui::colors::White, "avatar-1");
     m.playerProfileMain = Ref<eui::Image>(&avatar);
-    m.PlayerName = Ref<eui::Text>(&ui::Label(strip, "PlayerName", "RIDER",
-                                             Box{{0, 0.5f}, {360, 50}, {260, 0}}, 26,
-                                             eui::TextAnchor::MiddleLeft));
+    m.PlayerName =
+        Ref<eui::Text>(&ui::Label(strip, "PlayerName", "RIDER", Box{{0, 0.5f}, {360, 50}, {260, 0}},
+                                  26, eui::TextAnchor::MiddleLeft));
     ui::Picture(strip, "CoinIcon", Box{{1, 0.5f}, {40, 40}, {-230, 0}}, ui::kGold, "coin");
     auto& coins = ui::Label(strip, "Coins", kVisitCoins, Box{{1, 0.5f}, {180, 50}, {-110, 0}}, 28,
                             eui::TextAnchor::MiddleLeft);
@@ -95,8 +95,16 @@ void BuildMainMenu(MenuParts& parts) {
         std::function<void()> open;
     };
     const Entry entries[] = {
-        {"ShowroomButton", "SHOWROOM", [&m] { m.DisableMainMenu(); m.EnableGarage(); }},
-        {"RidersButton", "RIDERS", [&m] { m.DisableMainMenu(); m.EnableCharactere(); }},
+        {"ShowroomButton", "SHOWROOM",
+         [&m] {
+             m.DisableMainMenu();
+             m.EnableGarage();
+         }},
+        {"RidersButton", "RIDERS",
+         [&m] {
+             m.DisableMainMenu();
+             m.EnableCharactere();
+         }},
         {"ProfileButton", "PROFILE", [&m] { m.EnableProfile(); }},
         {"GalleryButton", "LEVELS", [&m] { m.Enablegallary(); }},
         {"MissionsButton", "MISSIONS", [&m] { m.EnableMissionCompletepanel(); }},
@@ -140,8 +148,8 @@ void BuildEnvironments(MenuParts& parts) {
         }
     }
     MenuButton(parts, canvas, "ConfirmButton", "CONFIRM", Box{{0.5f, 0.15f}, {280, 70}, {0, 0}},
-               {[&m] { m.storeEnvironment(); },
-                [&m] { m.DisableEnvironmentpanel(); }, [&m] { m.EnableCareerModepanel(); }});
+               {[&m] { m.storeEnvironment(); }, [&m] { m.DisableEnvironmentpanel(); },
+                [&m] { m.EnableCareerModepanel(); }});
 }
 
 void BuildLevels(MenuParts& parts) {
@@ -163,11 +171,11 @@ void BuildLevels(MenuParts& parts) {
         const auto pick = kLevel[k];
         const std::string title = LevelTitle(k);
         const float x = (float(k) - 2.0f) * 235.0f;
-        auto& b = MenuButton(parts, canvas, "Level" + std::to_string(k + 1),
-                             "LEVEL " + std::to_string(k + 1),
-                             Box{{0.5f, 0.6f}, {220, 160}, {x, 0}},
-                             {[&m, pick] { (m.*pick)(); },
-                              [chosenText, title] { chosenText->text = "CHOSEN: " + title; }});
+        auto& b =
+            MenuButton(parts, canvas, "Level" + std::to_string(k + 1),
+                       "LEVEL " + std::to_string(k + 1), Box{{0.5f, 0.6f}, {220, 160}, {x, 0}},
+                       {[&m, pick] { (m.*pick)(); },
+                        [chosenText, title] { chosenText->text = "CHOSEN: " + title; }});
         b.gameObject().GetComponent<eui::Image>()->sprite = "level-" + std::to_string(k + 1);
         ui::Label(canvas, "Level" + std::to_string(k + 1) + "Title", title,
                   Box{{0.5f, 0.6f}, {220, 40}, {x, -110}}, 24);
@@ -211,12 +219,13 @@ SceneObject& Overlay(MenuParts& parts, const char* name, const char* title,
 
 void BuildOverlays(MenuParts& parts) {
     UIManager& m = parts.menu;
-    SceneObject& settings = Overlay(parts, "SettingCanvas", "SETTINGS", [&m] { m.DisableSetting(); },
-                                    &UIManager::SettingCanvas);
+    SceneObject& settings = Overlay(
+        parts, "SettingCanvas", "SETTINGS", [&m] { m.DisableSetting(); },
+        &UIManager::SettingCanvas);
     SoundRows(settings, 60);
 
-    SceneObject& store =
-        Overlay(parts, "StoreCanvas", "STORE", [&m] { m.DisableStore(); }, &UIManager::StoreCanvas);
+    SceneObject& store = Overlay(
+        parts, "StoreCanvas", "STORE", [&m] { m.DisableStore(); }, &UIManager::StoreCanvas);
     ui::Label(store, "Text",
               std::string("Each visit to the free ride gives you ") + kVisitCoins +
                   " coins to try the showroom's bikes and upgrades. They are not kept: coins "
@@ -233,11 +242,11 @@ void BuildOverlays(MenuParts& parts) {
                {[&m] { m.DisableQuitpanel(); }});
     m.QuitCanvas = Ref<SceneObject>(&quit);
 
-    SceneObject& gallery = Overlay(parts, "Gallarycanvas", "LEVELS", [&m] { m.Disablegallary(); },
-                                   &UIManager::Gallarycanvas);
-    SceneObject& missions = Overlay(parts, "MissioncompleteCanvas", "MISSIONS",
-                                    [&m] { m.DisableMissionCompletepanel(); },
-                                    &UIManager::MissioncompleteCanvas);
+    SceneObject& gallery = Overlay(
+        parts, "Gallarycanvas", "LEVELS", [&m] { m.Disablegallary(); }, &UIManager::Gallarycanvas);
+    SceneObject& missions = Overlay(
+        parts, "MissioncompleteCanvas", "MISSIONS", [&m] { m.DisableMissionCompletepanel(); },
+        &UIManager::MissioncompleteCanvas);
     const auto& levels = FreeRideLevels();
     for (int k = 0; k < kFreeRideLevelCount; ++k) {
         const FreeRideLevel* l =
@@ -258,8 +267,8 @@ void BuildOverlays(MenuParts& parts) {
                   Box{{0.5f, 0.5f}, {1000, 50}, {0, 140.0f - 70.0f * k}}, 26);
     }
 
-    SceneObject& loading = ScreenCanvas(parts.scene, "LoadingImage", 60, false,
-                                        eui::Color{0.02f, 0.02f, 0.03f, 1.0f});
+    SceneObject& loading =
+        ScreenCanvas(parts.scene, "LoadingImage", 60, false, eui::Color{0.02f, 0.02f, 0.03f, 1.0f});
     ui::Label(loading, "Text", "LOADING...", Box{{0.5f, 0.5f}, {600, 80}, {0, 0}}, 40);
     m.LoadingImage = Ref<SceneObject>(&loading);
 }
@@ -281,11 +290,26 @@ void BuildBackKey(MenuParts& parts) {
     step(m.StoreCanvas, [&m] { m.DisableStore(); });
     step(m.Gallarycanvas, [&m] { m.Disablegallary(); });
     step(m.MissioncompleteCanvas, [&m] { m.DisableMissionCompletepanel(); });
-    step(m.CharacterCanvas, [&m] { m.DisableCharacter(); m.EnableMainMenu(); });
-    step(m.GarageCanvas, [&m] { m.DisableGarage(); m.EnableMainMenu(); });
-    step(m.ControlCanvas, [&m] { m.DisableControlPanel(); m.EnableCareerModepanel(); });
-    step(m.CarrerModeCanvas, [&m] { m.DisableCareerModepanel(); m.EnableEnvironmentpanel(); });
-    step(m.EnvironmentCanvas, [&m] { m.DisableEnvironmentpanel(); m.EnableMainMenu(); });
+    step(m.CharacterCanvas, [&m] {
+        m.DisableCharacter();
+        m.EnableMainMenu();
+    });
+    step(m.GarageCanvas, [&m] {
+        m.DisableGarage();
+        m.EnableMainMenu();
+    });
+    step(m.ControlCanvas, [&m] {
+        m.DisableControlPanel();
+        m.EnableCareerModepanel();
+    });
+    step(m.CarrerModeCanvas, [&m] {
+        m.DisableCareerModepanel();
+        m.EnableEnvironmentpanel();
+    });
+    step(m.EnvironmentCanvas, [&m] {
+        m.DisableEnvironmentpanel();
+        m.EnableMainMenu();
+    });
     step(m.MainMenuCanvas, [&m] { m.EnableQuitpanel(); });
 }
 

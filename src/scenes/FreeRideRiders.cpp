@@ -5,8 +5,8 @@
 #include "menu/UIManager.h"
 #include "platform/runtime/Scene.h"
 #include "platform/ui/InputField.h"
-#include "scenes/CareerContent.h"
 #include "scenes/BackKey.h"
+#include "scenes/CareerContent.h"
 #include "scenes/FreeRideMenuParts.h"
 #include "scenes/RacerLooks.h"
 
@@ -73,7 +73,8 @@ void BuildRiderPreview(MenuParts& parts) {
         m.PlayerImages.emplace_back(&lock);
     }
     // Locked riders are bought in the career; the badge says so.
-    SceneObject& locked = ui::Element(canvas, "PlayerPurchase", Box{{1, 0.5f}, {320, 60}, {-200, 0}});
+    SceneObject& locked =
+        ui::Element(canvas, "PlayerPurchase", Box{{1, 0.5f}, {320, 60}, {-200, 0}});
     locked.AddComponent<eui::Image>().color = eui::Color{0.5f, 0.1f, 0.1f, 0.9f};
     ui::Label(locked, "Text", "LOCKED: UNLOCK IN CAREER", Box{{0.5f, 0.5f}, {320, 60}, {0, 0}}, 22);
     m.PlayerPurchase = Ref<SceneObject>(&locked);

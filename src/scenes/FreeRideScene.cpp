@@ -67,7 +67,7 @@ public:
 };
 
 Ref<Kestrix::HoldButton> Hold(SceneObject& parent, const char* name, const char* caption,
-                             const Box& box) {
+                              const Box& box) {
     SceneObject& obj = ui::Element(parent, name, box);
     obj.AddComponent<eui::Image>("rounded").color = eui::Color{1, 1, 1, 0.35f};
     auto& button = obj.AddComponent<Kestrix::HoldButton>();
@@ -177,7 +177,8 @@ void BuildSubCanvases(engine::Scene& scene, MainMenuController& c) {
     SoundRows(settings, 80);
     c.SettingCanvas = Ref<SceneObject>(&settings);
 
-    SceneObject& store = SubCanvas(scene, "StoreCanvas", "STORE", 20, [ctl] { ctl->DisableStore(); });
+    SceneObject& store =
+        SubCanvas(scene, "StoreCanvas", "STORE", 20, [ctl] { ctl->DisableStore(); });
     ui::Label(store, "Text",
               "Coins are earned in the career races. The free ride's showroom gives you coins "
               "for each visit to try the bikes.",
@@ -209,8 +210,9 @@ void BuildSubCanvases(engine::Scene& scene, MainMenuController& c) {
         void (MainMenuController::*hide)();
     };
     static const Stat kStats[] = {
-        {"SpeedRow", "SPEED", "SpeedCanvas", "Top speed in km/h. Nitrous adds 20 km/h while it burns.",
-         &BikeStats::speed, &MainMenuController::SpeedCanvas, &MainMenuController::EnableSpeedpanel,
+        {"SpeedRow", "SPEED", "SpeedCanvas",
+         "Top speed in km/h. Nitrous adds 20 km/h while it burns.", &BikeStats::speed,
+         &MainMenuController::SpeedCanvas, &MainMenuController::EnableSpeedpanel,
          &MainMenuController::DisableSpeedpanel},
         {"BrakingRow", "BRAKING", "BrakingCanvas", "How hard the bike stops from speed.",
          &BikeStats::braking, &MainMenuController::BrakingCanvas,
@@ -241,8 +243,9 @@ void BuildSubCanvases(engine::Scene& scene, MainMenuController& c) {
         // Every bike's value of the stat, the ridden one marked.
         const std::vector<BikeStats> bikes = Bikes();
         for (int k = 0; k < kBikeCount; ++k) {
-            const std::string label = "Bike" + std::to_string(k + 1) + "  " + bikes[size_t(k)].model +
-                                      ":  " + std::to_string(bikes[size_t(k)].*(s.value));
+            const std::string label = "Bike" + std::to_string(k + 1) + "  " +
+                                      bikes[size_t(k)].model + ":  " +
+                                      std::to_string(bikes[size_t(k)].*(s.value));
             ui::Label(detail, "Bike" + std::to_string(k + 1), label,
                       Box{{0.5f, 0.45f}, {700, 44}, {0, -50.0f * float(k)}}, 26);
         }
@@ -255,7 +258,8 @@ void BuildSubCanvases(engine::Scene& scene, MainMenuController& c) {
         name.text = "Bike" + std::to_string(ctl->bike + 1) + "  " + b.model;
         for (const auto& [label, value] : values) label->text = std::to_string(b.*value);
     };
-    ui::Label(upgrade, "Note", "Upgrades are bought in the free-ride showroom and last for its visit.",
+    ui::Label(upgrade, "Note",
+              "Upgrades are bought in the free-ride showroom and last for its visit.",
               Box{{0.5f, 0.15f}, {900, 50}, {0, 0}}, 22);
     c.BikeUpgradeCanvas = Ref<SceneObject>(&upgrade);
 }

@@ -84,8 +84,7 @@ SceneObject& StatPanel(SceneObject& parent, const std::string& name, const std::
 
 void BuildGarage(MenuParts& parts, const std::vector<BikeStats>& bikes) {
     UIManager& m = parts.menu;
-    SceneObject& garage =
-        ScreenCanvas(parts.scene, "GarageCanvas", 10, false, ui::kStageBackdrop);
+    SceneObject& garage = ScreenCanvas(parts.scene, "GarageCanvas", 10, false, ui::kStageBackdrop);
     Title(garage, "SHOWROOM");
     BackButton(parts, garage, [&m] {
         m.DisableGarage();
@@ -118,8 +117,8 @@ void BuildGarage(MenuParts& parts, const std::vector<BikeStats>& bikes) {
         lock.AddComponent<LockPicture>();
         m.BikesImages.emplace_back(&lock);
 
-        m.BikesStats.emplace_back(&StatPanel(garage, "Bike" + std::to_string(k + 1) + "Stats",
-                                             "BASE STATS", b, false));
+        m.BikesStats.emplace_back(
+            &StatPanel(garage, "Bike" + std::to_string(k + 1) + "Stats", "BASE STATS", b, false));
         for (int level = 1; level <= UIManager::kUpgradeLevels; ++level) {
             SceneObject& entry = StatPanel(
                 garage, "Bike" + std::to_string(k + 1) + "Level" + std::to_string(level),
@@ -129,18 +128,19 @@ void BuildGarage(MenuParts& parts, const std::vector<BikeStats>& bikes) {
         }
     }
     // Bike2's price tag, on its base stats; the purchase takes it away.
-    SceneObject& price = ui::Element(*m.BikesStats[1], "PriceTag", Box{{0.5f, 0}, {300, 40}, {0, -25}});
+    SceneObject& price =
+        ui::Element(*m.BikesStats[1], "PriceTag", Box{{0.5f, 0}, {300, 40}, {0, -25}});
     price.AddComponent<eui::Image>().color = eui::Color{0.5f, 0.35f, 0.05f, 0.9f};
     ui::Label(price, "Text", "FOR SALE: " + std::to_string(m.bikePurchasePrice) + " COINS",
               Box{{0.5f, 0.5f}, {300, 40}, {0, 0}}, 22);
     m.PurchaseButtonBike = Ref<SceneObject>(&price);
 
-    m.BikeNameText = Ref<eui::Text>(&ui::Label(garage, "BikeName", "",
-                                               Box{{0, 0.5f}, {400, 60}, {230, 140}}, 44,
-                                               eui::TextAnchor::MiddleLeft));
-    m.BikeStatusText = Ref<eui::Text>(&ui::Label(garage, "BikeStatus", "",
-                                                 Box{{0, 0.5f}, {400, 40}, {230, 95}}, 28,
-                                                 eui::TextAnchor::MiddleLeft));
+    m.BikeNameText =
+        Ref<eui::Text>(&ui::Label(garage, "BikeName", "", Box{{0, 0.5f}, {400, 60}, {230, 140}}, 44,
+                                  eui::TextAnchor::MiddleLeft));
+    m.BikeStatusText =
+        Ref<eui::Text>(&ui::Label(garage, "BikeStatus", "", Box{{0, 0.5f}, {400, 40}, {230, 95}},
+                                  28, eui::TextAnchor::MiddleLeft));
     // Why a purchase or an upgrade was refused, over the showroom and its upgrade canvas.
     SceneObject& messages = ui::Canvas(parts.scene, "ShowroomMessage", 40);
     messages.SetActive(false);
@@ -150,21 +150,21 @@ void BuildGarage(MenuParts& parts, const std::vector<BikeStats>& bikes) {
     m.ShowroomMessage = Ref<eui::Text>(&message);
 
     const Box action{{1, 0}, {200, 64}, {-360, 170}};
-    m.PurchaseButton = Ref<SceneObject>(&MenuButton(parts, garage, "PurchaseButton", "BUY", action,
-                                                    {[&m] {
-                                                        m.PurchaseBike();
-                                                        // The bike's page shows what changed.
-                                                        if (m.OnShow(2)) m.ShowBike2();
-                                                    }})
-                                             .gameObject());
+    m.PurchaseButton =
+        Ref<SceneObject>(&MenuButton(parts, garage, "PurchaseButton", "BUY", action, {[&m] {
+                                         m.PurchaseBike();
+                                         // The bike's page shows what changed.
+                                         if (m.OnShow(2)) m.ShowBike2();
+                                     }})
+                              .gameObject());
     m.UpgradeButton = Ref<SceneObject>(
         &MenuButton(parts, garage, "UpgradeButton", "UPGRADE", action,
                     {[&m] { m.UpgradeBike(); }, [&m] { m.EnableBikeUpgradepanel(); }})
              .gameObject());
-    m.SelectButton = Ref<SceneObject>(
-        &MenuButton(parts, garage, "SelectButton", "SELECT", Box{{1, 0}, {200, 64}, {-140, 170}},
-                    {[&m] { m.BikeSelection(); }})
-             .gameObject());
+    m.SelectButton = Ref<SceneObject>(&MenuButton(parts, garage, "SelectButton", "SELECT",
+                                                  Box{{1, 0}, {200, 64}, {-140, 170}},
+                                                  {[&m] { m.BikeSelection(); }})
+                                           .gameObject());
     MenuButton(parts, garage, "PlayButton", "RIDE", Box{{1, 1}, {200, 64}, {-140, -110}},
                {[&m] { m.LoadGameScene(); }});
 
@@ -255,7 +255,8 @@ void BuildStatPages(MenuParts& parts, const std::vector<BikeStats>& bikes) {
                                            Box{{0.5f, 0.6f}, {800, 50}, {0, -60.0f * float(k)}});
             ui::Label(row, "Name", "Bike" + std::to_string(k + 1) + "  " + b.model,
                       Box{{0, 0.5f}, {300, 50}, {150, 0}}, 26, eui::TextAnchor::MiddleLeft);
-            ui::Label(row, "Value", std::to_string(b.*(p.value)), Box{{1, 0.5f}, {80, 50}, {-40, 0}}, 26);
+            ui::Label(row, "Value", std::to_string(b.*(p.value)),
+                      Box{{1, 0.5f}, {80, 50}, {-40, 0}}, 26);
             const float max = p.value == &BikeStats::speed ? kSpeedBar : kStatBar;
             ui::Bar(row, "Bar", Box{{0.5f, 0.5f}, {300, 20}, {90, 0}}, max)
                 .SetValue(float(b.*(p.value)));

@@ -22,7 +22,8 @@ SceneObject& ScreenCanvas(engine::Scene& scene, const std::string& name, int sor
 }
 
 void Title(SceneObject& canvas, const std::string& title) {
-    ui::Label(canvas, "Title", title, Box{{0.5f, 1.0f}, {900, 70}, {0, -110}}, 44).color = ui::kAccent;
+    ui::Label(canvas, "Title", title, Box{{0.5f, 1.0f}, {900, 70}, {0, -110}}, 44).color =
+        ui::kAccent;
 }
 
 eui::Button& Action(SceneObject& parent, const std::string& name, const std::string& caption,

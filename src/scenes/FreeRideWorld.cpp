@@ -48,7 +48,7 @@ constexpr float kPieceSize = 80.0f;
 SceneObject& Solid(SceneObject& parent, const char* name, TrackMesh mesh, float friction) {
     SceneObject& obj = parent.CreateChild(name);
     obj.setLayer(name == std::string("Walls") ? engine::LayerMask::kDefault
-                                               : engine::LayerMask::kTrack);
+                                              : engine::LayerMask::kTrack);
     auto& collider = obj.AddComponent<engine::MeshCollider>();
     collider.SetMesh(std::move(mesh.vertices), std::move(mesh.indices));
     collider.material.friction = friction;
@@ -85,8 +85,9 @@ void BuildSolids(SceneObject& level, const FreeRideLevel& data, Kestrix::Waypoin
     SceneObject& solids = level.CreateChild("Solids");
     Solid(solids, "Road", std::move(g.road), 1.0f);
     if (!data.openArea)
-        Solid(solids, "Walls", std::move(g.walls), 0.0f).GetComponent<engine::MeshCollider>()->oneSided =
-            true;
+        Solid(solids, "Walls", std::move(g.walls), 0.0f)
+            .GetComponent<engine::MeshCollider>()
+            ->oneSided = true;
     const float y = -kGroundDrop;
     const Vec3 lo = g.min - Vec3(kGroundMargin), hi = g.max + Vec3(kGroundMargin);
     TrackMesh ground;
@@ -117,12 +118,13 @@ void BuildScenery(SceneObject& level, const FreeRideLevel& data) {
     if (data.openArea && road->subMeshes.size() > 4) road->subMeshes[4].indexCount = 0;  // no walls
     auto furniture = Material("TrackFurniture");
     Drawn(scenery, "TrackSurface", *road,
-          {Material("Road", "Standard", AsphaltTexture()), furniture, furniture, furniture, furniture});
+          {Material("Road", "Standard", AsphaltTexture()), furniture, furniture, furniture,
+           furniture});
     // Open areas keep their props further off, so there is room to roam.
     unsigned seed = 0;
     for (char c : data.title) seed = seed * 31u + unsigned(c);
-    Drawn(scenery, "Props",
-          *BuildPropsMesh(line, profile, seed, data.openArea ? 60.0f : 6.0f), {Material("Props")});
+    Drawn(scenery, "Props", *BuildPropsMesh(line, profile, seed, data.openArea ? 60.0f : 6.0f),
+          {Material("Props")});
 }
 
 void BuildPickups(SceneObject& level, const FreeRideLevel& data) {
@@ -136,10 +138,12 @@ void BuildPickups(SceneObject& level, const FreeRideLevel& data) {
         volume.isTrigger = true;
         volume.radius = 1.5f;
         pickup.AddComponent<NOSPickUp>().NOSAmount = data.track.nitrousPickups[k].amount;
-        // A blue bottle-sized ball the rider can see coming; it goes and comes back with the pickup.
+        // A blue bottle-sized ball the rider can see coming; it goes and comes back with the
+        // pickup.
         SceneObject& look = pickup.CreateChild("Look");
         look.transform().setLocalScale(Vec3(0.8f));
-        look.AddComponent<engine::MeshFilter>().mesh = engine::MeshSlot{"Sphere", engine::MeshKind::Sphere, nullptr};
+        look.AddComponent<engine::MeshFilter>().mesh =
+            engine::MeshSlot{"Sphere", engine::MeshKind::Sphere, nullptr};
         auto glow = Material("Nitrous", "Unlit/Color");
         glow->color = engine::Vec4(0.2f, 0.6f, 1.0f, 1.0f);
         look.AddComponent<engine::Renderer>().setSharedMaterials({glow});

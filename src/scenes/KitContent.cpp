@@ -154,19 +154,19 @@ KitContent ParseKitContent(const std::string& text, const std::string& source, s
                                    if (p.empty()) content.tracks.push_back(t);
                                    return p;
                                });
-    for (const auto& entry : {std::pair{"colours", &content.colours}, std::pair{"rims", &content.rims}}) {
+    for (const auto& entry :
+         {std::pair{"colours", &content.colours}, std::pair{"rims", &content.rims}}) {
         // Named copies, not a structured binding: the lambda below captures the list.
         const char* key = entry.first;
         auto* list = entry.second;
         std::set<int> ids;
-        check.List<KitOfferRecord>(doc, key, ReadOffer,
-                                   [&](KitOfferRecord& o, const std::string& where) -> std::string {
-                                       if (!ids.insert(o.id).second)
-                                           return where + "'id' " + std::to_string(o.id) +
-                                                  " is used twice";
-                                       list->push_back(o);
-                                       return {};
-                                   });
+        check.List<KitOfferRecord>(
+            doc, key, ReadOffer, [&](KitOfferRecord& o, const std::string& where) -> std::string {
+                if (!ids.insert(o.id).second)
+                    return where + "'id' " + std::to_string(o.id) + " is used twice";
+                list->push_back(o);
+                return {};
+            });
     }
     if (!problems.empty())
         error = "KIT: " + source + ": " + Joined(problems) + "; the race kit offers the rest";
@@ -179,7 +179,8 @@ const KitContent& KitContentTable() {
         std::string error;
         const std::optional<std::string> text = engine::ReadDataFile(path, error);
         if (!text) {
-            engine::Log::Error("KIT: " + path + " cannot be read (" + error + "); the race kit offers nothing");
+            engine::Log::Error("KIT: " + path + " cannot be read (" + error +
+                               "); the race kit offers nothing");
             return KitContent{};
         }
         KitContent parsed = ParseKitContent(*text, path, error);

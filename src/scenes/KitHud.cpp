@@ -24,30 +24,38 @@ void OnReplay(void (Kestrix::ReplayManager::*op)()) {
 }
 
 void BuildDriftPanel(SceneObject& racePanel, Kestrix::RaceUI& hud) {
-    SceneObject& panel = ui::Element(racePanel, "DriftPanel", Box{{0.5f, 1}, {520, 200}, {0, -200}});
+    SceneObject& panel =
+        ui::Element(racePanel, "DriftPanel", Box{{0.5f, 1}, {520, 200}, {0, -200}});
     panel.SetActive(false);
     hud.driftUI.driftPanel = Ref<SceneObject>(&panel);
     auto& d = hud.driftUI;
-    d.totalDriftPoints = T(ui::Label(panel, "TotalDriftPoints", "", Box{{0.5f, 1}, {520, 44}, {0, -22}}, 36));
-    d.currentDriftPoints = T(ui::Label(panel, "CurrentDriftPoints", "", Box{{0.5f, 1}, {520, 36}, {0, -64}}, 28));
-    d.driftMultiplier = T(ui::Label(panel, "DriftMultiplier", "", Box{{0.5f, 1}, {520, 32}, {0, -98}}, 26));
-    d.driftStatus = T(ui::Label(panel, "DriftStatus", "", Box{{0.5f, 1}, {520, 36}, {0, -134}}, 30));
+    d.totalDriftPoints =
+        T(ui::Label(panel, "TotalDriftPoints", "", Box{{0.5f, 1}, {520, 44}, {0, -22}}, 36));
+    d.currentDriftPoints =
+        T(ui::Label(panel, "CurrentDriftPoints", "", Box{{0.5f, 1}, {520, 36}, {0, -64}}, 28));
+    d.driftMultiplier =
+        T(ui::Label(panel, "DriftMultiplier", "", Box{{0.5f, 1}, {520, 32}, {0, -98}}, 26));
+    d.driftStatus =
+        T(ui::Label(panel, "DriftStatus", "", Box{{0.5f, 1}, {520, 36}, {0, -134}}, 30));
     SceneObject& medals = ui::Element(panel, "Medals", Box{{0.5f, 1}, {520, 28}, {0, -178}});
-    d.goldPoints = T(ui::Label(medals, "GoldPoints", "", Box{{0.5f, 0.5f}, {170, 28}, {-175, 0}}, 20));
+    d.goldPoints =
+        T(ui::Label(medals, "GoldPoints", "", Box{{0.5f, 0.5f}, {170, 28}, {-175, 0}}, 20));
     d.goldPoints->color = eui::Color{1, 0.84f, 0, 1};
-    d.silverPoints = T(ui::Label(medals, "SilverPoints", "", Box{{0.5f, 0.5f}, {170, 28}, {0, 0}}, 20));
+    d.silverPoints =
+        T(ui::Label(medals, "SilverPoints", "", Box{{0.5f, 0.5f}, {170, 28}, {0, 0}}, 20));
     d.silverPoints->color = eui::Color{0.8f, 0.8f, 0.85f, 1};
-    d.bronzePoints = T(ui::Label(medals, "BronzePoints", "", Box{{0.5f, 0.5f}, {170, 28}, {175, 0}}, 20));
+    d.bronzePoints =
+        T(ui::Label(medals, "BronzePoints", "", Box{{0.5f, 0.5f}, {170, 28}, {175, 0}}, 20));
     d.bronzePoints->color = eui::Color{0.85f, 0.55f, 0.25f, 1};
 }
 
 void BuildGauge(SceneObject& racePanel, Kestrix::RaceUI& hud) {
     SceneObject& gauge = ui::Element(racePanel, "Speedometer", Box{{1, 0}, {260, 90}, {-160, 110}});
     gauge.AddComponent<eui::Image>().color = kDim;
-    hud.vehicleUI.currentSpeed =
-        T(ui::Label(gauge, "Speed", "", Box{{0.5f, 1}, {250, 50}, {0, -28}}, 38, eui::TextAnchor::MiddleRight));
-    hud.vehicleUI.currentGear =
-        T(ui::Label(gauge, "Gear", "", Box{{0.5f, 0}, {250, 30}, {0, 20}}, 22, eui::TextAnchor::MiddleRight));
+    hud.vehicleUI.currentSpeed = T(ui::Label(
+        gauge, "Speed", "", Box{{0.5f, 1}, {250, 50}, {0, -28}}, 38, eui::TextAnchor::MiddleRight));
+    hud.vehicleUI.currentGear = T(ui::Label(gauge, "Gear", "", Box{{0.5f, 0}, {250, 30}, {0, 20}},
+                                            22, eui::TextAnchor::MiddleRight));
 }
 
 void BuildReplayButtons(SceneObject& canvas) {
@@ -67,7 +75,8 @@ void BuildReplayButtons(SceneObject& canvas) {
                            Speed{"QuadrupleSpeedButton", "4x", 4}}) {
         const int32_t speed = s.speed;
         ui::Button(*replay, s.name, s.caption, Box{{0.5f, 0}, {100, 50}, {x, 80}}, [speed] {
-            if (Kestrix::ReplayManager* r = Kestrix::ReplayManager::instance.get()) r->AdjustPlaybackSpeed(speed);
+            if (Kestrix::ReplayManager* r = Kestrix::ReplayManager::instance.get())
+                r->AdjustPlaybackSpeed(speed);
         });
         x += 110.0f;
     }

@@ -91,8 +91,11 @@ void FillContent(KXMenuManager& menu, const KitContent& content, SceneObject& st
         }
     }
     for (size_t v = 0; v < menu.menuVehicles.size(); ++v) {
-        if (!menu.bodyColors.empty()) menu.menuVehicles[v].vehicleBody->mainTexture = menu.bodyColors[0].visualUpgrade[v].texture;
-        if (!menu.rims.empty()) menu.menuVehicles[v].VehicleRims->mainTexture = menu.rims[0].visualUpgrade[v].texture;
+        if (!menu.bodyColors.empty())
+            menu.menuVehicles[v].vehicleBody->mainTexture =
+                menu.bodyColors[0].visualUpgrade[v].texture;
+        if (!menu.rims.empty())
+            menu.menuVehicles[v].VehicleRims->mainTexture = menu.rims[0].visualUpgrade[v].texture;
     }
 }
 
@@ -103,17 +106,21 @@ void BuildTopBar(KitParts& parts) {
     strip.color = eui::Color{0, 0, 0, 0.5f};
     strip.raycastTarget = false;
     ui::Button(bar, "BackButton", "BACK", Box{{0, 0.5f}, {140, 50}, {85, 0}}, [&m] { m.Back(); });
-    m.menuState = Ref<eui::Text>(&ui::Label(bar, "Title", "RACE KIT", Box{{0.5f, 0.5f}, {600, 56}, {0, 0}}, 36));
+    m.menuState = Ref<eui::Text>(
+        &ui::Label(bar, "Title", "RACE KIT", Box{{0.5f, 0.5f}, {600, 56}, {0, 0}}, 36));
     ui::Picture(bar, "CoinIcon", Box{{1, 0.5f}, {40, 40}, {-380, 0}}, ui::kGold, "coin");
-    auto& coins = ui::Label(bar, "Coins", "0", Box{{1, 0.5f}, {180, 50}, {-260, 0}}, 28, eui::TextAnchor::MiddleLeft);
+    auto& coins = ui::Label(bar, "Coins", "0", Box{{1, 0.5f}, {180, 50}, {-260, 0}}, 28,
+                            eui::TextAnchor::MiddleLeft);
     coins.color = ui::kGold;
     m.playerCurrency = Ref<eui::Text>(&coins);
-    ui::Button(bar, "SettingsButton", "SETTINGS", Box{{1, 0.5f}, {150, 50}, {-90, 0}}, [&m] { m.Settings(); });
+    ui::Button(bar, "SettingsButton", "SETTINGS", Box{{1, 0.5f}, {150, 50}, {-90, 0}},
+               [&m] { m.Settings(); });
 }
 
 void BuildMainPanel(KitParts& parts, SceneObject& panel) {
     KXMenuManager& m = parts.menu;
-    ui::Label(panel, "Title", "RACE KIT", Box{{0.2f, 0.8f}, {500, 80}, {0, 0}}, 60).color = ui::kAccent;
+    ui::Label(panel, "Title", "RACE KIT", Box{{0.2f, 0.8f}, {500, 80}, {0, 0}}, 60).color =
+        ui::kAccent;
     struct Entry {
         const char* name;
         const char* caption;
@@ -124,7 +131,8 @@ void BuildMainPanel(KitParts& parts, SceneObject& panel) {
         {"RaceButton", "RACE", [&m] { m.TrackSelect(); }},
         {"ModesButton", "MODES", [&m] { m.ModeSelect(); }},
         {"SettingsButton", "SETTINGS", [&m] { m.Settings(); }},
-        {"CareerButton", "CAREER MENU", [&m] {
+        {"CareerButton", "CAREER MENU",
+         [&m] {
              m.ButtonSFX();
              engine::SceneManager::LoadScene(kCareerMenu);
          }},
@@ -141,10 +149,11 @@ void BuildModePanel(KitParts& parts, SceneObject& panel) {
     KXMenuManager& m = parts.menu;
     SceneObject* self = &panel;
     ui::Label(panel, "Title", "CHOOSE A MODE", Box{{0.5f, 0.75f}, {800, 70}, {0, 0}}, 44);
-    ui::Button(panel, "SingleRaceButton", "SINGLE RACE", Box{{0.5f, 0.55f}, {360, 70}, {0, 0}}, [&m, self] {
-        self->SetActive(false);
-        m.TrackSelect();
-    });
+    ui::Button(panel, "SingleRaceButton", "SINGLE RACE", Box{{0.5f, 0.55f}, {360, 70}, {0, 0}},
+               [&m, self] {
+                   self->SetActive(false);
+                   m.TrackSelect();
+               });
     ui::Button(panel, "CareerButton", "CAREER", Box{{0.5f, 0.55f}, {360, 70}, {0, -90}}, [&m] {
         m.ButtonSFX();
         engine::SceneManager::LoadScene(kCareerMenu);
@@ -161,25 +170,32 @@ void BuildModePanel(KitParts& parts, SceneObject& panel) {
 
 void BuildLoadingPanel(KitParts& parts, SceneObject& panel) {
     ui::Label(panel, "Text", "LOADING...", Box{{0.5f, 0.55f}, {600, 80}, {0, 0}}, 40);
-    parts.menu.loadingBar = Ref<eui::Image>(&ui::Gauge(panel, "Bar", Box{{0.5f, 0.42f}, {600, 24}, {0, 0}}, ui::kAccent));
+    parts.menu.loadingBar = Ref<eui::Image>(
+        &ui::Gauge(panel, "Bar", Box{{0.5f, 0.42f}, {600, 24}, {0, 0}}, ui::kAccent));
 }
 
 // What shows over every panel: arrows, the price with its lock and cart, the stat bars.
 void BuildOverlay(KitParts& parts) {
     KXMenuManager& m = parts.menu;
     SceneObject& c = parts.canvas;
-    auto& prev = ui::Button(c, "PrevArrow", "", Box{{0, 0.5f}, {80, 80}, {60, 0}}, [&m] { m.PreviousArrow(); });
-    ui::Picture(prev.gameObject(), "Icon", Box{{0.5f, 0.5f}, {50, 50}, {0, 0}}, eui::colors::White, "arrow-left");
-    auto& next = ui::Button(c, "NextArrow", "", Box{{1, 0.5f}, {80, 80}, {-60, 0}}, [&m] { m.NextArrow(); });
-    ui::Picture(next.gameObject(), "Icon", Box{{0.5f, 0.5f}, {50, 50}, {0, 0}}, eui::colors::White, "arrow-right");
+    auto& prev = ui::Button(c, "PrevArrow", "", Box{{0, 0.5f}, {80, 80}, {60, 0}},
+                            [&m] { m.PreviousArrow(); });
+    ui::Picture(prev.gameObject(), "Icon", Box{{0.5f, 0.5f}, {50, 50}, {0, 0}}, eui::colors::White,
+                "arrow-left");
+    auto& next =
+        ui::Button(c, "NextArrow", "", Box{{1, 0.5f}, {80, 80}, {-60, 0}}, [&m] { m.NextArrow(); });
+    ui::Picture(next.gameObject(), "Icon", Box{{0.5f, 0.5f}, {50, 50}, {0, 0}}, eui::colors::White,
+                "arrow-right");
     m.prevArrow = Ref<eui::Button>(&prev);
     m.nextArrow = Ref<eui::Button>(&next);
     auto& price = ui::Label(c, "ItemPrice", "", Box{{0.5f, 0.2f}, {300, 44}, {0, 0}}, 32);
     price.color = ui::kGold;
     m.itemPrice = Ref<eui::Text>(&price);
-    m.locked = Ref<eui::Image>(&ui::Picture(c, "Lock", Box{{0.5f, 0.2f}, {40, 40}, {-170, 0}}, eui::colors::White, "lock"));
+    m.locked = Ref<eui::Image>(&ui::Picture(c, "Lock", Box{{0.5f, 0.2f}, {40, 40}, {-170, 0}},
+                                            eui::colors::White, "lock"));
     m.locked->setEnabled(false);
-    m.cart = Ref<eui::Image>(&ui::Picture(c, "Cart", Box{{0.5f, 0.2f}, {40, 40}, {-170, 0}}, ui::kGold, "coin"));
+    m.cart = Ref<eui::Image>(
+        &ui::Picture(c, "Cart", Box{{0.5f, 0.2f}, {40, 40}, {-170, 0}}, ui::kGold, "coin"));
     m.cart->setEnabled(false);
 
     SceneObject& stats = ui::Element(c, "VehicleStats", Box{{1, 0.5f}, {360, 200}, {-300, 40}});
@@ -187,9 +203,12 @@ void BuildOverlay(KitParts& parts) {
     Ref<eui::Image>* bars[] = {&m.speed, &m.accel, &m.handling, &m.braking};
     const char* names[] = {"Speed", "Acceleration", "Handling", "Braking"};
     for (int k = 0; k < 4; ++k) {
-        SceneObject& row = ui::Element(stats, names[k], Box{{0.5f, 1}, {360, 44}, {0, -30.0f - 46.0f * float(k)}});
-        ui::Label(row, "Label", captions[k], Box{{0, 0.5f}, {150, 40}, {75, 0}}, 18, eui::TextAnchor::MiddleLeft);
-        *bars[k] = Ref<eui::Image>(&ui::Gauge(row, "Bar", Box{{1, 0.5f}, {200, 18}, {-100, 0}}, ui::kAccent));
+        SceneObject& row =
+            ui::Element(stats, names[k], Box{{0.5f, 1}, {360, 44}, {0, -30.0f - 46.0f * float(k)}});
+        ui::Label(row, "Label", captions[k], Box{{0, 0.5f}, {150, 40}, {75, 0}}, 18,
+                  eui::TextAnchor::MiddleLeft);
+        *bars[k] = Ref<eui::Image>(
+            &ui::Gauge(row, "Bar", Box{{1, 0.5f}, {200, 18}, {-100, 0}}, ui::kAccent));
     }
     m.vehicleStats = Ref<SceneObject>(&stats);
     stats.SetActive(false);
@@ -200,13 +219,16 @@ void BuildPrompt(KitParts& parts) {
     SceneObject& sheet = ui::Sheet(parts.canvas, "Prompt", false, ui::kDimmer);
     SceneObject& window = ui::Element(sheet, "Window", Box{{0.5f, 0.5f}, {720, 300}, {0, 0}});
     window.AddComponent<eui::Image>().color = ui::kSheet;
-    m.promptTitle = Ref<eui::Text>(&ui::Label(window, "Title", "", Box{{0.5f, 1}, {680, 60}, {0, -45}}, 36));
+    m.promptTitle =
+        Ref<eui::Text>(&ui::Label(window, "Title", "", Box{{0.5f, 1}, {680, 60}, {0, -45}}, 36));
     m.promptTitle->color = ui::kGold;
     auto& text = ui::Label(window, "Text", "", Box{{0.5f, 0.55f}, {660, 90}, {0, 0}}, 24);
     m.promptText = Ref<eui::Text>(&text);
     // Scene bindings; the first purchase request replaces them.
-    auto& ok = ui::Button(window, "AcceptButton", "OK", Box{{0.5f, 0}, {220, 60}, {-130, 55}}, [&m] { m.ClosePromptPanel(); });
-    auto& no = ui::Button(window, "CancelButton", "CANCEL", Box{{0.5f, 0}, {220, 60}, {130, 55}}, [&m] { m.ClosePromptPanel(); });
+    auto& ok = ui::Button(window, "AcceptButton", "OK", Box{{0.5f, 0}, {220, 60}, {-130, 55}},
+                          [&m] { m.ClosePromptPanel(); });
+    auto& no = ui::Button(window, "CancelButton", "CANCEL", Box{{0.5f, 0}, {220, 60}, {130, 55}},
+                          [&m] { m.ClosePromptPanel(); });
     m.accept = Ref<eui::Button>(&ok);
     m.cancel = Ref<eui::Button>(&no);
     auto& layout = window.AddComponent<PromptButtons>();
@@ -235,7 +257,8 @@ void BuildKitMenuScene(engine::Scene& scene, const KitContent& content) {
     SceneObject& tracks = ui::Sheet(canvas, "Tracks", false);
     BuildOverlay(parts);
     SceneObject& settings = ui::Sheet(canvas, "Settings", false);
-    SceneObject& loading = ui::Sheet(canvas, "Loading", false, eui::Color{0.02f, 0.02f, 0.03f, 1.0f});
+    SceneObject& loading =
+        ui::Sheet(canvas, "Loading", false, eui::Color{0.02f, 0.02f, 0.03f, 1.0f});
     SceneObject& modes = ui::Sheet(canvas, "Modes", false);
     menu.mainPanel = Ref<SceneObject>(&main);
     menu.vehicleSelectPanel = Ref<SceneObject>(&showroom);

@@ -38,15 +38,18 @@ SceneObject& BuildShowroomStage(engine::Scene& scene) {
     b.AddCylinder(Place(Vec3(0, -0.05f, 0)), 3.2f, 0.1f, 48, Vec4(0.2f, 0.21f, 0.24f, 1.0f));
     b.AddCylinder(Place(Vec3(0, 0.005f, 0)), 2.9f, 0.02f, 48, Vec4(0.32f, 0.33f, 0.36f, 1.0f));
     engine::MeshDataRef mesh = b.Build();
-    floor.AddComponent<engine::MeshFilter>().mesh = engine::MeshSlot{"Turntable", engine::MeshKind::Custom, mesh};
-    floor.AddComponent<engine::Renderer>().setSharedMaterial(std::make_shared<engine::Material>("Turntable"));
+    floor.AddComponent<engine::MeshFilter>().mesh =
+        engine::MeshSlot{"Turntable", engine::MeshKind::Custom, mesh};
+    floor.AddComponent<engine::Renderer>().setSharedMaterial(
+        std::make_shared<engine::Material>("Turntable"));
     return stage.CreateChild("Vehicles");
 }
 
 namespace {
 
 void Draw(SceneObject& part, engine::MeshDataRef mesh, std::vector<engine::MaterialRef> materials) {
-    part.AddComponent<engine::MeshFilter>().mesh = engine::MeshSlot{mesh->name, engine::MeshKind::Custom, mesh};
+    part.AddComponent<engine::MeshFilter>().mesh =
+        engine::MeshSlot{mesh->name, engine::MeshKind::Custom, mesh};
     part.AddComponent<engine::Renderer>().setSharedMaterials(std::move(materials));
 }
 
@@ -69,20 +72,24 @@ ShowroomVehicle ShowroomModel(SceneObject& stage, const KitVehicleRecord& vehicl
         // The race's own car: body and wheels from the kit's meshes, with the same shape.
         const CarShape shape = KitCarShape(vehicle.name);
         Draw(model.CreateChild("Body"), CarBodyMesh(shape),
-             {out.body, Plain("Glass " + vehicle.name, Vec4(1.0f)), Plain("Trim " + vehicle.name, Vec4(1.0f))});
+             {out.body, Plain("Glass " + vehicle.name, Vec4(1.0f)),
+              Plain("Trim " + vehicle.name, Vec4(1.0f))});
         const auto wheel = CarWheelMesh(shape.wheelRadius, 0.24f);
         const engine::MaterialRef tyre = Plain("Tyre " + vehicle.name, Vec4(1.0f));
         const float hx = 0.5f * shape.track, hz = 0.5f * shape.wheelbase;
-        for (const auto& [name, x, z] : {std::tuple{"FrontLeft", -hx, hz}, std::tuple{"FrontRight", hx, hz},
-                                         std::tuple{"RearLeft", -hx, -hz}, std::tuple{"RearRight", hx, -hz}}) {
+        for (const auto& [name, x, z] :
+             {std::tuple{"FrontLeft", -hx, hz}, std::tuple{"FrontRight", hx, hz},
+              std::tuple{"RearLeft", -hx, -hz}, std::tuple{"RearRight", hx, -hz}}) {
             SceneObject& w = model.CreateChild(name);
             w.transform().setLocalPosition(Vec3(x, shape.wheelRadius, z));
             Draw(w, wheel, {tyre, out.rims});
         }
-        box.size = Vec3(shape.width, shape.clearance + shape.bodyHeight + shape.cabinHeight, shape.length);
+        box.size =
+            Vec3(shape.width, shape.clearance + shape.bodyHeight + shape.cabinHeight, shape.length);
     } else {
         // The racers' bike: paint, trim, metal (the rims' finish).
-        Draw(model, BikeMesh(), {out.body, Plain("Trim " + vehicle.name, Vec4(0.12f, 0.12f, 0.14f, 1.0f)), out.rims});
+        Draw(model, BikeMesh(),
+             {out.body, Plain("Trim " + vehicle.name, Vec4(0.12f, 0.12f, 0.14f, 1.0f)), out.rims});
         box.size = Vec3(0.7f, 1.4f, 2.1f);
         model.transform().setLocalScale(Vec3(1.6f));  // a bike reads as small beside a car
     }
@@ -106,7 +113,8 @@ engine::TextureRef OfferTexture(const KitOfferRecord& offer, const KitVehicleRec
             const float edge = rim && (x == 0 || x == kSize - 1) ? 1.2f : 1.0f;
             uint8_t* p = &tex->pixels[(size_t(y) * kSize + size_t(x)) * 4];
             for (int c = 0; c < 3; ++c)
-                p[c] = uint8_t(std::clamp(offer.colour[c] * light * edge, 0.0f, 1.0f) * 255.0f + 0.5f);
+                p[c] =
+                    uint8_t(std::clamp(offer.colour[c] * light * edge, 0.0f, 1.0f) * 255.0f + 0.5f);
             p[3] = 255;
         }
     }

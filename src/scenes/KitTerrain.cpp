@@ -17,15 +17,16 @@ namespace scenes {
 using engine::Vec3;
 
 namespace {
-constexpr float kBankWidth = 45.0f;   // from the wall's foot out to the plain
-constexpr float kPlain = -0.05f;      // the flat ground's height
-constexpr float kFlat = 0.1f;         // a track lower than this everywhere is flat
+constexpr float kBankWidth = 45.0f;  // from the wall's foot out to the plain
+constexpr float kPlain = -0.05f;     // the flat ground's height
+constexpr float kFlat = 0.1f;        // a track lower than this everywhere is flat
 const engine::Vec4 kBankGrass{0.30f, 0.48f, 0.20f, 1.0f};
 }  // namespace
 
 void BuildKitTerrain(engine::Scene& scene, const TrackData& t) {
-    const float highest =
-        std::max_element(t.nodes.begin(), t.nodes.end(), [](Vec3 a, Vec3 b) { return a.y < b.y; })->y;
+    const float highest = std::max_element(t.nodes.begin(), t.nodes.end(), [](Vec3 a, Vec3 b) {
+                              return a.y < b.y;
+                          })->y;
     if (highest < kFlat) return;
     const CentreLine line = SampleCentreLine(t.nodes, 4.0f);
     if (line.size() < 3) return;
@@ -55,11 +56,14 @@ void BuildKitTerrain(engine::Scene& scene, const TrackData& t) {
     bank.setTag(engine::kPenaltySurfaceTag);
     auto mesh = std::make_shared<engine::MeshData>();
     mesh->name = "Embankments";
-    for (const Vec3& v : vertices) mesh->vertices.push_back({v, engine::math::Up, kBankGrass, engine::Vec2(v.x, v.z) / 8.0f});
+    for (const Vec3& v : vertices)
+        mesh->vertices.push_back({v, engine::math::Up, kBankGrass, engine::Vec2(v.x, v.z) / 8.0f});
     mesh->indices = indices;
     mesh->RecalculateBounds();
-    bank.AddComponent<engine::MeshFilter>().mesh = engine::MeshSlot{"Embankments", engine::MeshKind::Custom, mesh};
-    bank.AddComponent<engine::Renderer>().setSharedMaterial(std::make_shared<engine::Material>("Bank", "Standard"));
+    bank.AddComponent<engine::MeshFilter>().mesh =
+        engine::MeshSlot{"Embankments", engine::MeshKind::Custom, mesh};
+    bank.AddComponent<engine::Renderer>().setSharedMaterial(
+        std::make_shared<engine::Material>("Bank", "Standard"));
     auto& collider = bank.AddComponent<engine::MeshCollider>();
     collider.SetMesh(std::move(vertices), std::move(indices));
     collider.material.friction = 1.0f;

@@ -50,7 +50,8 @@ public:
 }  // namespace
 
 const std::vector<KitTrackInfo>& KitTracks() {
-    static const std::vector<KitTrackInfo> all = {{"HarbourLoop", 8}, {"CanyonRun", 9}, {"PineValley", 10}};
+    static const std::vector<KitTrackInfo> all = {
+        {"HarbourLoop", 8}, {"CanyonRun", 9}, {"PineValley", 10}};
     return all;
 }
 
@@ -101,7 +102,8 @@ void BuildKitTrackScene(engine::Scene& scene, const TrackData& t) {
 
 void BuildKitTrackScene(engine::Scene& scene, const std::string& trackName) {
     std::string error;
-    std::optional<TrackData> track = LoadTrack(engine::Paths::AssetPath("tracks/" + trackName + ".json"), error);
+    std::optional<TrackData> track =
+        LoadTrack(engine::Paths::AssetPath("tracks/" + trackName + ".json"), error);
     if (!track) {
         engine::Log::Error(error);
         return;

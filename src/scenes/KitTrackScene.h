@@ -15,7 +15,6 @@ namespace scenes {
 
 struct TrackData;
 
-
 // The race a kit track scene runs when the launch keys say nothing (or nothing usable).
 struct KitRaceDefaults {
     static constexpr const char* vehicle = "Brasca";

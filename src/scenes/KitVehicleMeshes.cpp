@@ -37,19 +37,24 @@ engine::MeshDataRef CarBodyMesh(const CarShape& c) {
     b.BeginSubMesh();  // glass: the cabin, narrower than the body, raked front and back
     b.AddBox(Place(Vec3(0, top + 0.5f * c.cabinHeight, c.cabinBack)),
              Vec3(c.width * 0.8f, c.cabinHeight, c.cabinLength * 0.75f), kGlass);
-    b.AddBox(Place(Vec3(0, top + 0.45f * c.cabinHeight, c.cabinBack + 0.45f * c.cabinLength), Vec3(-38, 0, 0)),
+    b.AddBox(Place(Vec3(0, top + 0.45f * c.cabinHeight, c.cabinBack + 0.45f * c.cabinLength),
+                   Vec3(-38, 0, 0)),
              Vec3(c.width * 0.78f, 0.05f, 0.75f * c.cabinHeight / 0.62f), kGlass);
-    b.AddBox(Place(Vec3(0, top + 0.45f * c.cabinHeight, c.cabinBack - 0.45f * c.cabinLength), Vec3(38, 0, 0)),
+    b.AddBox(Place(Vec3(0, top + 0.45f * c.cabinHeight, c.cabinBack - 0.45f * c.cabinLength),
+                   Vec3(38, 0, 0)),
              Vec3(c.width * 0.78f, 0.05f, 0.75f * c.cabinHeight / 0.62f), kGlass);
     b.BeginSubMesh();  // trim
     const float front = 0.5f * c.length, back = -0.5f * c.length;
-    b.AddBox(Place(Vec3(0, c.clearance + 0.1f, front + 0.04f)), Vec3(c.width * 1.01f, 0.2f, 0.12f), kBlack);
-    b.AddBox(Place(Vec3(0, c.clearance + 0.1f, back - 0.04f)), Vec3(c.width * 1.01f, 0.2f, 0.12f), kBlack);
+    b.AddBox(Place(Vec3(0, c.clearance + 0.1f, front + 0.04f)), Vec3(c.width * 1.01f, 0.2f, 0.12f),
+             kBlack);
+    b.AddBox(Place(Vec3(0, c.clearance + 0.1f, back - 0.04f)), Vec3(c.width * 1.01f, 0.2f, 0.12f),
+             kBlack);
     for (float x : {-0.36f * c.width, 0.36f * c.width}) {
         b.AddBox(Place(Vec3(x, top - 0.12f, front + 0.01f)), Vec3(0.34f, 0.12f, 0.04f), kLamp);
         b.AddBox(Place(Vec3(x, top - 0.12f, back - 0.01f)), Vec3(0.34f, 0.12f, 0.04f), kTail);
     }
-    b.AddBox(Place(Vec3(0, 0.5f * c.clearance + 0.05f, 0)), Vec3(c.width * 0.9f, 0.1f, c.length * 0.9f), kBlack);
+    b.AddBox(Place(Vec3(0, 0.5f * c.clearance + 0.05f, 0)),
+             Vec3(c.width * 0.9f, 0.1f, c.length * 0.9f), kBlack);
     return b.Build();
 }
 

@@ -9,14 +9,14 @@ namespace scenes {
 struct CarShape {
     float length = 4.2f;
     float width = 1.8f;
-    float bodyHeight = 0.55f;   // the lower body, above the ground clearance
+    float bodyHeight = 0.55f;  // the lower body, above the ground clearance
     float clearance = 0.28f;
-    float cabinLength = 2.0f;   // the glasshouse on top
+    float cabinLength = 2.0f;  // the glasshouse on top
     float cabinHeight = 0.48f;
-    float cabinBack = -0.35f;   // centre of the cabin along z
+    float cabinBack = -0.35f;  // centre of the cabin along z
     float wheelRadius = 0.34f;
     float wheelbase = 2.6f;
-    float track = 1.56f;        // between the wheels' centres across the car
+    float track = 1.56f;  // between the wheels' centres across the car
 };
 
 engine::MeshDataRef CarBodyMesh(const CarShape& shape);

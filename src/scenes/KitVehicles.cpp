@@ -35,7 +35,8 @@ engine::MaterialRef Paint(const char* name, Vec4 colour) {
 }
 
 void Draw(SceneObject& part, engine::MeshDataRef mesh, std::vector<engine::MaterialRef> materials) {
-    part.AddComponent<engine::MeshFilter>().mesh = engine::MeshSlot{mesh->name, engine::MeshKind::Custom, mesh};
+    part.AddComponent<engine::MeshFilter>().mesh =
+        engine::MeshSlot{mesh->name, engine::MeshKind::Custom, mesh};
     part.AddComponent<engine::Renderer>().setSharedMaterials(std::move(materials));
 }
 
@@ -47,7 +48,8 @@ void Base(SceneObject& root, const KitVehicleInfo& v, float mass, float radius, 
     body.mass = mass;
     body.angularDrag = 0.0f;
     body.continuousCollision = false;
-    body.constraints = engine::kFreezeRotationX | engine::kFreezeRotationZ | engine::kFreezePositionY;
+    body.constraints =
+        engine::kFreezeRotationX | engine::kFreezeRotationZ | engine::kFreezePositionY;
     auto& shell = root.CreateChild("Collider").AddComponent<engine::CapsuleCollider>();
     shell.radius = radius;
     shell.height = length;
@@ -73,7 +75,8 @@ void BuildCar(SceneObject& root, const KitVehicleInfo& v, bool player) {
     const RacerColours colours = ColoursFor(v.name);
     SceneObject& visual = root.CreateChild("Body");
     Draw(visual, CarBodyMesh(shape),
-         {Paint("CarPaint", colours.paint), Paint("CarGlass", Vec4(1.0f)), Paint("CarTrim", Vec4(1.0f))});
+         {Paint("CarPaint", colours.paint), Paint("CarGlass", Vec4(1.0f)),
+          Paint("CarTrim", Vec4(1.0f))});
     SceneObject& shadow = root.CreateChild("Shadow");
     Draw(shadow, ShadowMesh(), {std::make_shared<engine::Material>("Shadow", "Unlit/Transparent")});
     shadow.transform().setLocalScale(Vec3(1.5f, 1.0f, 1.6f));
@@ -99,11 +102,13 @@ void BuildCar(SceneObject& root, const KitVehicleInfo& v, bool player) {
         bool front;
     };
     const float hx = 0.5f * shape.track, hz = 0.5f * shape.wheelbase;
-    for (const Place& p : {Place{"FrontLeft", -hx, hz, true}, Place{"FrontRight", hx, hz, true},
-                           Place{"RearLeft", -hx, -hz, false}, Place{"RearRight", hx, -hz, false}}) {
+    for (const Place& p :
+         {Place{"FrontLeft", -hx, hz, true}, Place{"FrontRight", hx, hz, true},
+          Place{"RearLeft", -hx, -hz, false}, Place{"RearRight", hx, -hz, false}}) {
         SceneObject& w = wheelsRoot.CreateChild(p.name);
         w.transform().setLocalPosition(Vec3(p.x, shape.wheelRadius, p.z));
-        Draw(w, wheelMesh, {Paint("Tyre", Vec4(1.0f)), Paint("Rim", Vec4(0.75f, 0.76f, 0.8f, 1.0f))});
+        Draw(w, wheelMesh,
+             {Paint("Tyre", Vec4(1.0f)), Paint("Rim", Vec4(0.75f, 0.76f, 0.8f, 1.0f))});
         wheels.wheels.push_back({engine::Ref<SceneObject>(&w), p.front});
         skids.wheels.emplace_back(&w);
         if (!p.front && p.x < 0) car.rearLeftWheel = engine::Ref<SceneObject>(&w);
@@ -163,10 +168,8 @@ const char* KitVehicleKindName(KitVehicleKind kind) {
 engine::ObjectTemplate KitVehicleTemplate(const KitVehicleInfo& vehicle, bool player) {
     const KitVehicleInfo v = vehicle;
     return {v.name, [v, player](SceneObject& root) {
-                if (v.kind == KitVehicleKind::Car)
-                    BuildCar(root, v, player);
-                else
-                    BuildBike(root, v, player);
+                if (v.kind == KitVehicleKind::Car) BuildCar(root, v, player);
+                else BuildBike(root, v, player);
             }};
 }
 

@@ -14,9 +14,7 @@ std::optional<int>& Requested() {
 }
 }  // namespace
 
-void RequestMenuScreen(int screen) {
-    Requested() = screen;
-}
+void RequestMenuScreen(int screen) { Requested() = screen; }
 
 std::optional<int> TakeMenuScreen() {
     std::optional<int> screen = Requested();

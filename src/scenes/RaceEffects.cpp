@@ -58,7 +58,8 @@ float RaceEffects::Unit() {
 }
 
 size_t RaceEffects::count(Kind kind) const {
-    return size_t(std::count_if(live_.begin(), live_.end(), [&](const Particle& p) { return p.kind == kind; }));
+    return size_t(std::count_if(live_.begin(), live_.end(),
+                                [&](const Particle& p) { return p.kind == kind; }));
 }
 
 void RaceEffects::Emit(Kind kind, Vec3 at, Vec3 velocity, float life, float size) {
@@ -89,11 +90,13 @@ void RaceEffects::FollowRacer(Tracked& t, float dt) {
     // puffs right in front of the chase camera are the dearest pixels of the frame).
     t.smoke += dt * std::max(2.0f, 10.0f - 0.4f * std::abs(speed));
     for (; t.smoke >= 1.0f; t.smoke -= 1.0f)
-        Emit(Kind::Smoke, local(kExhaust), moving * 0.3f - forward * 1.5f + Vec3(0, 0.6f, 0) +
-                                               Vec3(Unit() - 0.5f, Unit() * 0.3f, Unit() - 0.5f),
+        Emit(Kind::Smoke, local(kExhaust),
+             moving * 0.3f - forward * 1.5f + Vec3(0, 0.6f, 0) +
+                 Vec3(Unit() - 0.5f, Unit() * 0.3f, Unit() - 0.5f),
              0.9f, 0.14f);
     // Nitrous: the flame out of the exhaust while the boost runs.
-    if (const auto* bike = racer->GetComponent<engine::BikePhysicsController>(); bike && bike->flameShown())
+    if (const auto* bike = racer->GetComponent<engine::BikePhysicsController>();
+        bike && bike->flameShown())
         for (int k = 0; k < 3; ++k)
             Emit(Kind::Flame, local(kExhaust) - forward * (0.1f * float(k)),
                  moving - forward * (6.0f + 3.0f * Unit()), 0.12f, 0.16f);
@@ -103,21 +106,24 @@ void RaceEffects::FollowRacer(Tracked& t, float dt) {
     if (offset > profile.halfRoad() + profile.kerbWidth && std::abs(speed) > 3.0f) {
         t.dust += dt * std::abs(speed) * 1.2f;
         for (; t.dust >= 1.0f; t.dust -= 1.0f)
-            Emit(Kind::Dust, local(kRearContact),
-                 moving * 0.2f + Vec3(1.6f * (Unit() - 0.5f), 0.8f + Unit(), 1.6f * (Unit() - 0.5f)),
-                 1.4f, 0.35f);
+            Emit(
+                Kind::Dust, local(kRearContact),
+                moving * 0.2f + Vec3(1.6f * (Unit() - 0.5f), 0.8f + Unit(), 1.6f * (Unit() - 0.5f)),
+                1.4f, 0.35f);
     }
     // Against a wall: sparks.
     if (offset > profile.barrierOffset() - 0.9f && std::abs(speed) > 4.0f) {
         t.spark += dt * 60.0f;
         const float side = glm::dot(line.right[0], right) >= 0.0f ? 1.0f : -1.0f;
         for (; t.spark >= 1.0f; t.spark -= 1.0f)
-            Emit(Kind::Spark, local(Vec3(0.35f * side, 0.4f, 0.0f)),
-                 moving * 0.6f + Vec3(3.0f * (Unit() - 0.5f), 2.0f * Unit(), 3.0f * (Unit() - 0.5f)),
-                 0.35f, 0.05f);
+            Emit(
+                Kind::Spark, local(Vec3(0.35f * side, 0.4f, 0.0f)),
+                moving * 0.6f + Vec3(3.0f * (Unit() - 0.5f), 2.0f * Unit(), 3.0f * (Unit() - 0.5f)),
+                0.35f, 0.05f);
     }
     // Hard braking on the road: rubber.
-    const bool skid = slowing > kSkidBraking && speed > 3.0f && offset < profile.halfRoad() + profile.kerbWidth;
+    const bool skid =
+        slowing > kSkidBraking && speed > 3.0f && offset < profile.halfRoad() + profile.kerbWidth;
     const Vec3 contact = local(kRearContact);
     if (skid && t.skidding && glm::distance(contact, t.skidFrom) > 0.4f) {
         Skid s{t.skidFrom, contact, right * 0.09f};
@@ -139,22 +145,28 @@ void RaceEffects::LateUpdate() {
     engine::Scene* scene = gameObject().scene();
     if (!scene || dt <= 0.0f) return;
     // Racers come and go (spawns, knockouts): follow the live ones.
-    tracked_.erase(std::remove_if(tracked_.begin(), tracked_.end(), [](const Tracked& t) { return !t.racer; }),
-                   tracked_.end());
+    tracked_.erase(
+        std::remove_if(tracked_.begin(), tracked_.end(), [](const Tracked& t) { return !t.racer; }),
+        tracked_.end());
     for (const auto& root : scene->roots()) {
         if (!root->GetComponent<Kestrix::Statistics>() || !root->activeInHierarchy()) continue;
-        const bool known = std::any_of(tracked_.begin(), tracked_.end(),
-                                       [&](const Tracked& t) { return t.racer.get() == root.get(); });
-        if (!known) tracked_.push_back(Tracked{engine::Ref<SceneObject>(root.get()), root->transform().position()});
+        const bool known = std::any_of(tracked_.begin(), tracked_.end(), [&](const Tracked& t) {
+            return t.racer.get() == root.get();
+        });
+        if (!known)
+            tracked_.push_back(
+                Tracked{engine::Ref<SceneObject>(root.get()), root->transform().position()});
     }
     for (Tracked& t : tracked_) FollowRacer(t, dt);
     for (Particle& p : live_) {
         p.age += dt;
         p.position += p.velocity * dt;
         if (p.kind == Kind::Spark) p.velocity.y -= 9.8f * dt;
-        if (p.kind == Kind::Smoke || p.kind == Kind::Dust) p.velocity *= std::max(0.0f, 1.0f - 1.5f * dt);
+        if (p.kind == Kind::Smoke || p.kind == Kind::Dust)
+            p.velocity *= std::max(0.0f, 1.0f - 1.5f * dt);
     }
-    live_.erase(std::remove_if(live_.begin(), live_.end(), [](const Particle& p) { return p.age >= p.life; }),
+    live_.erase(std::remove_if(live_.begin(), live_.end(),
+                               [](const Particle& p) { return p.age >= p.life; }),
                 live_.end());
     Rebuild();
 }
@@ -175,7 +187,8 @@ void RaceEffects::Rebuild() {
             // Too close to the lens to read as anything but a grey veil.
             if (glm::distance(p.position, eye) < 2.5f) continue;
             const float t = std::clamp(p.age / p.life, 0.0f, 1.0f);
-            const float grow = p.kind == Kind::Smoke || p.kind == Kind::Dust ? 1.0f + 1.8f * t : 1.0f;
+            const float grow =
+                p.kind == Kind::Smoke || p.kind == Kind::Dust ? 1.0f + 1.8f * t : 1.0f;
             const float s = p.size * grow;
             const Vec4 c = Colour(p.kind, t);
             const Vec3 r = right * s, u = up * s;
@@ -183,12 +196,14 @@ void RaceEffects::Rebuild() {
             const Vec3 along = p.kind == Kind::Spark ? -p.velocity * 0.03f : Vec3(0.0f);
             const auto base = uint32_t(m.vertices.size());
             const Vec3 n = -glm::cross(right, up);
-            const Vec3 corners[4] = {p.position - r - u + along, p.position - r + u, p.position + r + u,
-                                     p.position + r - u + along};
+            const Vec3 corners[4] = {p.position - r - u + along, p.position - r + u,
+                                     p.position + r + u, p.position + r - u + along};
             const engine::Vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-            for (int k = 0; k < 4; ++k) m.vertices.push_back(engine::MeshVertex{corners[k], n, c, uvs[k]});
+            for (int k = 0; k < 4; ++k)
+                m.vertices.push_back(engine::MeshVertex{corners[k], n, c, uvs[k]});
             // Seen from the camera either way round: both windings.
-            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u}) m.indices.push_back(base + k);
+            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u})
+                m.indices.push_back(base + k);
         }
         m.RecalculateBounds();
         ++m.revision;
@@ -201,10 +216,12 @@ void RaceEffects::Rebuild() {
         for (const Skid& s : skidMarks_) {
             const auto base = uint32_t(m.vertices.size());
             const Vec3 lift(0, 0.015f, 0);
-            for (const Vec3& corner : {s.a - s.right + lift, s.b - s.right + lift, s.b + s.right + lift,
-                                       s.a + s.right + lift})
-                m.vertices.push_back(engine::MeshVertex{corner, Vec3(0, 1, 0), c, engine::Vec2(0.0f)});
-            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u}) m.indices.push_back(base + k);
+            for (const Vec3& corner : {s.a - s.right + lift, s.b - s.right + lift,
+                                       s.b + s.right + lift, s.a + s.right + lift})
+                m.vertices.push_back(
+                    engine::MeshVertex{corner, Vec3(0, 1, 0), c, engine::Vec2(0.0f)});
+            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u})
+                m.indices.push_back(base + k);
         }
         m.RecalculateBounds();
         ++m.revision;

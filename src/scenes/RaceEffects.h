@@ -24,7 +24,7 @@ class RaceEffects : public engine::Component {
 public:
     void LateUpdate() override;
 
-    CentreLine line;        // to tell road from grass and find the walls
+    CentreLine line;  // to tell road from grass and find the walls
     TrackProfile profile;
     std::shared_ptr<engine::MeshData> particles, skids;  // drawn by the "Effects" parts
     size_t maxParticles = 700;

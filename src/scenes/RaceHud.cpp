@@ -31,19 +31,22 @@ Ref<eui::Text> T(eui::Text& t) { return Ref<eui::Text>(&t); }
 Ref<SceneObject> O(SceneObject& o) { return Ref<SceneObject>(&o); }
 
 // A table of rows (position, name, vehicle, best lap, total time) under a parent.
-std::vector<Kestrix::RacerInfoUI> Rows(SceneObject& parent, const std::string& prefix, Vec2 anchor, float top,
-                                       bool full) {
+std::vector<Kestrix::RacerInfoUI> Rows(SceneObject& parent, const std::string& prefix, Vec2 anchor,
+                                       float top, bool full) {
     std::vector<Kestrix::RacerInfoUI> rows;
     for (int k = 0; k < kRows; ++k) {
-        SceneObject& row = ui::Element(parent, prefix + std::to_string(k + 1),
-                                       Box{anchor, {full ? 900.0f : 330.0f, 30.0f}, {0.0f, top - 32.0f * float(k)}});
+        SceneObject& row = ui::Element(
+            parent, prefix + std::to_string(k + 1),
+            Box{anchor, {full ? 900.0f : 330.0f, 30.0f}, {0.0f, top - 32.0f * float(k)}});
         Kestrix::RacerInfoUI r;
         const auto left = eui::TextAnchor::MiddleLeft;
         r.position = T(ui::Label(row, "Position", "", Box{{0, 0.5f}, {50, 30}, {25, 0}}, 20));
         r.name = T(ui::Label(row, "Name", "", Box{{0, 0.5f}, {240, 30}, {180, 0}}, 20, left));
         if (full) {
-            r.vehicleName = T(ui::Label(row, "Vehicle", "", Box{{0, 0.5f}, {200, 30}, {420, 0}}, 20, left));
-            r.bestLapTime = T(ui::Label(row, "BestLap", "", Box{{0, 0.5f}, {170, 30}, {620, 0}}, 20));
+            r.vehicleName =
+                T(ui::Label(row, "Vehicle", "", Box{{0, 0.5f}, {200, 30}, {420, 0}}, 20, left));
+            r.bestLapTime =
+                T(ui::Label(row, "BestLap", "", Box{{0, 0.5f}, {170, 30}, {620, 0}}, 20));
             r.totalTime = T(ui::Label(row, "Total", "", Box{{0, 0.5f}, {170, 30}, {800, 0}}, 20));
         }
         rows.push_back(r);
@@ -64,7 +67,8 @@ void Header(SceneObject& parent, Vec2 anchor, float y) {
     const eui::Color caption{0.75f, 0.78f, 0.85f, 1.0f};
     ui::Label(row, "Position", "POS", Box{{0, 0.5f}, {50, 30}, {25, 0}}, 18).color = caption;
     ui::Label(row, "Name", "RIDER", Box{{0, 0.5f}, {240, 30}, {180, 0}}, 18, left).color = caption;
-    ui::Label(row, "Vehicle", "BIKE", Box{{0, 0.5f}, {200, 30}, {420, 0}}, 18, left).color = caption;
+    ui::Label(row, "Vehicle", "BIKE", Box{{0, 0.5f}, {200, 30}, {420, 0}}, 18, left).color =
+        caption;
     ui::Label(row, "BestLap", "BEST LAP", Box{{0, 0.5f}, {170, 30}, {620, 0}}, 18).color = caption;
     ui::Label(row, "Total", "TOTAL", Box{{0, 0.5f}, {170, 30}, {800, 0}}, 18).color = caption;
 }
@@ -80,7 +84,8 @@ void Light(SceneObject& parent, const char* name, float x, eui::Color on, Ref<Sc
     offRef = O(offObj);
 }
 
-void BuildRacePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript* level, BackKey& back) {
+void BuildRacePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript* level,
+                    BackKey& back) {
     SceneObject& panel = ui::Panel(canvas, "RacePanel", false);
     hud.racePanel = O(panel);
     auto& r = hud.racingUI;
@@ -88,24 +93,32 @@ void BuildRacePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript
     const auto right = eui::TextAnchor::MiddleRight;
     r.rank = T(ui::Label(panel, "Rank", "", Box{{0, 1}, {220, 50}, {130, -40}}, 36, left));
     r.lap = T(ui::Label(panel, "Lap", "", Box{{0, 1}, {220, 40}, {130, -85}}, 28, left));
-    r.currentLapTime = T(ui::Label(panel, "CurrentLapTime", "", Box{{1, 1}, {300, 32}, {-170, -30}}, 22, right));
-    r.previousLapTime = T(ui::Label(panel, "PreviousLapTime", "", Box{{1, 1}, {300, 32}, {-170, -62}}, 22, right));
-    r.bestLapTime = T(ui::Label(panel, "BestLapTime", "", Box{{1, 1}, {300, 32}, {-170, -94}}, 22, right));
-    r.totalTime = T(ui::Label(panel, "TotalTime", "", Box{{1, 1}, {300, 32}, {-170, -126}}, 22, right));
+    r.currentLapTime =
+        T(ui::Label(panel, "CurrentLapTime", "", Box{{1, 1}, {300, 32}, {-170, -30}}, 22, right));
+    r.previousLapTime =
+        T(ui::Label(panel, "PreviousLapTime", "", Box{{1, 1}, {300, 32}, {-170, -62}}, 22, right));
+    r.bestLapTime =
+        T(ui::Label(panel, "BestLapTime", "", Box{{1, 1}, {300, 32}, {-170, -94}}, 22, right));
+    r.totalTime =
+        T(ui::Label(panel, "TotalTime", "", Box{{1, 1}, {300, 32}, {-170, -126}}, 22, right));
     r.countdown = T(ui::Label(panel, "Countdown", "", Box{{0.5f, 0.5f}, {400, 140}, {0, 60}}, 96));
     r.raceInfo = T(ui::Label(panel, "RaceInfo", "", Box{{0.5f, 0.5f}, {700, 50}, {0, 170}}, 30));
-    r.finishedText = T(ui::Label(panel, "FinishedText", "", Box{{0.5f, 0.5f}, {800, 100}, {0, 80}}, 64));
+    r.finishedText =
+        T(ui::Label(panel, "FinishedText", "", Box{{0.5f, 0.5f}, {800, 100}, {0, 80}}, 64));
     SceneObject& lights = ui::Element(panel, "Lights", Box{{0.5f, 1}, {240, 70}, {0, -60}});
     Light(lights, "Red", -80, eui::Color{1, 0.1f, 0.1f, 1}, r.redLightOn, r.redLightOff);
     Light(lights, "Yellow", 0, eui::Color{1, 0.85f, 0.1f, 1}, r.yellowLightOn, r.yellowLightOff);
     Light(lights, "Green", 80, eui::Color{0.1f, 1, 0.2f, 1}, r.greenLightOn, r.greenLightOff);
-    r.wrongwayText = T(ui::Label(panel, "WrongWay", "", Box{{0.5f, 0.5f}, {500, 60}, {0, -40}}, 44));
+    r.wrongwayText =
+        T(ui::Label(panel, "WrongWay", "", Box{{0.5f, 0.5f}, {500, 60}, {0, -40}}, 44));
     r.wrongwayText->color = eui::Color{1, 0.2f, 0.2f, 1};
-    r.wrongwayImage = Ref<eui::Image>(&ui::Picture(panel, "WrongWayArrow", Box{{0.5f, 0.5f}, {90, 90}, {0, 30}},
-                                                   eui::Color{1, 0.2f, 0.2f, 0.9f}, "wrong-way"));
+    r.wrongwayImage =
+        Ref<eui::Image>(&ui::Picture(panel, "WrongWayArrow", Box{{0.5f, 0.5f}, {90, 90}, {0, 30}},
+                                     eui::Color{1, 0.2f, 0.2f, 0.9f}, "wrong-way"));
     r.wrongwayImage->setEnabled(false);
     // Hung from its top edge and as tall as the rows in use (StandingsBox).
-    SceneObject& standings = ui::Element(panel, "Standings", Box{{0, 0.5f}, {340, 340}, {180, 230}});
+    SceneObject& standings =
+        ui::Element(panel, "Standings", Box{{0, 0.5f}, {340, 340}, {180, 230}});
     standings.GetComponent<eui::RectTransform>()->pivot = Vec2(0.5f, 1.0f);
     standings.AddComponent<eui::Image>().color = kDim;
     r.inRaceStandings = Rows(standings, "Standing", {0.5f, 1}, -24, false);
@@ -125,7 +138,8 @@ void BuildRacePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript
     auto& slider = gauge.AddComponent<eui::Slider>();
     slider.SetRange(0, 100);
     slider.interactable = false;  // a gauge: the bike's reserve sets it, the pointer must not
-    auto& fill = ui::Picture(gauge, "Fill", Box{{0.5f, 0.5f}, {256, 20}, {0, 0}}, eui::Color{0.2f, 0.6f, 1, 1});
+    auto& fill = ui::Picture(gauge, "Fill", Box{{0.5f, 0.5f}, {256, 20}, {0, 0}},
+                             eui::Color{0.2f, 0.6f, 1, 1});
     fill.type = eui::ImageType::Filled;
     slider.fillImage = Ref<eui::Image>(&fill);
     if (level) level->RaceGameSlider = Ref<eui::Slider>(&slider);
@@ -165,18 +179,24 @@ void BuildPausePanel(SceneObject& canvas, Kestrix::RaceUI& hud, BackKey& back) {
     back.Add(ui::Button(panel, "ResumeButton", "RESUME", Box{{0.5f, 0.5f}, {260, 60}, {0, 40}},
                         [&hud] { hud.PauseResume(); }),
              BackKey::kModal);
-    ui::Button(panel, "RestartButton", "RESTART", Box{{0.5f, 0.5f}, {260, 60}, {0, -40}}, [&hud] { hud.Restart(); });
-    ui::Button(panel, "ExitButton", "MENU", Box{{0.5f, 0.5f}, {260, 60}, {0, -120}}, [&hud] { ExitToLevelMap(hud); });
+    ui::Button(panel, "RestartButton", "RESTART", Box{{0.5f, 0.5f}, {260, 60}, {0, -40}},
+               [&hud] { hud.Restart(); });
+    ui::Button(panel, "ExitButton", "MENU", Box{{0.5f, 0.5f}, {260, 60}, {0, -120}},
+               [&hud] { ExitToLevelMap(hud); });
 }
 
 void BuildFailPanel(SceneObject& canvas, Kestrix::RaceUI& hud) {
     SceneObject& panel = ui::Panel(canvas, "FailRacePanel", false);
     hud.failRacePanel = O(panel);
     panel.AddComponent<eui::Image>().color = kDim;
-    hud.failTitle = T(ui::Label(panel, "FailTitle", "", Box{{0.5f, 0.5f}, {700, 80}, {0, 120}}, 56));
-    hud.failReason = T(ui::Label(panel, "FailReason", "", Box{{0.5f, 0.5f}, {700, 50}, {0, 50}}, 28));
-    ui::Button(panel, "RestartButton", "RESTART", Box{{0.5f, 0.5f}, {260, 60}, {-150, -80}}, [&hud] { hud.Restart(); });
-    ui::Button(panel, "ExitButton", "MENU", Box{{0.5f, 0.5f}, {260, 60}, {150, -80}}, [&hud] { ExitToLevelMap(hud); });
+    hud.failTitle =
+        T(ui::Label(panel, "FailTitle", "", Box{{0.5f, 0.5f}, {700, 80}, {0, 120}}, 56));
+    hud.failReason =
+        T(ui::Label(panel, "FailReason", "", Box{{0.5f, 0.5f}, {700, 50}, {0, 50}}, 28));
+    ui::Button(panel, "RestartButton", "RESTART", Box{{0.5f, 0.5f}, {260, 60}, {-150, -80}},
+               [&hud] { hud.Restart(); });
+    ui::Button(panel, "ExitButton", "MENU", Box{{0.5f, 0.5f}, {260, 60}, {150, -80}},
+               [&hud] { ExitToLevelMap(hud); });
 }
 
 void BuildLevelPanels(SceneObject& panel, RaceStartupScript& level);
@@ -192,10 +212,14 @@ void BuildCompletePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupSc
     hud.raceResults = Rows(results, "Result", {0.5f, 1}, -112, true);
     SceneObject& drift = ui::Panel(panel, "DriftResults", false);
     hud.driftResultsPanel = O(drift);
-    hud.driftResults.totalPoints = T(ui::Label(drift, "TotalPoints", "", Box{{0.5f, 0.5f}, {600, 40}, {0, 120}}, 30));
-    hud.driftResults.driftRaceTime = T(ui::Label(drift, "RaceTime", "", Box{{0.5f, 0.5f}, {600, 40}, {0, 75}}, 26));
-    hud.driftResults.bestDrift = T(ui::Label(drift, "BestDrift", "", Box{{0.5f, 0.5f}, {600, 40}, {0, 35}}, 26));
-    hud.driftResults.longestDrift = T(ui::Label(drift, "LongestDrift", "", Box{{0.5f, 0.5f}, {600, 40}, {0, -5}}, 26));
+    hud.driftResults.totalPoints =
+        T(ui::Label(drift, "TotalPoints", "", Box{{0.5f, 0.5f}, {600, 40}, {0, 120}}, 30));
+    hud.driftResults.driftRaceTime =
+        T(ui::Label(drift, "RaceTime", "", Box{{0.5f, 0.5f}, {600, 40}, {0, 75}}, 26));
+    hud.driftResults.bestDrift =
+        T(ui::Label(drift, "BestDrift", "", Box{{0.5f, 0.5f}, {600, 40}, {0, 35}}, 26));
+    hud.driftResults.longestDrift =
+        T(ui::Label(drift, "LongestDrift", "", Box{{0.5f, 0.5f}, {600, 40}, {0, -5}}, 26));
     auto medal = [&](const char* name, float x, eui::Color c) {
         auto& img = ui::Picture(drift, name, Box{{0.5f, 0.5f}, {80, 80}, {x, -80}}, c, "medal");
         img.gameObject().SetActive(false);  // the results show the medal won by activating it
@@ -208,20 +232,25 @@ void BuildCompletePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupSc
     SceneObject& rewards = ui::Element(panel, "Rewards", Box{{0.5f, 0}, {700, 120}, {0, 210}});
     ui::Label(rewards, "RewardCaption", "COINS WON", Box{{0.5f, 1}, {330, 36}, {-175, -18}}, 26,
               eui::TextAnchor::MiddleRight);
-    hud.rewardTexts.rewardCurrency = T(ui::Label(rewards, "RewardCurrency", "", Box{{0.5f, 1}, {330, 36}, {175, -18}}, 30,
-                                                 eui::TextAnchor::MiddleLeft));
+    hud.rewardTexts.rewardCurrency =
+        T(ui::Label(rewards, "RewardCurrency", "", Box{{0.5f, 1}, {330, 36}, {175, -18}}, 30,
+                    eui::TextAnchor::MiddleLeft));
     hud.rewardTexts.rewardCurrency->color = eui::Color{1, 0.8f, 0.2f, 1};
-    hud.rewardTexts.rewardVehicle = T(ui::Label(rewards, "RewardVehicle", "", Box{{0.5f, 1}, {700, 30}, {0, -56}}, 24));
-    hud.rewardTexts.rewardTrack = T(ui::Label(rewards, "RewardTrack", "", Box{{0.5f, 1}, {700, 30}, {0, -88}}, 24));
+    hud.rewardTexts.rewardVehicle =
+        T(ui::Label(rewards, "RewardVehicle", "", Box{{0.5f, 1}, {700, 30}, {0, -56}}, 24));
+    hud.rewardTexts.rewardTrack =
+        T(ui::Label(rewards, "RewardTrack", "", Box{{0.5f, 1}, {700, 30}, {0, -88}}, 24));
     ui::Label(panel, "BalanceCaption", "BALANCE", Box{{1, 1}, {260, 26}, {-150, -22}}, 20);
-    hud.racingUI.TotalCoinsTxt = T(ui::Label(panel, "TotalCoins", "", Box{{1, 1}, {260, 40}, {-150, -52}}, 28));
+    hud.racingUI.TotalCoinsTxt =
+        T(ui::Label(panel, "TotalCoins", "", Box{{1, 1}, {260, 40}, {-150, -52}}, 28));
     if (level) {
         BuildLevelPanels(panel, *level);
     } else {
         ui::Button(panel, "RestartButton", "RESTART", Box{{0.5f, 0}, {200, 60}, {-250, 60}},
                    [&hud] { hud.Restart(); });
     }
-    ui::Button(panel, "ExitButton", "MENU", Box{{0, 0}, {160, 60}, {100, 60}}, [&hud] { ExitToLevelMap(hud); });
+    ui::Button(panel, "ExitButton", "MENU", Box{{0, 0}, {160, 60}, {100, 60}},
+               [&hud] { ExitToLevelMap(hud); });
 }
 
 // The level controller's own result panels and buttons.
@@ -232,24 +261,28 @@ void BuildLevelPanels(SceneObject& panel, RaceStartupScript& level) {
     success.SetActive(false);
     level.RaceCompleteObject = O(success);
     SceneObject& fail = ui::Element(panel, "RaceFail", Box{{0.5f, 0}, {600, 50}, {0, 300}});
-    ui::Label(fail, "Text", "LEVEL FAILED", Box{{0.5f, 0.5f}, {600, 50}, {0, 0}}, 34).color = eui::Color{1, 0.3f, 0.3f, 1};
+    ui::Label(fail, "Text", "LEVEL FAILED", Box{{0.5f, 0.5f}, {600, 50}, {0, 0}}, 34).color =
+        eui::Color{1, 0.3f, 0.3f, 1};
     fail.SetActive(false);
     level.RaceFailObject = O(fail);
     auto& next = ui::Button(panel, "NextButton", "NEXT LEVEL", Box{{0.5f, 0}, {240, 60}, {260, 60}},
                             [&level] { level.NextLevel(); });
     next.gameObject().SetActive(false);
     level.NextButton = O(next.gameObject());
-    auto& twice = ui::Button(panel, "DoubleRewardButton", "DOUBLE REWARD", Box{{0.5f, 0}, {240, 60}, {0, 60}},
-                             [&level] { level.DoubleRewardBtn(); });
+    auto& twice =
+        ui::Button(panel, "DoubleRewardButton", "DOUBLE REWARD", Box{{0.5f, 0}, {240, 60}, {0, 60}},
+                   [&level] { level.DoubleRewardBtn(); });
     twice.gameObject().SetActive(false);
     level.DoubleRewardButton = O(twice.gameObject());
-    ui::Button(panel, "RestartButton", "RESTART", Box{{0.5f, 0}, {200, 60}, {-250, 60}}, [&level] { level.Restart(); });
+    ui::Button(panel, "RestartButton", "RESTART", Box{{0.5f, 0}, {200, 60}, {-250, 60}},
+               [&level] { level.Restart(); });
 }
 
 void BuildReplayPanel(SceneObject& canvas, Kestrix::RaceUI& hud) {
     SceneObject& panel = ui::Panel(canvas, "ReplayPanel", false);
     hud.replayPanel = O(panel);
-    auto& bar = ui::Picture(panel, "Progress", Box{{0.5f, 0}, {800, 16}, {0, 30}}, eui::Color{1, 1, 1, 0.8f});
+    auto& bar = ui::Picture(panel, "Progress", Box{{0.5f, 0}, {800, 16}, {0, 30}},
+                            eui::Color{1, 1, 1, 0.8f});
     bar.type = eui::ImageType::Filled;
     bar.setFillAmount(0.0f);
     hud.progressBar = Ref<eui::Image>(&bar);

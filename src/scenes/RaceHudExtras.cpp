@@ -130,9 +130,12 @@ void RaceSpeedGauge::LateUpdate() {
     if (const auto* bike = racer.GetComponent<engine::BikePhysicsController>()) {
         kmh = bike->currentSpeed;
         // Room above the bike's top speed for a nitrous boost, in whole tens.
-        dialMaxKmh = std::ceil((bike->maxSpeed + engine::BikePhysicsController::kBoostSpeed) / 10.0f) * 10.0f;
+        dialMaxKmh =
+            std::ceil((bike->maxSpeed + engine::BikePhysicsController::kBoostSpeed) / 10.0f) *
+            10.0f;
     } else if (const auto* vehicle = racer.GetComponent<Kestrix::VehicleController>()) {
-        kmh = vehicle->currentSpeed * (vehicle->speedUnit == Kestrix::SpeedUnit::MPH ? 1.609f : 1.0f);
+        kmh =
+            vehicle->currentSpeed * (vehicle->speedUnit == Kestrix::SpeedUnit::MPH ? 1.609f : 1.0f);
     } else if (dt > 0.0f) {
         const Vec3 at = racer.transform().position();
         if (hasLast_) kmh = glm::distance(at, last_) / dt * 3.6f;
@@ -149,7 +152,8 @@ void RaceSpeedGauge::LateUpdate() {
     if (eui::Text* t = speed.get()) t->text = std::to_string(int(std::lround(kmh_))) + " km/h";
     if (eui::Text* t = position.get()) t->text = Ordinal(player->rank);
     if (eui::Text* t = lastLap.get())
-        t->text = player->prevLapCounter > 0.0f ? "Last lap " + LapTimeText(player->prevLapCounter) : "";
+        t->text =
+            player->prevLapCounter > 0.0f ? "Last lap " + LapTimeText(player->prevLapCounter) : "";
 }
 
 void AddRaceHudExtras(engine::Scene& scene, const CentreLine& line) {
@@ -159,8 +163,8 @@ void AddRaceHudExtras(engine::Scene& scene, const CentreLine& line) {
     SceneObject& canvas = ui::Canvas(scene, kCanvasName, 9);
     SceneObject& shown = ui::Panel(canvas, "Shown", false);
 
-    SceneObject& map = ui::Element(shown, "Minimap",
-                                   Box{{1, 0.5f}, {kMapSize + 20, kMapSize + 20}, {-125, 40}});
+    SceneObject& map =
+        ui::Element(shown, "Minimap", Box{{1, 0.5f}, {kMapSize + 20, kMapSize + 20}, {-125, 40}});
     map.AddComponent<eui::Image>("rounded").color = kBack;
     SceneObject& dots = ui::Element(map, "Dots", Box{{0.5f, 0.5f}, {kMapSize, kMapSize}, {0, 0}});
     auto& minimap = canvas.AddComponent<RaceMinimap>();
@@ -170,7 +174,8 @@ void AddRaceHudExtras(engine::Scene& scene, const CentreLine& line) {
     // The track as a chain of small dots, about 100 round the lap.
     const size_t step = std::max<size_t>(1, line.size() / 110);
     for (size_t i = 0; i < line.size(); i += step) {
-        SceneObject& d = ui::Element(dots, "Track", Box{{0.5f, 0.5f}, {5, 5}, minimap.projection(line.position[i])});
+        SceneObject& d = ui::Element(
+            dots, "Track", Box{{0.5f, 0.5f}, {5, 5}, minimap.projection(line.position[i])});
         d.AddComponent<eui::Image>("disc").color = eui::Color{0.75f, 0.78f, 0.82f, 0.9f};
     }
 
@@ -191,11 +196,14 @@ void AddRaceHudExtras(engine::Scene& scene, const CentreLine& line) {
                                    eui::Color{1, 0.2f, 0.15f, 1});
     hand.gameObject().GetComponent<eui::RectTransform>()->pivot = Vec2(0.5f, 0.0f);
     gauge.needle = Ref<SceneObject>(&hand.gameObject());
-    gauge.speed = Ref<eui::Text>(&ui::Label(dial, "Speed", "0 km/h", Box{{0.5f, 0}, {140, 30}, {0, 28}}, 20));
+    gauge.speed =
+        Ref<eui::Text>(&ui::Label(dial, "Speed", "0 km/h", Box{{0.5f, 0}, {140, 30}, {0, 28}}, 20));
     gauge.speed->color = eui::Color{1, 1, 1, 1};
-    gauge.position = Ref<eui::Text>(&ui::Label(shown, "Position", "", Box{{1, 0.5f}, {200, 44}, {-125, -95}}, 34));
+    gauge.position = Ref<eui::Text>(
+        &ui::Label(shown, "Position", "", Box{{1, 0.5f}, {200, 44}, {-125, -95}}, 34));
     gauge.position->color = eui::Color{1, 1, 1, 1};
-    gauge.lastLap = Ref<eui::Text>(&ui::Label(shown, "LastLap", "", Box{{1, 0.5f}, {210, 28}, {-125, -130}}, 18));
+    gauge.lastLap = Ref<eui::Text>(
+        &ui::Label(shown, "LastLap", "", Box{{1, 0.5f}, {210, 28}, {-125, -130}}, 18));
     gauge.lastLap->color = eui::Color{1, 1, 1, 1};
 }
 

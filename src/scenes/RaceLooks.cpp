@@ -95,7 +95,8 @@ void DressCameras(engine::Scene& scene) {
         cam.fogDensity = kFogDensity;
     };
     lens(manager->playerCamera.get(), 62.0f);
-    if (SceneObject* chase = manager->playerCamera.get(); chase && !chase->GetComponent<SpeedLens>())
+    if (SceneObject* chase = manager->playerCamera.get();
+        chase && !chase->GetComponent<SpeedLens>())
         chase->AddComponent<SpeedLens>().baseFieldOfView = 62.0f;
     lens(manager->startingGridCamera.get(), 50.0f);
     lens(manager->cinematicCamera.get(), 38.0f);
@@ -105,9 +106,7 @@ void DressCameras(engine::Scene& scene) {
 
 }  // namespace
 
-engine::TextureRef AsphaltTexture() {
-    return SurfaceTexture("Asphalt");
-}
+engine::TextureRef AsphaltTexture() { return SurfaceTexture("Asphalt"); }
 
 engine::TextureRef ChequerTexture() {
     static const engine::TextureRef texture = [] {
@@ -151,12 +150,12 @@ void DressRaceScene(engine::Scene& scene, const TrackData& track) {
                                       {MakeSurfaceMaterial(look.ground)}, kPieceSize * 2.0f);
     // The road's parts carry their colours in the vertices (stripes, blocks); the surfaces
     // add the texture.
-    SceneObject& surface = DrawnPieces(
-        root, "TrackSurface", *BuildTrackMesh(line, profile),
-        {MakeSurfaceMaterial(look.road), MakeSurfaceMaterial(look.paint),
-         MakeSurfaceMaterial(look.kerb), MakeSurfaceMaterial(look.verge),
-         MakeSurfaceMaterial(look.barrier)},
-        kPieceSize);
+    SceneObject& surface =
+        DrawnPieces(root, "TrackSurface", *BuildTrackMesh(line, profile),
+                    {MakeSurfaceMaterial(look.road), MakeSurfaceMaterial(look.paint),
+                     MakeSurfaceMaterial(look.kerb), MakeSurfaceMaterial(look.verge),
+                     MakeSurfaceMaterial(look.barrier)},
+                    kPieceSize);
     // Ground and road only receive shadows (their barriers are too low to matter).
     for (SceneObject* flat : {&ground, &surface}) {
         std::vector<engine::Renderer*> pieces;

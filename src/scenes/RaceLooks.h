@@ -26,5 +26,4 @@ bool DressSceneIfBare(engine::Scene& scene);
 engine::TextureRef AsphaltTexture();
 engine::TextureRef ChequerTexture();
 
-
 }  // namespace scenes

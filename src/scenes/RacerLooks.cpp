@@ -62,9 +62,9 @@ void AddRim(MeshBuilder& b, const Mat4& at) {
     b.AddCylinder(at * Place(Vec3(0), Vec3(0, 0, 90)), 0.06f, 0.23f, 10, kMetal);
     for (int k = 0; k < 5; ++k)
         for (float x : {-0.092f, 0.092f})
-            b.AddBox(at * Place(Vec3(x, 0, 0), Vec3(72.0f * float(k), 0, 0)) *
-                         Place(Vec3(0, 0.13f, 0)),
-                     Vec3(0.012f, 0.22f, 0.035f), Vec4(0.22f, 0.22f, 0.24f, 1.0f));
+            b.AddBox(
+                at * Place(Vec3(x, 0, 0), Vec3(72.0f * float(k), 0, 0)) * Place(Vec3(0, 0.13f, 0)),
+                Vec3(0.012f, 0.22f, 0.035f), Vec4(0.22f, 0.22f, 0.24f, 1.0f));
 }
 
 std::shared_ptr<engine::MeshData> MakeWheel() {
@@ -92,7 +92,8 @@ std::shared_ptr<engine::MeshData> MakeBike(bool withWheels) {
     b.AddBox(Place(Vec3(0, 0.93f, -0.56f), Vec3(12, 0, 0)), Vec3(0.30f, 0.18f, 0.50f), kWhite);
     b.AddBox(Place(front + Vec3(0, 0.38f, 0)), Vec3(0.18f, 0.05f, 0.45f), kWhite);
     // The fuel tank's rounded top and the tail's hump.
-    b.AddSphere(Place(Vec3(0, 1.03f, 0.14f), Vec3(0), Vec3(0.21f, 0.12f, 0.30f)), 1.0f, 5, 10, kWhite);
+    b.AddSphere(Place(Vec3(0, 1.03f, 0.14f), Vec3(0), Vec3(0.21f, 0.12f, 0.30f)), 1.0f, 5, 10,
+                kWhite);
     b.BeginSubMesh();  // trim
     if (withWheels)
         for (const Vec3& w : {front, rear}) AddTyre(b, Place(w));
@@ -256,11 +257,13 @@ void AddRacerLook(SceneObject& racer, const RacerColours& colours) {
     auto metal = Make("BikeMetal", Vec4(1.0f));
     // The wheels are parts of their own, so they can spin and steer.
     Dress(body, BikeMesh(false), {Make("BikePaint", colours.paint), trim, metal});
-    if (const auto* r = body.GetComponent<engine::Renderer>(); r && r->sharedMaterials().size() >= 3) {
+    if (const auto* r = body.GetComponent<engine::Renderer>();
+        r && r->sharedMaterials().size() >= 3) {
         trim = r->sharedMaterials()[1];
         metal = r->sharedMaterials()[2];
     }
-    for (const auto& [name, at] : {std::pair{"FrontWheel", kFrontWheel}, std::pair{"RearWheel", kRearWheel}}) {
+    for (const auto& [name, at] :
+         {std::pair{"FrontWheel", kFrontWheel}, std::pair{"RearWheel", kRearWheel}}) {
         SceneObject& wheel = ChildOf(body, name);
         wheel.transform().setLocalPosition(at);
         Dress(wheel, BikeWheelMesh(), {trim, metal});
@@ -270,7 +273,8 @@ void AddRacerLook(SceneObject& racer, const RacerColours& colours) {
     Dress(tail, MakeLampMesh(false), {Make("TailLight", kTailDim, "Unlit/Color")});
     SceneObject& head = ChildOf(body, "HeadLight");
     head.transform().setLocalPosition(Vec3(0, 0.98f, 0.74f));
-    Dress(head, MakeLampMesh(true), {Make("HeadLight", Vec4(1.0f, 0.95f, 0.8f, 1.0f), "Unlit/Color")});
+    Dress(head, MakeLampMesh(true),
+          {Make("HeadLight", Vec4(1.0f, 0.95f, 0.8f, 1.0f), "Unlit/Color")});
     if (!racer.GetComponent<BikeMotion>()) racer.AddComponent<BikeMotion>();
     Dress(RiderOf(racer, body), RiderMesh(),
           {Make("RiderSuit", colours.suit), Make("RiderHelmet", colours.helmet),
@@ -286,9 +290,7 @@ void AddRacerLook(SceneObject& racer) {
     AddRacerLook(racer, ColoursFor(vehicle));
 }
 
-void RacerLooks::LateUpdate() {
-    DressAll();
-}
+void RacerLooks::LateUpdate() { DressAll(); }
 
 void RacerLooks::DressAll() {
     engine::Scene* scene = gameObject().scene();

@@ -12,9 +12,7 @@
 
 namespace scenes {
 
-std::string FirstSceneName() {
-    return "Splash";
-}
+std::string FirstSceneName() { return "Splash"; }
 
 void RegisterAllScenes(engine::Engine& engine) {
     RegisterRacerTemplates();
@@ -30,7 +28,8 @@ void RegisterAllScenes(engine::Engine& engine) {
     RegisterKitVehicles();
     for (const KitTrackInfo& track : KitTracks()) {
         const std::string name = track.name;
-        engine.RegisterScene(name, track.buildIndex, [name](engine::Scene& s) { BuildKitTrackScene(s, name); });
+        engine.RegisterScene(name, track.buildIndex,
+                             [name](engine::Scene& s) { BuildKitTrackScene(s, name); });
     }
 }
 

@@ -33,7 +33,6 @@ void AddShowStage(SceneObject& parent, float radius) {
     auto& renderer = deck.AddComponent<engine::Renderer>();
     renderer.setSharedMaterials({floor, rim});
     renderer.castShadows = false;
-
 }
 
 void AddStageLight(engine::Scene& scene, engine::Camera* view) {

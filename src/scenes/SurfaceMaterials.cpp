@@ -21,7 +21,8 @@ const std::vector<SurfaceRecord>& SurfaceRecords() {
 
 const SurfaceRecord* FindSurface(std::string_view name) {
     const auto& all = SurfaceRecords();
-    auto it = std::find_if(all.begin(), all.end(), [&](const SurfaceRecord& r) { return r.name == name; });
+    auto it = std::find_if(all.begin(), all.end(),
+                           [&](const SurfaceRecord& r) { return r.name == name; });
     return it == all.end() ? nullptr : &*it;
 }
 

@@ -14,8 +14,8 @@
 namespace scenes {
 
 struct SurfaceRecord {
-    std::string name;       // "Asphalt", "Kerb", "Grass", "Dirt", "Concrete", "Barrier", ...
-    std::string texture;    // procedural texture by name (see SurfaceTexture)
+    std::string name;     // "Asphalt", "Kerb", "Grass", "Dirt", "Concrete", "Barrier", ...
+    std::string texture;  // procedural texture by name (see SurfaceTexture)
     engine::Vec4 tint{1.0f};
     engine::Vec2 tiling{1.0f};
     bool castShadows = true;  // flat surfaces only receive

@@ -23,9 +23,7 @@ uint32_t Hash(uint32_t x) {
     return x;
 }
 
-float Unit(uint32_t h) {
-    return float(h & 0xffffu) / 65535.0f;
-}
+float Unit(uint32_t h) { return float(h & 0xffffu) / 65535.0f; }
 
 // Value noise on a lattice of `period` cells across the texture, wrapping at its edges.
 float Noise(float u, float v, int period, uint32_t seed) {
@@ -89,8 +87,7 @@ engine::Vec3 Asphalt(float u, float v, int x, int y) {
         g *= 1.0f - 0.3f * std::exp(-d * d) * (0.7f + 0.3f * Fbm(u, v, 16, 2, 59u));
     }
     // Sealed cracks: thin dark lines along a noise contour.
-    if (std::abs(Fbm(u, v, 5, 3, 71u) - 0.5f) < 0.0035f && Fbm(u, v, 2, 1, 73u) > 0.6f)
-        g *= 0.82f;
+    if (std::abs(Fbm(u, v, 5, 3, 71u) - 0.5f) < 0.0035f && Fbm(u, v, 2, 1, 73u) > 0.6f) g *= 0.82f;
     return engine::Vec3(g, g, g * 1.02f);
 }
 
@@ -150,9 +147,8 @@ engine::Vec3 Paint(float u, float v, int x, int y) {
 
 engine::TextureRef SurfaceTexture(std::string_view name) {
     static const std::map<std::string_view, Shader, std::less<>> kShaders{
-        {"Asphalt", Asphalt}, {"Kerb", Kerb},         {"Grass", Grass},
-        {"Dirt", Dirt},       {"Concrete", Concrete}, {"Barrier", Barrier},
-        {"TyreWall", TyreWall}, {"Paint", Paint}};
+        {"Asphalt", Asphalt},   {"Kerb", Kerb},       {"Grass", Grass},       {"Dirt", Dirt},
+        {"Concrete", Concrete}, {"Barrier", Barrier}, {"TyreWall", TyreWall}, {"Paint", Paint}};
     static std::map<std::string, engine::TextureRef, std::less<>> built;
     static std::mutex lock;
     const auto shader = kShaders.find(name);
@@ -175,8 +171,10 @@ engine::TextureRef PuffTexture() {
                 const float dy = (float(y) + 0.5f) / kPuff * 2.0f - 1.0f;
                 const float r2 = dx * dx + dy * dy;
                 // A soft round blob, a little lumpy so puffs do not look like discs.
-                const float lump = 0.8f + 0.2f * Noise((float(x) + 0.5f) / kPuff, (float(y) + 0.5f) / kPuff, 6, 5u);
-                const float a = std::clamp(std::exp(-3.5f * r2) * lump * (r2 < 1.0f ? 1.0f : 0.0f), 0.0f, 1.0f);
+                const float lump = 0.8f + 0.2f * Noise((float(x) + 0.5f) / kPuff,
+                                                       (float(y) + 0.5f) / kPuff, 6, 5u);
+                const float a =
+                    std::clamp(std::exp(-3.5f * r2) * lump * (r2 < 1.0f ? 1.0f : 0.0f), 0.0f, 1.0f);
                 uint8_t* p = &t->pixels[(size_t(y) * kPuff + size_t(x)) * 4];
                 p[0] = p[1] = p[2] = 255;
                 p[3] = uint8_t(a * 255.0f);
@@ -188,9 +186,10 @@ engine::TextureRef PuffTexture() {
 
 engine::TextureRef CloudTexture() {
     static const engine::TextureRef texture = [] {
-        auto t = std::const_pointer_cast<engine::Texture>(Make("Clouds", [](float u, float v, int, int) {
-            return engine::Vec3(Fbm(u, v, 4, 4, 101u));
-        }));
+        auto t =
+            std::const_pointer_cast<engine::Texture>(Make("Clouds", [](float u, float v, int, int) {
+                return engine::Vec3(Fbm(u, v, 4, 4, 101u));
+            }));
         t->srgb = false;
         return engine::TextureRef(t);
     }();

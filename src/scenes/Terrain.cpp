@@ -76,11 +76,12 @@ std::shared_ptr<engine::MeshData> BuildTerrainMesh(const CentreLine& line, float
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             const float x = lo.x + dx * float(i), z = lo.z + dz * float(j);
-            const Vec3 normal = glm::normalize(
-                Vec3((at(i - 1, j) - at(i + 1, j)) / (2.0f * dx), 1.0f,
-                     (at(i, j - 1) - at(i, j + 1)) / (2.0f * dz)));
+            const Vec3 normal =
+                glm::normalize(Vec3((at(i - 1, j) - at(i + 1, j)) / (2.0f * dx), 1.0f,
+                                    (at(i, j - 1) - at(i, j + 1)) / (2.0f * dz)));
             const float height = at(i, j);
-            const float shade = 0.85f + 0.25f * engine::math::PerlinNoise(x / 90.0f + 0.37f, z / 90.0f + 0.11f);
+            const float shade =
+                0.85f + 0.25f * engine::math::PerlinNoise(x / 90.0f + 0.37f, z / 90.0f + 0.11f);
             Vec4 c = glm::mix(grass, dry, std::clamp(height / 45.0f, 0.0f, 1.0f));
             c = glm::mix(c, earth, std::clamp((0.93f - normal.y) * 6.0f, 0.0f, 0.8f));
             c = Vec4(Vec3(c) * shade, 1.0f);

@@ -34,9 +34,7 @@ constexpr size_t kMaxPickups = 1024;
     throw BadTrack{"'" + field + "' " + what};
 }
 
-std::string Item(const std::string& list, size_t k) {
-    return list + "[" + std::to_string(k) + "]";
-}
+std::string Item(const std::string& list, size_t k) { return list + "[" + std::to_string(k) + "]"; }
 
 std::string Bound(float low, float high) {
     char text[96];
@@ -88,7 +86,8 @@ TrackVolume Volume(const json& j, const std::string& where) {
     TrackVolume v{p.position, p.yaw, engine::Vec3(10, 4, 2)};
     if (const auto it = j.find("size"); it != j.end()) {
         v.size = Vector(*it, where + ".size", kMaxVolumeSize);
-        if (v.size.x <= 0 || v.size.y <= 0 || v.size.z <= 0) Fail(where + ".size", "must be above 0 on every axis");
+        if (v.size.x <= 0 || v.size.y <= 0 || v.size.z <= 0)
+            Fail(where + ".size", "must be above 0 on every axis");
     }
     return v;
 }
@@ -97,7 +96,7 @@ TrackVolume Volume(const json& j, const std::string& where) {
 void ReadSurfaces(const json& j, TrackSurfaces& out) {
     if (!j.is_object()) throw BadTrack{"'surfaces' must be an object"};
     const std::pair<const char*, std::string*> slots[] = {
-        {"road", &out.road},     {"paint", &out.paint},     {"kerb", &out.kerb},
+        {"road", &out.road},   {"paint", &out.paint},     {"kerb", &out.kerb},
         {"verge", &out.verge}, {"barrier", &out.barrier}, {"ground", &out.ground}};
     for (const auto& [key, slot] : slots) {
         if (!j.contains(key)) continue;
@@ -120,7 +119,9 @@ const json& List(const json& j, const char* key, size_t most) {
     const auto it = j.find(key);
     if (it == j.end()) return empty;
     if (!it->is_array()) Fail(key, "must be a list");
-    if (it->size() > most) Fail(key, "holds " + std::to_string(it->size()) + " entries, more than the " + std::to_string(most) + " allowed");
+    if (it->size() > most)
+        Fail(key, "holds " + std::to_string(it->size()) + " entries, more than the " +
+                      std::to_string(most) + " allowed");
     return *it;
 }
 
@@ -131,20 +132,24 @@ void CheckPath(const std::vector<engine::Vec3>& nodes) {
         const engine::Vec3 d = nodes[(k + 1) % nodes.size()] - nodes[k];
         const double length = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
         if (length < kMinNodeSpacing)
-            Fail(Item("nodes", (k + 1) % nodes.size()), "lies too close to the node before it (at least 0.5 m apart)");
+            Fail(Item("nodes", (k + 1) % nodes.size()),
+                 "lies too close to the node before it (at least 0.5 m apart)");
         lap += length;
     }
     if (lap < kMinLapLength)
-        Fail("nodes", "make a lap of " + std::to_string(int(lap)) + " m, shorter than the " + std::to_string(int(kMinLapLength)) + " m a race needs");
+        Fail("nodes", "make a lap of " + std::to_string(int(lap)) + " m, shorter than the " +
+                          std::to_string(int(kMinLapLength)) + " m a race needs");
 }
 
 }  // namespace
 
-std::optional<TrackData> ParseTrack(const std::string& text, const std::string& source, std::string& error) {
+std::optional<TrackData> ParseTrack(const std::string& text, const std::string& source,
+                                    std::string& error) {
     std::string why;
     std::optional<json> parsed = engine::ParseJson(text, false, why);
     if (!parsed || !parsed->is_object()) {
-        error = "TRACK: " + source + " is not a JSON object" + (why.empty() ? "" : " (" + why + ")");
+        error =
+            "TRACK: " + source + " is not a JSON object" + (why.empty() ? "" : " (" + why + ")");
         return std::nullopt;
     }
     const json& j = *parsed;
@@ -159,15 +164,19 @@ std::optional<TrackData> ParseTrack(const std::string& text, const std::string& 
         t.cameraDistance = Number(j, "", "cameraDistance", t.cameraDistance, 0.5f, 100.0f);
         t.cameraHeight = Number(j, "", "cameraHeight", t.cameraHeight, -50.0f, 100.0f);
         const json& nodes = List(j, "nodes", kMaxNodes);
-        for (size_t k = 0; k < nodes.size(); ++k) t.nodes.push_back(Vector(nodes[k], Item("nodes", k), kMaxCoordinate));
+        for (size_t k = 0; k < nodes.size(); ++k)
+            t.nodes.push_back(Vector(nodes[k], Item("nodes", k), kMaxCoordinate));
         if (t.nodes.size() < 4) Fail("nodes", "needs at least 4 path nodes");
         CheckPath(t.nodes);
         const json& grid = List(j, "grid", kMaxGridSlots);
-        for (size_t k = 0; k < grid.size(); ++k) t.grid.push_back(Placement(grid[k], Item("grid", k)));
+        for (size_t k = 0; k < grid.size(); ++k)
+            t.grid.push_back(Placement(grid[k], Item("grid", k)));
         if (t.grid.size() < 8) Fail("grid", "needs at least 8 grid slots");
         if (!j.contains("finish")) Fail("finish", "is missing: a track needs a finish line");
         t.finish = Volume(j.at("finish"), "finish");
-        t.timeTrialStart = j.contains("timeTrialStart") ? Placement(j.at("timeTrialStart"), "timeTrialStart") : t.grid.front();
+        t.timeTrialStart = j.contains("timeTrialStart")
+                               ? Placement(j.at("timeTrialStart"), "timeTrialStart")
+                               : t.grid.front();
         const json& checkpoints = List(j, "checkpoints", kMaxTriggers);
         for (size_t k = 0; k < checkpoints.size(); ++k) {
             const json& c = checkpoints[k];
@@ -179,14 +188,17 @@ std::optional<TrackData> ParseTrack(const std::string& text, const std::string& 
         const json& brakes = List(j, "brakeZones", kMaxTriggers);
         for (size_t k = 0; k < brakes.size(); ++k) {
             const std::string where = Item("brakeZones", k);
-            t.brakeZones.push_back({Volume(brakes[k], where), Number(brakes[k], where, "targetSpeed", 60.0f, 1.0f, 1000.0f)});
+            t.brakeZones.push_back({Volume(brakes[k], where),
+                                    Number(brakes[k], where, "targetSpeed", 60.0f, 1.0f, 1000.0f)});
         }
         const json& nitro = List(j, "nitroTriggers", kMaxTriggers);
-        for (size_t k = 0; k < nitro.size(); ++k) t.nitroTriggers.push_back(Volume(nitro[k], Item("nitroTriggers", k)));
+        for (size_t k = 0; k < nitro.size(); ++k)
+            t.nitroTriggers.push_back(Volume(nitro[k], Item("nitroTriggers", k)));
         const json& pickups = List(j, "nitrousPickups", kMaxPickups);
         for (size_t k = 0; k < pickups.size(); ++k) {
             const std::string where = Item("nitrousPickups", k);
-            t.nitrousPickups.push_back({Position(pickups[k], where), Number(pickups[k], where, "amount", 35.0f, 0.0f, 1000.0f)});
+            t.nitrousPickups.push_back({Position(pickups[k], where),
+                                        Number(pickups[k], where, "amount", 35.0f, 0.0f, 1000.0f)});
         }
         if (const auto it = j.find("drift"); it != j.end()) {
             const json& d = *it;
@@ -196,8 +208,8 @@ std::optional<TrackData> ParseTrack(const std::string& text, const std::string& 
             drift.silverPoints = Number(d, "drift", "silverPoints", drift.silverPoints, 0.0f, 1e7f);
             drift.bronzePoints = Number(d, "drift", "bronzePoints", drift.bronzePoints, 0.0f, 1e7f);
             drift.timeLimit = Number(d, "drift", "timeLimit", drift.timeLimit, 0.0f, 3600.0f);
-            if (!(drift.goldPoints >= drift.silverPoints && drift.silverPoints >= drift.bronzePoints &&
-                  drift.bronzePoints > 0.0f))
+            if (!(drift.goldPoints >= drift.silverPoints &&
+                  drift.silverPoints >= drift.bronzePoints && drift.bronzePoints > 0.0f))
                 Fail("drift", "medals must fall from gold to silver to bronze, above 0");
             if (drift.timeLimit <= 0.0f) Fail("drift.timeLimit", "must be above 0");
             t.drift = drift;

@@ -70,13 +70,14 @@ struct TrackData {
     std::vector<TrackVolume> nitroTriggers;
     std::vector<TrackPickup> nitrousPickups;
     TrackSurfaces surfaces;
-    std::optional<TrackDrift> drift;  // the kit's tracks carry it; the career's do not
+    std::optional<TrackDrift> drift;             // the kit's tracks carry it; the career's do not
     std::optional<float> initialCheckpointTime;  // a checkpoint race's clock at the start
 };
 
 // Reads and checks a track file. On any problem returns nothing and sets `error` to a message
 // naming the file and what is wrong.
 std::optional<TrackData> LoadTrack(const std::string& path, std::string& error);
-std::optional<TrackData> ParseTrack(const std::string& json, const std::string& source, std::string& error);
+std::optional<TrackData> ParseTrack(const std::string& json, const std::string& source,
+                                    std::string& error);
 
 }  // namespace scenes

@@ -6,8 +6,8 @@
 
 #include "platform/render/MeshBuilder.h"
 #include "race/WaypointCircuit.h"
-#include "scenes/TrackData.h"
 #include "scenes/Terrain.h"
+#include "scenes/TrackData.h"
 
 namespace scenes {
 
@@ -30,9 +30,7 @@ const Vec4 kBarrierLight{0.80f, 0.80f, 0.78f, 1.0f};
 const Vec4 kBarrierDark{0.20f, 0.35f, 0.75f, 1.0f};
 const Vec4 kGrass{0.33f, 0.55f, 0.24f, 1.0f};
 
-Vec4 Shade(Vec4 c, float f) {
-    return Vec4(Vec3(c) * f, c.a);
-}
+Vec4 Shade(Vec4 c, float f) { return Vec4(Vec3(c) * f, c.a); }
 
 // A point of the track surface: `lateral` metres to the right of sample i, `height` up.
 Vec3 At(const CentreLine& line, size_t i, float lateral, float height) {
@@ -175,13 +173,9 @@ std::shared_ptr<engine::MeshData> BuildGroundMesh(const CentreLine& line, float 
     return BuildTerrainMesh(line, margin);
 }
 
-engine::Vec4 SkyHorizonColour() {
-    return {0.80f, 0.87f, 0.94f, 1.0f};
-}
+engine::Vec4 SkyHorizonColour() { return {0.80f, 0.87f, 0.94f, 1.0f}; }
 
-engine::Vec4 SkyZenithColour() {
-    return {0.30f, 0.52f, 0.86f, 1.0f};
-}
+engine::Vec4 SkyZenithColour() { return {0.30f, 0.52f, 0.86f, 1.0f}; }
 
 std::shared_ptr<engine::MeshData> BuildSkyMesh(float radius) {
     MeshBuilder b("Sky");
@@ -322,9 +316,7 @@ std::shared_ptr<engine::MeshData> BuildPropsMesh(const CentreLine& line,
 
 namespace {
 constexpr float kGantryHeight = 6.5f;
-float GantrySpan(const TrackProfile& p) {
-    return p.roadWidth + 2.0f * p.kerbWidth + 2.0f;
-}
+float GantrySpan(const TrackProfile& p) { return p.roadWidth + 2.0f * p.kerbWidth + 2.0f; }
 }  // namespace
 
 std::vector<SolidBox> GantryFrame(const TrackProfile& p) {

@@ -28,8 +28,8 @@ SceneObject& Element(SceneObject& parent, const std::string& name, const Box& bo
     return obj;
 }
 
-eui::Text& Label(SceneObject& parent, const std::string& name, const std::string& text, const Box& box,
-                 int fontSize, eui::TextAnchor align) {
+eui::Text& Label(SceneObject& parent, const std::string& name, const std::string& text,
+                 const Box& box, int fontSize, eui::TextAnchor align) {
     auto& t = Element(parent, name, box).AddComponent<eui::Text>(text);
     t.fontSize = fontSize;
     t.alignment = align;
@@ -46,8 +46,8 @@ eui::Image& Picture(SceneObject& parent, const std::string& name, const Box& box
     return img;
 }
 
-eui::Button& Button(SceneObject& parent, const std::string& name, const std::string& caption, const Box& box,
-                    std::function<void()> onClick) {
+eui::Button& Button(SceneObject& parent, const std::string& name, const std::string& caption,
+                    const Box& box, std::function<void()> onClick) {
     SceneObject& obj = Element(parent, name, box);
     obj.AddComponent<eui::Image>().color = eui::Color{0.15f, 0.15f, 0.2f, 0.9f};
     auto& button = obj.AddComponent<eui::Button>();

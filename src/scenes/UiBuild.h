@@ -28,12 +28,13 @@ SceneObject& Canvas(engine::Scene& scene, const std::string& name, int sortOrder
 // Fills the parent.
 SceneObject& Panel(SceneObject& parent, const std::string& name, bool active = true);
 SceneObject& Element(SceneObject& parent, const std::string& name, const Box& box);
-eui::Text& Label(SceneObject& parent, const std::string& name, const std::string& text, const Box& box,
-                 int fontSize = 24, eui::TextAnchor align = eui::TextAnchor::MiddleCenter);
+eui::Text& Label(SceneObject& parent, const std::string& name, const std::string& text,
+                 const Box& box, int fontSize = 24,
+                 eui::TextAnchor align = eui::TextAnchor::MiddleCenter);
 eui::Image& Picture(SceneObject& parent, const std::string& name, const Box& box, eui::Color color,
                     const std::string& sprite = "");
 // A button with a centred caption child named "Text".
-eui::Button& Button(SceneObject& parent, const std::string& name, const std::string& caption, const Box& box,
-                    std::function<void()> onClick = {});
+eui::Button& Button(SceneObject& parent, const std::string& name, const std::string& caption,
+                    const Box& box, std::function<void()> onClick = {});
 
 }  // namespace scenes::ui

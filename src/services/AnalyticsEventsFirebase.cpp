@@ -4,10 +4,8 @@
 #include "platform/runtime/Log.h"
 
 void AnalyticsEventsFirebase::Awake() {
-    if (!analyticsEventsFirebase)
-        analyticsEventsFirebase = this;
-    else
-        engine::Object::Destroy(&gameObject());
+    if (!analyticsEventsFirebase) analyticsEventsFirebase = this;
+    else engine::Object::Destroy(&gameObject());
     engine::Object::DontDestroyOnLoad(gameObject());
 }
 

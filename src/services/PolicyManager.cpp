@@ -15,9 +15,7 @@ void Show(const engine::Ref<engine::SceneObject>& obj, bool on) {
 }
 }  // namespace
 
-void PolicyManager::Start() {
-    Invoke(&PolicyManager::loadSplash, kBlankSeconds);
-}
+void PolicyManager::Start() { Invoke(&PolicyManager::loadSplash, kBlankSeconds); }
 
 void PolicyManager::loadSplash() {
     Show(SplashScreen, true);
@@ -45,9 +43,7 @@ void PolicyManager::Skip() {
     StartLoading();
 }
 
-void PolicyManager::VisiteSiteButton() {
-    engine::Application::OpenURL(PrivacyAddress);
-}
+void PolicyManager::VisiteSiteButton() { engine::Application::OpenURL(PrivacyAddress); }
 
 void PolicyManager::AcceptButton() {
     Prefs::SetInt(Keys::FirstInstallGame, 1);

@@ -2,10 +2,6 @@
 
 #include "platform/runtime/Engine.h"
 
-void SplashScreen::Start() {
-    Invoke(&SplashScreen::LoadGameScene, kSplashSeconds);
-}
+void SplashScreen::Start() { Invoke(&SplashScreen::LoadGameScene, kSplashSeconds); }
 
-void SplashScreen::LoadGameScene() {
-    engine::SceneManager::LoadScene(kMenuBuildIndex);
-}
+void SplashScreen::LoadGameScene() { engine::SceneManager::LoadScene(kMenuBuildIndex); }

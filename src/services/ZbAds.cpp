@@ -10,10 +10,8 @@ using engine::Ads;
 using engine::kDefaultPlacement;
 
 void ZbAds::Awake() {
-    if (!_ZbAds)
-        _ZbAds = this;
-    else
-        engine::Object::Destroy(&gameObject());
+    if (!_ZbAds) _ZbAds = this;
+    else engine::Object::Destroy(&gameObject());
     engine::Object::DontDestroyOnLoad(gameObject());
     if (_ZbAds.get() != this) return;
     // Pausing a race and the end of a race each show an interstitial.

@@ -6,16 +6,12 @@
 #include "services/ZbAds.h"
 
 void ZbAdsOld::Awake() {
-    if (!_zbAds)
-        _zbAds = this;
-    else
-        engine::Object::Destroy(&gameObject());
+    if (!_zbAds) _zbAds = this;
+    else engine::Object::Destroy(&gameObject());
     engine::Object::DontDestroyOnLoad(gameObject());
 }
 
-void ZbAdsOld::Start() {
-    engine::Screen::setSleepTimeout(engine::SleepTimeout::NeverSleep);
-}
+void ZbAdsOld::Start() { engine::Screen::setSleepTimeout(engine::SleepTimeout::NeverSleep); }
 
 void ZbAdsOld::ShowRewardedAd() {
     AdRewardEvents::failed.Raise();

@@ -40,7 +40,8 @@ LevelResult RaceLevel(const app::PlanStep& step) {
     std::vector<double> margins;
     int wins = 0;
     for (unsigned seed = 1; seed <= kSeeds; ++seed) {
-        const app::RaceRow row = app::RunRace({step.level, seed, "upgraded", step.bike, step.speed});
+        const app::RaceRow row =
+            app::RunRace({step.level, seed, "upgraded", step.bike, step.speed});
         if (!row.finished) ++out.unfinished;
         if (row.playerRank == 1) ++wins;
         margins.push_back(100.0 * (row.bestOpponentTime - row.playerTime) /
@@ -71,21 +72,24 @@ TEST_P(CareerReach, TheLevelIsWonAndNotHarderThanTheNext) {
     const LevelResult here = RaceLevel(plan[size_t(level)]);
     const LevelResult next = RaceLevel(plan[size_t(level + 1)]);
     EXPECT_EQ(here.unfinished, 0);
-    EXPECT_GE(here.winRate, kMinWinRate) << "level " << level << " on bike "
-                                         << plan[size_t(level)].bike << " at "
-                                         << plan[size_t(level)].speed << " km/h";
+    EXPECT_GE(here.winRate, kMinWinRate)
+        << "level " << level << " on bike " << plan[size_t(level)].bike << " at "
+        << plan[size_t(level)].speed << " km/h";
     if (level + 1 == 29) {
         EXPECT_EQ(next.unfinished, 0);
         EXPECT_GE(next.winRate, kMinWinRate) << "level 29";
     }
-    if (plan[size_t(level + 1)].fastestOpponent >= plan[size_t(level)].fastestOpponent)
+    if (plan[size_t(level + 1)].fastestOpponent >= plan[size_t(level)].fastestOpponent) {
         EXPECT_GE(here.medianMargin, next.medianMargin - kMarginTolerance)
-            << "level " << level << " wins by " << here.medianMargin << " %, level "
-            << level + 1 << " by " << next.medianMargin << " %";
+            << "level " << level << " wins by " << here.medianMargin << " %, level " << level + 1
+            << " by " << next.medianMargin << " %";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CareerReach, ::testing::Range(0, 29),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return "Level" + std::to_string(p.param);
+                         });
 
 TEST(CareerPlan, CoinsAddUpAndAreNeverSpentBeforeTheyAreEarned) {
     for (const auto strategy : {app::PlanStrategy::Upgraded, app::PlanStrategy::Stock}) {
@@ -118,7 +122,8 @@ TEST(BikeHandlingTest, StatsScaleTheRideAroundTheNeutralBar) {
     struct Case {
         int stat;
         float scale;
-    } cases[] = {{BikeHandling::kNeutralStat, 1.0f}, {60, 1.1f}, {0, 0.8f}, {-50, 0.8f}, {500, 1.4f}};
+    } cases[] = {
+        {BikeHandling::kNeutralStat, 1.0f}, {60, 1.1f}, {0, 0.8f}, {-50, 0.8f}, {500, 1.4f}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(BikeHandling::Scale(c.stat), c.scale) << c.stat;
 }
 

@@ -17,7 +17,8 @@ app::ParseResult Parse(std::vector<std::string> args) {
 }
 
 TEST(CommandLineTest, GoodArgumentsFillTheOptions) {
-    auto r = Parse({"--headless", "--scene", "GamePlay", "--frames", "120", "--seed", "7", "--data-dir", "/tmp"});
+    auto r = Parse({"--headless", "--scene", "GamePlay", "--frames", "120", "--seed", "7",
+                    "--data-dir", "/tmp"});
     ASSERT_FALSE(r.exitCode) << r.message;
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.scene, "GamePlay");
@@ -28,8 +29,9 @@ TEST(CommandLineTest, GoodArgumentsFillTheOptions) {
 
 TEST(CommandLineTest, BadArgumentsGiveOneLineAndExitCodeTwo) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"}, {"--frames", "x"}, {"--frames", "0"}, {"--frames"}, {"--seed", "-1"},
-        {"--data-dir", "/etc/hostname"}, {"stray"},
+        {"--bogus"},  {"--frames", "x"}, {"--frames", "0"},
+        {"--frames"}, {"--seed", "-1"},  {"--data-dir", "/etc/hostname"},
+        {"stray"},
     };
     for (const auto& args : bad) {
         auto r = Parse(args);
@@ -53,9 +55,17 @@ TEST(CommandLineTest, HelpAndVersionExitZero) {
 
 TEST(CommandLineTest, RefusesEmptyMissingAndUnboundedValues) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames", "18446744073709551616"}, {"--frames", "5184001"}, {"--frames", "-5"},
-        {"--level", ""}, {"--seed", ""}, {"--data-dir", ""}, {"--scene", ""}, {"--script", ""},
-        {"--scene", "--headless"}, {"--script", "--autoplay"}, {"--level", "30"},
+        {"--frames", "18446744073709551616"},
+        {"--frames", "5184001"},
+        {"--frames", "-5"},
+        {"--level", ""},
+        {"--seed", ""},
+        {"--data-dir", ""},
+        {"--scene", ""},
+        {"--script", ""},
+        {"--scene", "--headless"},
+        {"--script", "--autoplay"},
+        {"--level", "30"},
         {"--headless", "--screenshot", "out.png"},
     };
     for (const auto& args : bad) {
@@ -96,7 +106,10 @@ TEST(DataFolderTest, IsMadeOwnerOnlyWithItsParents) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     // A file in the way is reported, not replaced.
     const fs::path file = root / "file";
-    { std::FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        std::fclose(f);
+    }
     EXPECT_TRUE(app::PrepareDataFolder(file.string()).error);
     EXPECT_TRUE(fs::is_regular_file(file));
     fs::remove_all(root);
@@ -183,8 +196,9 @@ TEST(DataFolderTest, FollowsXdgDataHome) {
 namespace {
 
 TEST(CommandLineTest, KitTrackRaceOptionsAreCheckedAndNeedAKitTrack) {
-    auto good = Parse({"--headless", "--scene", "CanyonRun", "--race-type", "Drift", "--laps", "4", "--opponents", "0",
-                       "--difficulty", "Meduim", "--vehicle", "Ostrel", "--autoplay", "--until-race-end"});
+    auto good = Parse({"--headless", "--scene", "CanyonRun", "--race-type", "Drift", "--laps", "4",
+                       "--opponents", "0", "--difficulty", "Meduim", "--vehicle", "Ostrel",
+                       "--autoplay", "--until-race-end"});
     ASSERT_FALSE(good.exitCode) << good.message;
     EXPECT_EQ(good.options.raceType, "Drift");
     EXPECT_EQ(good.options.laps, 4);
@@ -228,8 +242,9 @@ TEST(CommandLineTest, ListsOfScenesAndVehicles) {
         last = index;
         seen.push_back(line);
     }
-    for (const char* expected : {"0 Splash", "1 MainMenuQuor", "2 GamePlay", "3 GamePlay2", "4 GamePlay3", "7 KitMenu",
-                                 "8 HarbourLoop", "9 CanyonRun", "10 PineValley"})
+    for (const char* expected :
+         {"0 Splash", "1 MainMenuQuor", "2 GamePlay", "3 GamePlay2", "4 GamePlay3", "7 KitMenu",
+          "8 HarbourLoop", "9 CanyonRun", "10 PineValley"})
         EXPECT_NE(std::find(seen.begin(), seen.end(), expected), seen.end()) << expected;
     auto vehicles = Parse({"--list-vehicles"});
     ASSERT_TRUE(vehicles.exitCode);

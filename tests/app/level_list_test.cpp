@@ -57,8 +57,10 @@ TEST_F(LevelListTest, PrintsAHeaderAndOneLinePerLevel) {
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 31) << r.out;
     EXPECT_EQ(r.out.rfind("level  scene        racers  laps  reward\n", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("\n0      GamePlay          3     1     500\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\n29     GamePlay          8     4    3000\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n0      GamePlay          3     1     500\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n29     GamePlay          8     4    3000\n"), std::string::npos)
+        << r.out;
 }
 
 TEST_F(LevelListTest, ADamagedLevelFileFailsWithItsError) {

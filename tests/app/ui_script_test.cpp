@@ -58,7 +58,8 @@ TEST(UiScriptTest, OnlyRegularFilesOfBoundedSizeAreRead) {
     const std::string bom = (dir / "bom").string();
     {
         std::ofstream out(bom);
-        out << "\xEF\xBB\xBF" "1.5 quit\n";
+        out << "\xEF\xBB\xBF"
+               "1.5 quit\n";
     }
     std::string error;
     auto script = app::UiScript::Load(bom, error);
@@ -74,13 +75,15 @@ TEST(UiScriptTest, StepsRunInTimeOrderAgainstTheScene) {
     auto& root = scene.CreateObject("Canvas");
     int presses = 0;
     std::string ended;
-    root.CreateChild("Play").AddComponent<engine::ui::Button>().onClick.AddListener([&] { ++presses; });
+    root.CreateChild("Play").AddComponent<engine::ui::Button>().onClick.AddListener(
+        [&] { ++presses; });
     root.CreateChild("Name").AddComponent<engine::ui::InputField>().onEndEdit.AddListener(
         [&](const std::string& t) { ended = t; });
     std::string error;
-    auto script = app::UiScript::Parse("2 quit\n0.5 type Canvas/Name Ana Lee\n0.6 endedit Canvas/Name\n"
-                                       "0.2 press Canvas/Play\n0.3 press Canvas/Missing\n",
-                                       "s", error);
+    auto script = app::UiScript::Parse(
+        "2 quit\n0.5 type Canvas/Name Ana Lee\n0.6 endedit Canvas/Name\n"
+        "0.2 press Canvas/Play\n0.3 press Canvas/Missing\n",
+        "s", error);
     ASSERT_TRUE(script) << error;
     engine::LogCapture log;
     bool quit = false;

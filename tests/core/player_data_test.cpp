@@ -46,7 +46,7 @@ TEST_F(PlayerDataTest, CacheIsRefreshedOnlyByLoadAndAdd) {
     PlayerData::LoadCurrency();
     EXPECT_EQ(PlayerData::currency, 300);
     store->SetInt(Keys::TotalCoins, 1000);  // the career menu writes behind the kit's back
-    PlayerData::DeductCurrency(100);         // works on the stale cache
+    PlayerData::DeductCurrency(100);        // works on the stale cache
     EXPECT_EQ(PlayerData::currency, 200);
     EXPECT_EQ(store->GetInt(Keys::TotalCoins), 200);
     store->SetInt(Keys::TotalCoins, 1000);

@@ -103,8 +103,9 @@ TEST_F(FreeRideFlow, FromTheCareerStartScreenToARideOnLevel3AndBack) {
     Seconds(0.1);
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(Controller().RiddenBike()->name(), "Bike2");
-    EXPECT_LT(glm::distance(Controller().RiddenBike()->transform().position(), level.start.position),
-              1.0f);
+    EXPECT_LT(
+        glm::distance(Controller().RiddenBike()->transform().position(), level.start.position),
+        1.0f);
     const Vec3 before = Controller().RiddenBike()->transform().position();
     Controller().RiddenBike()->GetComponent<FreeRideAutopilot>()->Engage();
     Seconds(1.0);

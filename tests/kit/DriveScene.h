@@ -70,9 +70,7 @@ protected:
         Surface(*scene, "Road", -20.0f, 20.0f, -100.0f, 2000.0f, 0.0f);
         Surface(*scene, "Grass", -3000.0f, 3000.0f, -3000.0f, 3000.0f, -0.05f, kPenaltySurfaceTag);
     }
-    ~DriveTest() override {
-        Log::SetEchoToStderr(true);
-    }
+    ~DriveTest() override { Log::SetEchoToStderr(true); }
 
     SceneObject& Vehicle(Kind kind, Vec3 position, float yaw = 0.0f,
                          const std::string& name = "Racer") {

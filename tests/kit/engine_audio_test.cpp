@@ -47,11 +47,13 @@ TEST_F(EngineAudioTest, PitchFollowsTheShareOfTopSpeed) {
     struct Case {
         float speed, share;
     };
-    for (Case c : {Case{100.0f, 0.5f}, Case{200.0f, 1.0f}, Case{-50.0f, 0.25f}, Case{400.0f, 1.0f}}) {
+    for (Case c :
+         {Case{100.0f, 0.5f}, Case{200.0f, 1.0f}, Case{-50.0f, 0.25f}, Case{400.0f, 1.0f}}) {
         car.currentSpeed = c.speed;
         RunFor(2.0f);
         EXPECT_NEAR(sound.SpeedShare(), c.share, 1e-5f) << c.speed;
-        EXPECT_NEAR(src->pitch, sound.idlePitch + (sound.maxPitch - sound.idlePitch) * c.share, 1e-2f)
+        EXPECT_NEAR(src->pitch, sound.idlePitch + (sound.maxPitch - sound.idlePitch) * c.share,
+                    1e-2f)
             << c.speed;
     }
     // The voice the mixer hears plays at that pitch.

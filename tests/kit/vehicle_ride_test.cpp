@@ -9,9 +9,7 @@ using namespace drive_test;
 
 namespace {
 
-float Heading(const SceneObject& v) {
-    return math::EulerAngles(v.transform().rotation()).y;
-}
+float Heading(const SceneObject& v) { return math::EulerAngles(v.transform().rotation()).y; }
 
 TEST_F(DriveTest, FullThrottleSettlesAtTheTopSpeedInTheControllersUnit) {
     struct Case {

@@ -21,12 +21,14 @@ TEST(VehicleWheels, SpinWithTheRollAndSteerAtTheFront) {
     wheels.radius = 0.5f;
     wheels.wheels = {{Ref<SceneObject>(&front), true}, {Ref<SceneObject>(&rear), false}};
     controller.speedUnit = Kestrix::SpeedUnit::KPH;
-    controller.currentSpeed = 3.6f * 0.5f * glm::radians(90.0f);  // km/h for a quarter turn a second
+    controller.currentSpeed =
+        3.6f * 0.5f * glm::radians(90.0f);  // km/h for a quarter turn a second
     controller.steerInput = 1.0f;
     for (int k = 0; k < 30; ++k) eng.Tick(1.0f / 60.0f);
     EXPECT_NEAR(wheels.spinAngle, 45.0f, 1.0f);
     const Vec3 rearAxle = rear.transform().localRotation() * Vec3(1, 0, 0);
-    EXPECT_NEAR(rearAxle.x, 1.0f, 1e-4f) << "the rear wheel spins about its axle and does not steer";
+    EXPECT_NEAR(rearAxle.x, 1.0f, 1e-4f)
+        << "the rear wheel spins about its axle and does not steer";
     const Vec3 frontAxle = front.transform().localRotation() * Vec3(1, 0, 0);
     EXPECT_NEAR(glm::degrees(std::atan2(-frontAxle.z, frontAxle.x)), wheels.maxSteerAngle, 0.5f);
 }

@@ -88,7 +88,9 @@ protected:
     void Tick(int frames) {
         for (int k = 0; k < frames; ++k) eng->Tick(1.0f / 60.0f);
     }
-    void Press(const std::string& path) { ASSERT_TRUE(ui.Press("KitCanvas/" + path)) << ui.lastError(); }
+    void Press(const std::string& path) {
+        ASSERT_TRUE(ui.Press("KitCanvas/" + path)) << ui.lastError();
+    }
     std::string Text(const std::string& path) { return ui.Text("KitCanvas/" + path); }
     bool Shown(const std::string& path) { return ui.IsActive("KitCanvas/" + path); }
     void Escape() {
@@ -98,7 +100,8 @@ protected:
     // The paint (or rim finish) vehicle v wears, as the offer's list position; -1 for another.
     int Paint(size_t v, bool rim = false) const {
         const auto& vehicle = menu->menuVehicles[v];
-        const engine::TextureRef worn = (rim ? vehicle.VehicleRims : vehicle.vehicleBody)->mainTexture;
+        const engine::TextureRef worn =
+            (rim ? vehicle.VehicleRims : vehicle.vehicleBody)->mainTexture;
         const auto& offers = rim ? menu->rims : menu->bodyColors;
         for (size_t k = 0; k < offers.size(); ++k)
             if (offers[k].visualUpgrade[v].texture == worn) return int(k);

@@ -37,13 +37,13 @@ TEST_F(KitRaceTest, TheOptionCursorsBelongToTheScreenNotToTheTrack) {
         int times;
         const char* shown;
     } steps[] = {
-        {"Difficulty", "Plus", 1, "Easy"},      // cursor 2, whatever the track showed ("Meduim")
-        {"Difficulty", "Plus", 1, "Meduim"},    // 3
-        {"Difficulty", "Plus", 2, "Hard"},      // 4, then held at 4
-        {"Difficulty", "Minus", 5, "Custom"},   // 1
-        {"RaceType", "Minus", 1, "Circuit"},    // held at 1
-        {"RaceType", "Plus", 1, "LapKnockout"}, // 2
-        {"RaceType", "Plus", 9, "Drift"},       // held at 7
+        {"Difficulty", "Plus", 1, "Easy"},       // cursor 2, whatever the track showed ("Meduim")
+        {"Difficulty", "Plus", 1, "Meduim"},     // 3
+        {"Difficulty", "Plus", 2, "Hard"},       // 4, then held at 4
+        {"Difficulty", "Minus", 5, "Custom"},    // 1
+        {"RaceType", "Minus", 1, "Circuit"},     // held at 1
+        {"RaceType", "Plus", 1, "LapKnockout"},  // 2
+        {"RaceType", "Plus", 9, "Drift"},        // held at 7
     };
     for (const auto& s : steps) {
         Step(s.row, s.button, s.times);

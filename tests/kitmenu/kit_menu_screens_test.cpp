@@ -207,7 +207,8 @@ protected:
     engine::Vec2 VehicleOnScreen() const {
         const engine::Vec2 screen(float(engine::Screen::width()), float(engine::Screen::height()));
         const engine::Vec3 p = engine::Camera::main()->WorldToScreenPoint(
-            menu->menuVehicles[0].vehicle->transform().position() + engine::Vec3(0, 0.6f, 0), screen);
+            menu->menuVehicles[0].vehicle->transform().position() + engine::Vec3(0, 0.6f, 0),
+            screen);
         return engine::Vec2(p.x, p.y);
     }
 };

@@ -1,7 +1,7 @@
 // The kit front end's settings screen, and checking the kit content file.
-#include "KitMenuFixture.h"
 #include <fstream>
 #include <sstream>
+#include "KitMenuFixture.h"
 
 #include "platform/runtime/Paths.h"
 
@@ -11,7 +11,8 @@ namespace {
 class KitSettingsTest : public KitMenuTest {
 protected:
     engine::ui::Toggle& Toggle(const char* name) {
-        return *ui.Find(std::string("KitCanvas/Settings/") + name)->GetComponent<engine::ui::Toggle>();
+        return *ui.Find(std::string("KitCanvas/Settings/") + name)
+                    ->GetComponent<engine::ui::Toggle>();
     }
 };
 
@@ -25,7 +26,8 @@ TEST_F(KitSettingsTest, AFreshInstallShowsTheDefaultsAndStoresOnlyTheEnginesQual
     EXPECT_FALSE(Toggle("AutoAccel").isOn());
     // The drop-down starts on its first entry, the engine on "High": wiring stores the level.
     EXPECT_EQ(store->GetInt(Keys::GraphicLevel, -1), 3);
-    for (auto key : {Keys::MasterVolume, Keys::PlayerName, Keys::MobileControlType, Keys::AutoAcceleration})
+    for (auto key :
+         {Keys::MasterVolume, Keys::PlayerName, Keys::MobileControlType, Keys::AutoAcceleration})
         EXPECT_FALSE(store->HasKey(key)) << key;
 }
 
@@ -142,7 +144,8 @@ TEST(KitContent, TheShippedFileHoldsTheKitsVehiclesTracksAndOffersWithoutProblem
     EXPECT_GE(c.rims.size(), 2u);
 }
 
-std::string KitFile(const std::string& vehicles, const std::string& tracks, const std::string& colours) {
+std::string KitFile(const std::string& vehicles, const std::string& tracks,
+                    const std::string& colours) {
     return R"({"vehicles": [)" + vehicles + R"(], "tracks": [)" + tracks + R"(], "colours": [)" +
            colours + R"(], "rims": []})";
 }
@@ -178,7 +181,8 @@ TEST(KitContent, ABadEntryIsLeftOutWithOneErrorAndTheRestIsKept) {
         {"an unknown race type",
          KitFile(kCar, With(kTrack, R"("raceType": "Circuit")", R"("raceType": "Derby")"), ""),
          "'raceType' Derby", 1, 0, 0},
-        {"a misspelt field", KitFile(kCar, With(kTrack, R"("laps")", R"("lapz")"), ""), "'laps'", 1, 0, 0},
+        {"a misspelt field", KitFile(kCar, With(kTrack, R"("laps")", R"("lapz")"), ""), "'laps'", 1,
+         0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

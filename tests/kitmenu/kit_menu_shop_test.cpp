@@ -64,8 +64,9 @@ TEST_F(KitShopTest, ABalanceEqualToThePriceIsEnoughAndOneCoinLessIsNot) {
         const char* title;
         const char* text;
         bool cancelShown;
-    } cases[] = {{999, "NOT ENOUGH CURRENCY", "You do not have enough currency to buy this vehicle", false},
-                 {1000, "CONFIRM ACTION", "Do you really want to purchase this vehicle?", true}};
+    } cases[] = {
+        {999, "NOT ENOUGH CURRENCY", "You do not have enough currency to buy this vehicle", false},
+        {1000, "CONFIRM ACTION", "Do you really want to purchase this vehicle?", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.coins);
         store->SetInt(Keys::TotalCoins, c.coins);
@@ -185,7 +186,8 @@ TEST_F(KitShopTest, EmptyListsLeaveNothingToIndex) {
     store->SetInt(Keys::SelectedVehicle, 1);
     store->SetInt(Keys::TotalCoins, 50);
     Open();
-    for (const char* screen : {"Main/ShowroomButton", "NextArrow", "PrevArrow", "Showroom/BuyButton"})
+    for (const char* screen :
+         {"Main/ShowroomButton", "NextArrow", "PrevArrow", "Showroom/BuyButton"})
         ui.Press(std::string("KitCanvas/") + screen);
     menu->Customize();
     menu->SelectColor(0);

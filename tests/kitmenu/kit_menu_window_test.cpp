@@ -4,8 +4,8 @@
 // launches the race.
 #include <gtest/gtest.h>
 
-#include "LsanSuppressions.h"
 #include <unistd.h>
+#include "LsanSuppressions.h"
 
 #include <array>
 #include <cstdio>
@@ -33,7 +33,8 @@ protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run)";
-        binary_ = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src" / "redline";
+        binary_ =
+            fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src" / "redline";
         if (!fs::exists(binary_)) GTEST_SKIP() << "game binary not built: " << binary_;
         dir_ = fs::temp_directory_path() / ("redline-kit-window-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
@@ -54,8 +55,9 @@ protected:
         std::ofstream(file) << script;
         // The GL driver's own leaks are left alone in a sanitizer build of the game.
         const fs::path supp = REDLINE_LSAN_SUPPRESSIONS_FILE;
-        const std::string command = "LSAN_OPTIONS=\"suppressions=" + supp.string() + "\" '" + binary_.string() +
-                                    "' --data-dir '" + dir_.string() + "' --scene MainMenuQuor --window 1280x720 --script '" +
+        const std::string command = "LSAN_OPTIONS=\"suppressions=" + supp.string() + "\" '" +
+                                    binary_.string() + "' --data-dir '" + dir_.string() +
+                                    "' --scene MainMenuQuor --window 1280x720 --script '" +
                                     file.string() + "' " + args + " 2>&1";
         RunResult r;
         FILE* pipe = ::popen(command.c_str(), "r");
@@ -79,8 +81,8 @@ int PaintPixels(const engine::PixelImage& img, float r, float g, float b) {
             const float sum = float(p[0]) + float(p[1]) + float(p[2]) + 1.0f;
             const float want = r + g + b;
             if (sum < 40.0f) continue;
-            if (std::abs(p[0] / sum - r / want) < 0.06f && std::abs(p[1] / sum - g / want) < 0.06f &&
-                std::abs(p[2] / sum - b / want) < 0.06f)
+            if (std::abs(p[0] / sum - r / want) < 0.06f &&
+                std::abs(p[1] / sum - g / want) < 0.06f && std::abs(p[2] / sum - b / want) < 0.06f)
                 ++n;
         }
     return n;
@@ -88,21 +90,22 @@ int PaintPixels(const engine::PixelImage& img, float r, float g, float b) {
 
 TEST_F(KitMenuWindow, TheShowroomShowsTheBoughtCarInItsNewPaintAndTheRaceLaunches) {
     const fs::path shot = dir_ / "showroom.png";
-    const RunResult shop = Run(
-        "0.5 press MenuCanvas/Start/RaceKitButton\n"
-        "1.0 press KitCanvas/Main/ShowroomButton\n"
-        "1.3 press KitCanvas/NextArrow\n"
-        "1.6 press KitCanvas/Showroom/BuyButton\n"
-        "1.9 press KitCanvas/Prompt/Window/AcceptButton\n"
-        "2.2 press KitCanvas/Showroom/CustomizeButton\n"
-        "2.5 press KitCanvas/Customize/Offers/Colours/Colour3\n"
-        "2.8 press KitCanvas/Customize/Offers/Rims/Rim2\n"
-        "3.1 press KitCanvas/Customize/BuyButton\n"
-        "3.4 press KitCanvas/Prompt/Window/AcceptButton\n"
-        "4.5 quit\n",
-        "--screenshot '" + shot.string() + "'");
+    const RunResult shop =
+        Run("0.5 press MenuCanvas/Start/RaceKitButton\n"
+            "1.0 press KitCanvas/Main/ShowroomButton\n"
+            "1.3 press KitCanvas/NextArrow\n"
+            "1.6 press KitCanvas/Showroom/BuyButton\n"
+            "1.9 press KitCanvas/Prompt/Window/AcceptButton\n"
+            "2.2 press KitCanvas/Showroom/CustomizeButton\n"
+            "2.5 press KitCanvas/Customize/Offers/Colours/Colour3\n"
+            "2.8 press KitCanvas/Customize/Offers/Rims/Rim2\n"
+            "3.1 press KitCanvas/Customize/BuyButton\n"
+            "3.4 press KitCanvas/Prompt/Window/AcceptButton\n"
+            "4.5 quit\n",
+            "--screenshot '" + shot.string() + "'");
     ASSERT_EQ(shop.exitCode, 0) << shop.output;
-    EXPECT_EQ(shop.output.find("UI: "), std::string::npos) << "a press was refused:\n" << shop.output;
+    EXPECT_EQ(shop.output.find("UI: "), std::string::npos) << "a press was refused:\n"
+                                                           << shop.output;
     const engine::PixelImage img = engine::ReadImageFile(shot.string());
     ASSERT_EQ(img.width, 1280) << shop.output;
     ASSERT_EQ(img.height, 720);
@@ -116,20 +119,22 @@ TEST_F(KitMenuWindow, TheShowroomShowsTheBoughtCarInItsNewPaintAndTheRaceLaunche
         EXPECT_EQ(store->GetInt(Keys::Unlocked("Ostrel")), 1);
     }
 
-    const RunResult race = Run(
-        "0.5 press MenuCanvas/Start/RaceKitButton\n"
-        "1.0 press KitCanvas/Main/ShowroomButton\n"
-        "1.2 press KitCanvas/NextArrow\n"
-        "1.4 press KitCanvas/Showroom/SelectButton\n"
-        "1.6 press KitCanvas/Main/RaceButton\n"
-        "1.8 press KitCanvas/Tracks/Laps/Minus\n"
-        "2.0 press KitCanvas/Tracks/Difficulty/Plus\n"
-        "2.2 press KitCanvas/Tracks/RaceButton\n"
-        "3.5 quit\n",
-        "--screenshot '" + (dir_ / "launch.png").string() + "'");
+    const RunResult race =
+        Run("0.5 press MenuCanvas/Start/RaceKitButton\n"
+            "1.0 press KitCanvas/Main/ShowroomButton\n"
+            "1.2 press KitCanvas/NextArrow\n"
+            "1.4 press KitCanvas/Showroom/SelectButton\n"
+            "1.6 press KitCanvas/Main/RaceButton\n"
+            "1.8 press KitCanvas/Tracks/Laps/Minus\n"
+            "2.0 press KitCanvas/Tracks/Difficulty/Plus\n"
+            "2.2 press KitCanvas/Tracks/RaceButton\n"
+            "3.5 quit\n",
+            "--screenshot '" + (dir_ / "launch.png").string() + "'");
     ASSERT_EQ(race.exitCode, 0) << race.output;
-    EXPECT_EQ(race.output.find("KITMENU: "), std::string::npos) << "the track did not load:\n" << race.output;
-    EXPECT_EQ(race.output.find("UI: "), std::string::npos) << "a press was refused:\n" << race.output;
+    EXPECT_EQ(race.output.find("KITMENU: "), std::string::npos) << "the track did not load:\n"
+                                                                << race.output;
+    EXPECT_EQ(race.output.find("UI: "), std::string::npos) << "a press was refused:\n"
+                                                           << race.output;
     auto store = engine::PreferenceStore::Open((dir_ / "preferences.sqlite").string());
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->GetInt(Keys::SelectedVehicle, -1), 1);

@@ -141,7 +141,8 @@ TEST_F(CareerMapTest, AStoredLevelOutsideTheCareerIsClampedWithAWarning) {
         int stored;
         int used;
     };
-    for (const Case c : {Case{-1, 0}, Case{-2147483647 - 1, 0}, Case{31, 29}, Case{2147483647, 29}}) {
+    for (const Case c :
+         {Case{-1, 0}, Case{-2147483647 - 1, 0}, Case{31, 29}, Case{2147483647, 29}}) {
         store->SetInt(Keys::UnlockedLevel, c.stored);
         LogCapture log;
         Open();

@@ -107,7 +107,8 @@ TEST_F(CareerRoundTripTest, EachBikeWearsTheSamePaintInTheGarageTheRiderScreenAn
         SceneObject* player = engine.FindWithTag("Player");
         ASSERT_NE(player, nullptr);
         ASSERT_TRUE(player->Find("Body")) << player->name();
-        auto* body = player->Find("Body") ? player->Find("Body")->GetComponent<Renderer>() : nullptr;
+        auto* body =
+            player->Find("Body") ? player->Find("Body")->GetComponent<Renderer>() : nullptr;
         ASSERT_TRUE(body && !body->sharedMaterials().empty());
         EXPECT_EQ(body->sharedMaterials()[0]->color, table) << bikes[size_t(k)].name;
         // Never upgraded, it rides at the table's speed the garage shows.
@@ -131,7 +132,8 @@ TEST_F(CareerRoundTripTest, MenuAfterARaceOpensTheLevelMap) {
     ASSERT_TRUE(engine.LoadNow(SceneForLevel(0)));
     auto* race = Kestrix::RaceManager::instance.get();
     ASSERT_NE(race, nullptr);
-    for (int i = 0; i < 60 * 20 && race->live._raceState != Kestrix::RaceState::Racing; ++i) Frames(1);
+    for (int i = 0; i < 60 * 20 && race->live._raceState != Kestrix::RaceState::Racing; ++i)
+        Frames(1);
     race->PauseRace();
     Frames(1);
     ASSERT_TRUE(ui.Press("RaceCanvas/PausePanel/ExitButton")) << ui.lastError();

@@ -21,7 +21,6 @@ namespace {
 
 class CharacterTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
-
     Ref<SceneObject> Flag(SceneObject& parent, const std::string& name, bool active) {
         SceneObject& o = parent.CreateChild(name);
         o.SetActive(active);

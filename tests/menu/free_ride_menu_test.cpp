@@ -189,8 +189,11 @@ TEST_F(FreeRideMenu, ShowingABikeShowsItAloneWithItsLockState) {
         const char* status;
         bool locked;
     };
-    const Case cases[] = {
-        {1, "UnLock", false}, {2, "Lock", true}, {3, "Lock", true}, {4, "Lock", true}, {5, "Lock", true}};
+    const Case cases[] = {{1, "UnLock", false},
+                          {2, "Lock", true},
+                          {3, "Lock", true},
+                          {4, "Lock", true},
+                          {5, "Lock", true}};
     Open();
     Press("MainMenuCanvas/ShowroomButton");
     for (const Case& c : cases) {
@@ -259,7 +262,8 @@ TEST_F(FreeRideMenu, AnUpgradeRaisesTheBikeOnShowAloneUpToItsThreeLevels) {
             EXPECT_TRUE(Self("BikeUpgradeCanvas/Bike" + std::to_string(bike) + "Preview" +
                              std::to_string(level)));
             EXPECT_TRUE(Self("BikeUpgradeCanvas/Bike" + std::to_string(bike) + "Model"));
-            EXPECT_FALSE(Self("BikeUpgradeCanvas/Bike" + std::to_string(bike == 1 ? 2 : 1) + "Model"));
+            EXPECT_FALSE(
+                Self("BikeUpgradeCanvas/Bike" + std::to_string(bike == 1 ? 2 : 1) + "Model"));
             Menu().ConfirmUpgradeBike();
             EXPECT_EQ(Menu().LevelCount(bike), level);
             for (int other = 1; other <= 5; ++other)

@@ -27,7 +27,6 @@ struct BikeSpec {
 
 class GarageTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
-
     template <class T>
     T& Make(SceneObject& parent, const std::string& name) {
         return parent.CreateChild(name).AddComponent<T>();

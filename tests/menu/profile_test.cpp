@@ -40,15 +40,19 @@ protected:
             auto& profilePanel = obj.CreateChild("ProfilePnl");
             profilePanel.SetActive(false);
             p.ProfilePnl = Ref<SceneObject>(&profilePanel);
-            p.NameInput = Ref<ui::InputField>(&profilePanel.CreateChild("NameInput").AddComponent<ui::InputField>());
+            p.NameInput = Ref<ui::InputField>(
+                &profilePanel.CreateChild("NameInput").AddComponent<ui::InputField>());
             auto& reward = obj.CreateChild("SignUpRewardPnl");
             reward.SetActive(false);
             p.SignUpRewardPnl = Ref<SceneObject>(&reward);
             for (int k = 0; k < 3; ++k) {
-                p.CoinsText.emplace_back(&obj.CreateChild("Coins" + std::to_string(k)).AddComponent<ui::Text>("x"));
-                p.PlayerNameText.emplace_back(&obj.CreateChild("Name" + std::to_string(k)).AddComponent<ui::Text>("scene"));
+                p.CoinsText.emplace_back(
+                    &obj.CreateChild("Coins" + std::to_string(k)).AddComponent<ui::Text>("x"));
+                p.PlayerNameText.emplace_back(
+                    &obj.CreateChild("Name" + std::to_string(k)).AddComponent<ui::Text>("scene"));
             }
-            p.TotalAvatarImages.emplace_back(&obj.CreateChild("Avatar").AddComponent<ui::Image>("scene-avatar"));
+            p.TotalAvatarImages.emplace_back(
+                &obj.CreateChild("Avatar").AddComponent<ui::Image>("scene-avatar"));
             p.AvatarSprites = {"avatar0", "avatar1", "avatar2", "avatar3"};
         });
         engine.LoadNow("MainMenuQuor");

@@ -20,7 +20,6 @@ namespace {
 
 class StoreManagerTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
-
     // The menu scene with its ad controller and store screen, networks set up as given.
     void Open(const AdSetup& setup, bool withAdController = true) {
         ServiceSandbox::Write(box.AssetConfig("ads.json"), setup.Json());

@@ -25,8 +25,10 @@ void WithGarage(const std::function<void(GarageManager&, PlayerProfileHandler&)>
 }
 
 void Report(const storetest::FaultFigures& f, const char* name) {
-    std::printf("%s: %d write points failed (write %d, sync %d, truncate %d, lock %d), %d runs, %d survived\n",
-                name, f.writePoints, f.perOp[0], f.perOp[1], f.perOp[2], f.perOp[3], f.runs, f.survived);
+    std::printf(
+        "%s: %d write points failed (write %d, sync %d, truncate %d, lock %d), %d runs, %d "
+        "survived\n",
+        name, f.writePoints, f.perOp[0], f.perOp[1], f.perOp[2], f.perOp[3], f.runs, f.survived);
     EXPECT_GT(f.writePoints, 0) << name << " made no file operations to fail";
     EXPECT_EQ(f.survived, f.runs) << name;
 }
@@ -43,9 +45,12 @@ TEST(WriteFaultsTest, APurchaseIsWholeOrNoneAtEveryFailedWrite) {
         WithGarage([&](GarageManager& garage, PlayerProfileHandler& profile) {
             LogCapture log;
             garage.UnlockBike();
-            const bool refused = log.Contains("GARAGE: the purchase of bike 0 could not be saved; no coins were spent");
-            const bool bought = profile.TotalCoins == 2500 && garage.bikeAttributes[0].LockedStatus == 1;
-            EXPECT_NE(refused, bought) << "the garage must either show the purchase or say it failed";
+            const bool refused = log.Contains(
+                "GARAGE: the purchase of bike 0 could not be saved; no coins were spent");
+            const bool bought =
+                profile.TotalCoins == 2500 && garage.bikeAttributes[0].LockedStatus == 1;
+            EXPECT_NE(refused, bought)
+                << "the garage must either show the purchase or say it failed";
             saved = bought && !refused;
         });
         return saved;
@@ -73,8 +78,10 @@ TEST(WriteFaultsTest, AnUpgradeIsWholeOrNoneAtEveryFailedWrite) {
         WithGarage([&](GarageManager& garage, PlayerProfileHandler& profile) {
             LogCapture log;
             garage.SpeedUpgrade();
-            const bool refused = log.Contains("GARAGE: the speed upgrade of bike 0 could not be saved; no coins were spent");
-            const bool done = profile.TotalCoins == 4750 && garage.bikeAttributes[0].SpeedLevel == 2 &&
+            const bool refused = log.Contains(
+                "GARAGE: the speed upgrade of bike 0 could not be saved; no coins were spent");
+            const bool done = profile.TotalCoins == 4750 &&
+                              garage.bikeAttributes[0].SpeedLevel == 2 &&
                               garage.bikeAttributes[0].SpeedValue == 153;
             EXPECT_NE(refused, done) << "the garage must either show the upgrade or say it failed";
             saved = done && !refused;

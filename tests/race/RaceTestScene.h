@@ -5,16 +5,16 @@
 #include <memory>
 #include <string>
 
-#include "platform/runtime/SceneObject.h"
 #include "career/RaceStartupScript.h"
 #include "kit/PlayerControl.h"
 #include "kit/VehicleController.h"
 #include "platform/audio/AudioListener.h"
-#include "platform/physics/Physics.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/SceneObject.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -66,7 +66,8 @@ struct RaceSceneOptions {
 
 inline void RegisterVehicles() {
     for (int i = 1; i <= 5; ++i)
-        Resources::RegisterTemplate("PlayerVehicles/" + std::to_string(i), RacerTemplate("Bike" + std::to_string(i), true));
+        Resources::RegisterTemplate("PlayerVehicles/" + std::to_string(i),
+                                    RacerTemplate("Bike" + std::to_string(i), true));
 }
 
 // Builds the scene into `scene` (the scene is not live yet).
@@ -76,13 +77,15 @@ inline void BuildRaceScene(Scene& scene, const RaceSceneOptions& o = {}) {
     for (int k = 0; k < o.nodes; ++k) {
         const float a = 2.0f * 3.14159265f * float(k) / float(o.nodes);
         auto& node = path.CreateChild("Node" + std::to_string(k));
-        node.transform().setPosition(Vec3(o.radius * std::sin(a), 0, o.radius * std::cos(a) - o.radius));
+        node.transform().setPosition(
+            Vec3(o.radius * std::sin(a), 0, o.radius * std::cos(a) - o.radius));
         circuit.waypointList.items.emplace_back(&node);
     }
     auto& grid = scene.CreateObject("Grid");
     for (int k = 0; k < o.gridSlots; ++k) {
         auto& slot = grid.CreateChild("Slot" + std::to_string(k));
-        slot.transform().setPosition(Vec3(k % 2 == 0 ? -2.0f : 2.0f, 0, -4.0f * float(k / 2) - 2.0f));
+        slot.transform().setPosition(
+            Vec3(k % 2 == 0 ? -2.0f : 2.0f, 0, -4.0f * float(k / 2) - 2.0f));
     }
     auto& finish = scene.CreateObject("FinishLine");
     finish.setTag("FinishLine");
@@ -101,7 +104,8 @@ inline void BuildRaceScene(Scene& scene, const RaceSceneOptions& o = {}) {
     race.settings.pathContainer = Ref<SceneObject>(&path);
     race.settings.spawnpointContainer = Ref<SceneObject>(&grid);
     race.settings.playerCar = RacerTemplate("SceneBike", true);
-    for (int k = 0; k < o.opponentTemplates; ++k) race.settings.opponentCars.push_back(RacerTemplate("Rival" + std::to_string(k), false));
+    for (int k = 0; k < o.opponentTemplates; ++k)
+        race.settings.opponentCars.push_back(RacerTemplate("Rival" + std::to_string(k), false));
     race.settings.raceRewards = {{500, "", ""}, {200, "", ""}};
     manager.AddComponent<Kestrix::DataLoader>();
     manager.AddComponent<Kestrix::RankManager>();
@@ -164,7 +168,6 @@ public:
         SceneObject* p = engine.FindWithTag("Player");
         return p ? p->GetComponent<Kestrix::Statistics>() : nullptr;
     }
-
 };
 
 }  // namespace racetest

@@ -62,11 +62,17 @@ TEST(FreeRideLevels, AnUnusableFileIsRefusedWithItsReason) {
         {"no start", [](json& j) { j.erase("start"); }, "TRACK: lvl.json: has no start placement"},
         {"start without position", [](json& j) { j["start"].erase("position"); },
          "TRACK: lvl.json: the start placement needs a position [x, y, z]"},
-        {"start position of two", [](json& j) { j["start"]["position"] = {1, 2}; },
+        {"start position of two",
+         [](json& j) {
+             j["start"]["position"] = {1, 2};
+         },
          "TRACK: lvl.json: the start placement needs a position [x, y, z]"},
         {"start yaw text", [](json& j) { j["start"]["yaw"] = "north"; },
          "TRACK: lvl.json: the start placement's yaw is not a number"},
-        {"too few nodes", [](json& j) { j["nodes"] = json::array({{0, 0, 0}}); },
+        {"too few nodes",
+         [](json& j) {
+             j["nodes"] = json::array({{0, 0, 0}});
+         },
          "TRACK: lvl.json: 'nodes' needs at least 4 path nodes"},
     };
     for (const Case& c : cases) {

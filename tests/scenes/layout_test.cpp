@@ -37,7 +37,7 @@ namespace {
 struct WindowSize {
     int w, h;
 };
-constexpr WindowSize kSizes[] = {{800, 600},   {1024, 768},  {1280, 800}, {1440, 900},
+constexpr WindowSize kSizes[] = {{800, 600},   {1024, 768},  {1280, 800},  {1440, 900},
                                  {1280, 720},  {1920, 1080}, {2560, 1440}, {2560, 1080},
                                  {1680, 1050}, {1366, 768}};
 
@@ -133,7 +133,8 @@ TEST_F(LayoutTest, EveryCareerMenuScreenAndSheetFitsEveryWindow) {
     ASSERT_TRUE(engine.LoadNow(scenes::kCareerMenuScene));
     Frames(3);
     QuorMenu& menu = *engine.Find("QuorMenu")->GetComponent<QuorMenu>();
-    const char* names[] = {"start", "profile", "garage", "riders", "store", "settings", "level map"};
+    const char* names[] = {"start", "profile",  "garage",   "riders",
+                           "store", "settings", "level map"};
     for (int screen = 0; screen < kScreenCount; ++screen) {
         menu.SetScreen(screen);
         Frames(2);
@@ -143,13 +144,13 @@ TEST_F(LayoutTest, EveryCareerMenuScreenAndSheetFitsEveryWindow) {
         int screen;
         const char* path;
     };
-    for (const Sheet& s : {Sheet{kStart, "MenuCanvas/QuitConfirm"},
-                           Sheet{kStart, "MenuCanvas/SignUpReward"},
-                           Sheet{kProfile, "MenuCanvas/AvatarChoice"},
-                           Sheet{kGarage, "MenuCanvas/Garage/UpgradePanel"},
-                           Sheet{kGarage, "MenuCanvas/Garage/NotEnoughCoins"},
-                           Sheet{kGarage, "MenuCanvas/Garage/Tutorial"},
-                           Sheet{kRiders, "MenuCanvas/Riders/NotEnoughCoins"}}) {
+    for (const Sheet& s :
+         {Sheet{kStart, "MenuCanvas/QuitConfirm"}, Sheet{kStart, "MenuCanvas/SignUpReward"},
+          Sheet{kProfile, "MenuCanvas/AvatarChoice"},
+          Sheet{kGarage, "MenuCanvas/Garage/UpgradePanel"},
+          Sheet{kGarage, "MenuCanvas/Garage/NotEnoughCoins"},
+          Sheet{kGarage, "MenuCanvas/Garage/Tutorial"},
+          Sheet{kRiders, "MenuCanvas/Riders/NotEnoughCoins"}}) {
         menu.SetScreen(s.screen);
         Frames(1);
         Show(s.path);
@@ -166,8 +167,8 @@ TEST_F(LayoutTest, EveryRacePanelFitsEveryWindow) {
     CheckView("starting grid");
     auto* race = Kestrix::RaceManager::instance.get();
     ASSERT_NE(race, nullptr);
-    for (int i = 0; i < 60 * 20 && !engine.Find("RaceCanvas/RacePanel/AfterRaceStart")
-                                        ->activeInHierarchy();
+    for (int i = 0;
+         i < 60 * 20 && !engine.Find("RaceCanvas/RacePanel/AfterRaceStart")->activeInHierarchy();
          ++i)
         Frames(1);
     CheckView("race");

@@ -15,10 +15,10 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Text.h"
 #include "race/Statistics.h"
+#include "scenes/BikeMotion.h"
 #include "scenes/RaceCameraRig.h"
 #include "scenes/RaceLooks.h"
 #include "scenes/RaceScene.h"
-#include "scenes/BikeMotion.h"
 #include "scenes/RacerLooks.h"
 #include "scenes/RacerTemplates.h"
 #include "support/FreshGame.h"
@@ -110,7 +110,8 @@ TEST(RacerLooks, WheelsSpinWithTheSpeedSteerIntoTurnsAndTheTailLightShowsHardBra
     EXPECT_GT(motion->steerDegrees(), 1.0f);
     // Axles: the rear one stays across the bike, the front one turns with the steering.
     const Vec3 rearAxle = racer.Find("Body/RearWheel")->transform().localRotation() * Vec3(1, 0, 0);
-    const Vec3 frontAxle = racer.Find("Body/FrontWheel")->transform().localRotation() * Vec3(1, 0, 0);
+    const Vec3 frontAxle =
+        racer.Find("Body/FrontWheel")->transform().localRotation() * Vec3(1, 0, 0);
     EXPECT_NEAR(rearAxle.x, 1.0f, 1e-3f);
     EXPECT_LT(frontAxle.z, -0.01f);  // turned right: the axle's right end swings back
 

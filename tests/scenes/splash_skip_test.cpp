@@ -70,7 +70,8 @@ TEST_F(SplashSkipTest, AKeyAClickOrATouchGoesStraightToTheMenu) {
     const Case cases[] = {
         {"key", [](ScriptedInput& in) { in.TapKey(KeyCode::Space); }},
         {"click", [](ScriptedInput& in) { in.ClickAt(Vec2(300, 200)); }},
-        {"touch", [](ScriptedInput& in) {
+        {"touch",
+         [](ScriptedInput& in) {
              in.BeginTouch(4, Vec2(300, 200));
              in.EndTouch(4);
          }},

@@ -17,7 +17,8 @@ double RowJump(const engine::Texture& t, bool acrossWrap) {
     const int w = t.width, h = t.height;
     const int a = acrossWrap ? h - 1 : h / 2 - 1, b = acrossWrap ? 0 : h / 2;
     for (int x = 0; x < w; ++x)
-        sum += std::abs(int(t.pixels[size_t(a * w + x) * 4]) - int(t.pixels[size_t(b * w + x) * 4]));
+        sum +=
+            std::abs(int(t.pixels[size_t(a * w + x) * 4]) - int(t.pixels[size_t(b * w + x) * 4]));
     return sum / w;
 }
 
@@ -33,10 +34,12 @@ double Variance(const engine::Texture& t) {
 std::string TrackWithSurfaces(const std::string& surfaces) {
     std::string nodes = "[[0,0,0],[100,0,0],[100,0,100],[0,0,100]]";
     std::string grid = "[";
-    for (int i = 0; i < 8; ++i) grid += std::string(i ? "," : "") + "{\"position\":[0,0," + std::to_string(i) + "]}";
+    for (int i = 0; i < 8; ++i)
+        grid += std::string(i ? "," : "") + "{\"position\":[0,0," + std::to_string(i) + "]}";
     grid += "]";
     return "{\"name\":\"T\",\"nodes\":" + nodes + ",\"grid\":" + grid +
-           ",\"finish\":{\"position\":[0,0,0]}" + (surfaces.empty() ? "" : ",\"surfaces\":" + surfaces) + "}";
+           ",\"finish\":{\"position\":[0,0,0]}" +
+           (surfaces.empty() ? "" : ",\"surfaces\":" + surfaces) + "}";
 }
 
 }  // namespace
@@ -77,7 +80,8 @@ TEST(TrackSurfaces, ATrackNamesItsSurfacesOrGetsTheDefaults) {
     EXPECT_EQ(plain->surfaces.road, "Asphalt");
     EXPECT_EQ(plain->surfaces.ground, "Grass");
 
-    auto dirt = ParseTrack(TrackWithSurfaces(R"({"verge":"Dirt","barrier":"TyreWall"})"), "t.json", error);
+    auto dirt =
+        ParseTrack(TrackWithSurfaces(R"({"verge":"Dirt","barrier":"TyreWall"})"), "t.json", error);
     ASSERT_TRUE(dirt) << error;
     EXPECT_EQ(dirt->surfaces.verge, "Dirt");
     EXPECT_EQ(dirt->surfaces.barrier, "TyreWall");
@@ -87,9 +91,10 @@ TEST(TrackSurfaces, ATrackNamesItsSurfacesOrGetsTheDefaults) {
         const char* surfaces;
         const char* says;
     };
-    for (const Bad& bad : {Bad{R"({"road":"Lava"})", "unknown surface 'Lava'"},
-                           Bad{R"({"roof":"Asphalt"})", "unknown part 'roof'"},
-                           Bad{R"({"road":3})", "is not a name"}, Bad{R"("Asphalt")", "must be an object"}}) {
+    for (const Bad& bad :
+         {Bad{R"({"road":"Lava"})", "unknown surface 'Lava'"},
+          Bad{R"({"roof":"Asphalt"})", "unknown part 'roof'"},
+          Bad{R"({"road":3})", "is not a name"}, Bad{R"("Asphalt")", "must be an object"}}) {
         error.clear();
         EXPECT_FALSE(ParseTrack(TrackWithSurfaces(bad.surfaces), "t.json", error));
         EXPECT_NE(error.find(bad.says), std::string::npos) << error;

@@ -24,7 +24,9 @@ json ShippedTrack() {
 TEST(TrackDataTest, ShippedTracksLoad) {
     for (const char* name : {"GamePlay", "GamePlay2", "GamePlay3"}) {
         std::string error;
-        EXPECT_TRUE(scenes::LoadTrack(engine::Paths::AssetPath(std::string("tracks/") + name + ".json"), error)) << error;
+        EXPECT_TRUE(scenes::LoadTrack(
+            engine::Paths::AssetPath(std::string("tracks/") + name + ".json"), error))
+            << error;
     }
 }
 
@@ -40,16 +42,28 @@ TEST(TrackDataTest, BadGeometryIsRefusedNamingTheField) {
         {"'grid[2].yaw'", [](json& t) { t["grid"][2]["yaw"] = -1e39; }},
         {"'grid[0].position'", [](json& t) { t["grid"][0]["position"][1] = 1e39; }},
         {"'nodes[1]'", [](json& t) { t["nodes"][1] = t["nodes"][0]; }},
-        {"'nodes'", [](json& t) { t["nodes"] = json::array({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}}); }},
-        {"'nodes[3]'", [](json& t) { t["nodes"][3] = {1, "x", 2}; }},
-        {"'finish.size'", [](json& t) { t["finish"]["size"] = {1e6, 4, 2}; }},
+        {"'nodes'",
+         [](json& t) {
+             t["nodes"] = json::array({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}});
+         }},
+        {"'nodes[3]'",
+         [](json& t) {
+             t["nodes"][3] = {1, "x", 2};
+         }},
+        {"'finish.size'",
+         [](json& t) {
+             t["finish"]["size"] = {1e6, 4, 2};
+         }},
         {"'checkpoints[1].timeToAdd'", [](json& t) { t["checkpoints"][1]["timeToAdd"] = 1e30; }},
         {"'brakeZones[0].targetSpeed'", [](json& t) { t["brakeZones"][0]["targetSpeed"] = -1; }},
-        {"'nitrousPickups[0]' has no position", [](json& t) { t["nitrousPickups"][0] = json::object(); }},
+        {"'nitrousPickups[0]' has no position",
+         [](json& t) { t["nitrousPickups"][0] = json::object(); }},
         {"'cameraDistance'", [](json& t) { t["cameraDistance"] = "far"; }},
         {"'name'", [](json& t) { t["name"] = 5; }},
-        {"'nitrousPickups'", [](json& t) {
-             for (int k = 0; k < 30000; ++k) t["nitrousPickups"].push_back({{"position", {0, 0, 0}}});
+        {"'nitrousPickups'",
+         [](json& t) {
+             for (int k = 0; k < 30000; ++k)
+                 t["nitrousPickups"].push_back({{"position", {0, 0, 0}}});
          }},
         {"'grid'", [](json& t) { t["grid"] = json::array(); }},
     };

@@ -23,7 +23,6 @@ struct FirstScene {
 
 class PolicyTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
-
     // A run of the game: the first scene (build 0) and a menu (build 1) that counts its loads.
     void Launch(bool withLoading = true) {
         engine = std::make_unique<Engine>();

@@ -168,15 +168,9 @@ class ZbAdsReceiversTest : public ZbAdsTest,
 protected:
     void Happen(ZbAds& c, Outcome o) {
         switch (o) {
-            case Outcome::NoneReady:
-                c.ShowRewardedAd();
-                break;
-            case Outcome::Completed:
-                ads->RaiseCompleted();
-                break;
-            case Outcome::Skipped:
-                ads->RaiseSkipped();
-                break;
+            case Outcome::NoneReady: c.ShowRewardedAd(); break;
+            case Outcome::Completed: ads->RaiseCompleted(); break;
+            case Outcome::Skipped: ads->RaiseSkipped(); break;
         }
     }
 };

@@ -29,9 +29,9 @@ struct FaultAction {
 };
 
 struct FaultFigures {
-    int writePoints = 0;  // operations of the action that were each made to fail
-    int runs = 0;         // one-shot and persistent runs
-    int survived = 0;     // runs that met every check
+    int writePoints = 0;             // operations of the action that were each made to fail
+    int runs = 0;                    // one-shot and persistent runs
+    int survived = 0;                // runs that met every check
     int perOp[FaultVfs::kOps] = {};  // write points by kind: write, sync, truncate, lock
 };
 
@@ -83,9 +83,11 @@ inline FaultFigures RunFaultLoop(const FaultAction& action) {
         EXPECT_EQ(integrity, "ok") << action.name << ", " << what;
         EXPECT_FALSE(moved) << action.name << ", " << what << ": the file was taken for damaged";
         EXPECT_NE(file, Held::Part) << action.name << ", " << what << ": half the action is stored";
-        EXPECT_EQ(live, file) << action.name << ", " << what << ": the game's values differ from the file";
+        EXPECT_EQ(live, file) << action.name << ", " << what
+                              << ": the game's values differ from the file";
         EXPECT_EQ(saidSaved, file == Held::Whole)
-            << action.name << ", " << what << ": the game said " << (saidSaved ? "saved" : "not saved");
+            << action.name << ", " << what << ": the game said "
+            << (saidSaved ? "saved" : "not saved");
         return integrity == "ok" && !moved && file != Held::Part && live == file &&
                saidSaved == (file == Held::Whole);
     };

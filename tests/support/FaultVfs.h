@@ -63,7 +63,10 @@ private:
         methods_ = {};
     }
 
-    static FaultVfs& Self(sqlite3_file* f) { (void)f; return Get(); }
+    static FaultVfs& Self(sqlite3_file* f) {
+        (void)f;
+        return Get();
+    }
     static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
 
     // True when this operation is to fail.
@@ -77,7 +80,8 @@ private:
         return false;
     }
 
-    static int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    static int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
+                    int* outFlags) {
         FaultVfs& self = *static_cast<FaultVfs*>(vfs->pAppData);
         File* f = reinterpret_cast<File*>(file);
         f->real = reinterpret_cast<sqlite3_file*>(f + 1);
@@ -130,12 +134,15 @@ private:
         methods_.xFileControl = [](sqlite3_file* f, int op, void* arg) {
             return Real(f)->pMethods->xFileControl(Real(f), op, arg);
         };
-        methods_.xSectorSize = [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); };
+        methods_.xSectorSize = [](sqlite3_file* f) {
+            return Real(f)->pMethods->xSectorSize(Real(f));
+        };
         methods_.xDeviceCharacteristics = [](sqlite3_file* f) {
             return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
         };
         if (real->iVersion >= 2) {
-            methods_.xShmMap = [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+            methods_.xShmMap = [](sqlite3_file* f, int region, int size, int extend,
+                                  void volatile** out) {
                 return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
             };
             // The write-ahead log takes its locks here, not through xLock.

@@ -16,7 +16,8 @@ using namespace engine;
 
 // Builds the test race scene for the stored level, waits for the start and has the player cross
 // the line for the last time with `lapTime` on the clock; `after` sees the finished race.
-inline void FinishRace(float lapTime, const std::function<void(Kestrix::RaceManager&)>& after = {}) {
+inline void FinishRace(float lapTime,
+                       const std::function<void(Kestrix::RaceManager&)>& after = {}) {
     PlayerData::currency = 0;
     Time::setTimeScale(1.0f);
     Engine engine;
@@ -24,7 +25,8 @@ inline void FinishRace(float lapTime, const std::function<void(Kestrix::RaceMana
     racetest::RegisterVehicles();
     engine.RegisterScene("GamePlay", 2, [](Scene& s) { racetest::BuildRaceScene(s); });
     engine.LoadNow("GamePlay");
-    for (int frame = 0; frame < 60 * 20 && !Kestrix::RaceManager::instance->live.raceStarted; ++frame)
+    for (int frame = 0; frame < 60 * 20 && !Kestrix::RaceManager::instance->live.raceStarted;
+         ++frame)
         engine.Tick(1.0f / 60);
     Kestrix::RaceManager& race = *Kestrix::RaceManager::instance;
     auto* player = engine.FindWithTag("Player")->GetComponent<Kestrix::Statistics>();
@@ -42,7 +44,8 @@ struct GarageBike {
 };
 
 // A garage holding one bike and a profile, started; `use` runs with it.
-inline void WithGarage(const GarageBike& bike, const std::function<void(GarageManager&, PlayerProfileHandler&)>& use) {
+inline void WithGarage(const GarageBike& bike,
+                       const std::function<void(GarageManager&, PlayerProfileHandler&)>& use) {
     Engine engine;
     Scene& s = engine.CreateEmptyScene("MainMenuQuor");
     SceneObject& root = s.CreateObject("Garage");

@@ -15,9 +15,10 @@
 namespace {
 
 int Usage() {
-    std::fputs("usage: redline-balance plan upgraded|stock\n"
-               "       redline-balance races < jobs   (lines: level seed state bike speed)\n",
-               stderr);
+    std::fputs(
+        "usage: redline-balance plan upgraded|stock\n"
+        "       redline-balance races < jobs   (lines: level seed state bike speed)\n",
+        stderr);
     return 2;
 }
 
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
         app::RaceJob job;
         if (!(in >> job.level >> job.seed >> job.state >> job.bike >> job.speed) || job.level < 0 ||
             job.level > 29 || job.bike < 0 || job.bike > 4 || job.speed < 0) {
-            std::fprintf(stderr, "redline-balance: line %d: expected 'level seed state bike speed'\n",
+            std::fprintf(stderr,
+                         "redline-balance: line %d: expected 'level seed state bike speed'\n",
                          lineNo);
             return 2;
         }

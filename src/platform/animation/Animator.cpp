@@ -11,9 +11,7 @@
 namespace engine {
 namespace {
 
-float Weight(float w) {
-    return std::isfinite(w) ? std::clamp(w, 0.0f, 1.0f) : 0.0f;
-}
+float Weight(float w) { return std::isfinite(w) ? std::clamp(w, 0.0f, 1.0f) : 0.0f; }
 
 template <class Map, class V>
 V Lookup(const Map& m, int id, V fallback) {
@@ -68,22 +66,12 @@ float Animator::currentStateNormalizedTime() const {
     return stateLength_ > 0.0f ? stateTime_ / stateLength_ : 0.0f;
 }
 
-bool Animator::GetBool(int id) const {
-    return Lookup(bools_, id, false);
-}
-float Animator::GetFloat(int id) const {
-    return Lookup(floats_, id, 0.0f);
-}
-int Animator::GetInteger(int id) const {
-    return Lookup(ints_, id, 0);
-}
-bool Animator::IsTriggerSet(int id) const {
-    return Lookup(triggers_, id, false);
-}
+bool Animator::GetBool(int id) const { return Lookup(bools_, id, false); }
+float Animator::GetFloat(int id) const { return Lookup(floats_, id, 0.0f); }
+int Animator::GetInteger(int id) const { return Lookup(ints_, id, 0); }
+bool Animator::IsTriggerSet(int id) const { return Lookup(triggers_, id, false); }
 
-size_t Animator::Slot(AvatarIKGoal g) {
-    return std::min(size_t(g), kIKGoalCount - 1);
-}
+size_t Animator::Slot(AvatarIKGoal g) { return std::min(size_t(g), kIKGoalCount - 1); }
 
 void Animator::SetIKPosition(AvatarIKGoal goal, Vec3 position) {
     goals_[Slot(goal)].position = position;
@@ -116,13 +104,9 @@ namespace {
 std::atomic<bool> g_ikPasses{true};
 }  // namespace
 
-void Animator::SetIKPasses(bool run) {
-    g_ikPasses.store(run, std::memory_order_relaxed);
-}
+void Animator::SetIKPasses(bool run) { g_ikPasses.store(run, std::memory_order_relaxed); }
 
-bool Animator::ikPasses() {
-    return g_ikPasses.load(std::memory_order_relaxed);
-}
+bool Animator::ikPasses() { return g_ikPasses.load(std::memory_order_relaxed); }
 
 void Animator::LateUpdate() {
     if (hasCurrent_ && std::isfinite(speed)) stateTime_ += Time::deltaTime() * speed;

@@ -24,9 +24,7 @@ ListenerState& State() {
 
 }  // namespace
 
-float AudioListener::volume() {
-    return State().volume;
-}
+float AudioListener::volume() { return State().volume; }
 
 void AudioListener::setVolume(float volume) {
     if (!std::isfinite(volume)) {
@@ -37,12 +35,8 @@ void AudioListener::setVolume(float volume) {
     State().volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
-bool AudioListener::pause() {
-    return State().pause;
-}
-void AudioListener::setPause(bool paused) {
-    State().pause = paused;
-}
+bool AudioListener::pause() { return State().pause; }
+void AudioListener::setPause(bool paused) { State().pause = paused; }
 
 AudioListener* AudioListener::current() {
     auto& list = State().enabled;

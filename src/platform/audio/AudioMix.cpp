@@ -6,9 +6,7 @@
 namespace engine {
 namespace {
 
-float Finite(float v, float fallback) {
-    return std::isfinite(v) ? v : fallback;
-}
+float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 }  // namespace
 

@@ -13,9 +13,7 @@
 namespace engine {
 namespace {
 
-float ClipLength(const AudioClipRef& c) {
-    return c ? c->length : 0.0f;
-}
+float ClipLength(const AudioClipRef& c) { return c ? c->length : 0.0f; }
 
 }  // namespace
 
@@ -25,9 +23,7 @@ AudioSource::~AudioSource() {
     for (const Voice& v : oneShots_) AudioOutput::backend().StopVoice(v.id);
 }
 
-bool AudioSource::isPlaying() const {
-    return !paused_ && (main_.id != 0 || !oneShots_.empty());
-}
+bool AudioSource::isPlaying() const { return !paused_ && (main_.id != 0 || !oneShots_.empty()); }
 
 void AudioSource::setTime(float seconds) {
     const float len = main_.id ? ClipLength(main_.clip) : ClipLength(clip);
@@ -147,9 +143,7 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() {
-    Stop();
-}
+void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::Update() {
     if (Frozen()) return;
@@ -159,12 +153,9 @@ void AudioSource::Update() {
         const float len = ClipLength(main_.clip);
         main_.time += step;
         if (main_.time >= len) {
-            if (loop && len > 0.0f)
-                main_.time = std::fmod(main_.time, len);
-            else if (!loop)
-                StopMain();
-            else
-                main_.time = 0.0f;  // a looping empty clip plays on at its start
+            if (loop && len > 0.0f) main_.time = std::fmod(main_.time, len);
+            else if (!loop) StopMain();
+            else main_.time = 0.0f;  // a looping empty clip plays on at its start
         }
         time_ = main_.id ? main_.time : 0.0f;
     }
@@ -176,9 +167,7 @@ void AudioSource::Update() {
     });
 }
 
-void AudioSource::LateUpdate() {
-    PushMixes();
-}
+void AudioSource::LateUpdate() { PushMixes(); }
 
 void AudioSource::PushMixes() {
     AudioBackend& out = AudioOutput::backend();

@@ -16,9 +16,7 @@ constexpr int kRate = ClipSynth::kFrequency;
 
 using Buffer = std::vector<float>;
 
-Buffer Silence(float seconds) {
-    return Buffer(size_t(std::max(0.0f, seconds) * kRate), 0.0f);
-}
+Buffer Silence(float seconds) { return Buffer(size_t(std::max(0.0f, seconds) * kRate), 0.0f); }
 
 // Attack, then an exponential fall with time constant `decay` (seconds), cut at `length`.
 float Envelope(float t, float attack, float decay, float length) {
@@ -36,14 +34,15 @@ struct Partial {
 };
 
 // A note made of harmonic partials, added into `out` from `start` seconds.
-void Note(Buffer& out, float start, float freq, float length, float amp, float attack,
-          float decay, std::initializer_list<Partial> partials = {{1.0f, 1.0f}}) {
+void Note(Buffer& out, float start, float freq, float length, float amp, float attack, float decay,
+          std::initializer_list<Partial> partials = {{1.0f, 1.0f}}) {
     const size_t first = size_t(std::max(0.0f, start) * kRate);
     const size_t count = size_t(length * kRate);
     for (size_t i = 0; i < count && first + i < out.size(); ++i) {
         const float t = float(i) / kRate;
         float v = 0.0f;
-        for (const Partial& p : partials) v += p.amplitude * std::sin(kTwoPi * freq * p.multiple * t);
+        for (const Partial& p : partials)
+            v += p.amplitude * std::sin(kTwoPi * freq * p.multiple * t);
         out[first + i] += amp * Envelope(t, attack, decay, length) * v;
     }
 }
@@ -90,7 +89,8 @@ void Normalize(Buffer& b, float peak) {
 
 Buffer CountdownBeep(float length, float freq) {
     Buffer b = Silence(length);
-    Note(b, 0.0f, freq, std::min(length, 0.22f), 0.8f, 0.004f, 0.0f, {{1, 1}, {2, 0.2f}, {3, 0.08f}});
+    Note(b, 0.0f, freq, std::min(length, 0.22f), 0.8f, 0.004f, 0.0f,
+         {{1, 1}, {2, 0.2f}, {3, 0.08f}});
     return b;
 }
 
@@ -105,7 +105,8 @@ Buffer GoCall(float length) {
 Buffer CheckpointTone(float length) {
     Buffer b = Silence(length);
     Note(b, 0.0f, 1046.5f, 0.12f, 0.6f, 0.003f, 0.08f, {{1, 1}, {2, 0.15f}});
-    Note(b, 0.11f, 1318.5f, std::min(0.18f, length - 0.11f), 0.6f, 0.003f, 0.1f, {{1, 1}, {2, 0.15f}});
+    Note(b, 0.11f, 1318.5f, std::min(0.18f, length - 0.11f), 0.6f, 0.003f, 0.1f,
+         {{1, 1}, {2, 0.15f}});
     return b;
 }
 
@@ -197,8 +198,8 @@ Buffer EngineLoopSamples() {
     const struct {
         size_t hz;
         float amp;
-    } partials[] = {{50, 1.0f}, {100, 0.6f}, {150, 0.45f}, {200, 0.3f}, {300, 0.18f}, {101, 0.25f},
-                    {25, 0.35f}};
+    } partials[] = {{50, 1.0f},   {100, 0.6f},  {150, 0.45f}, {200, 0.3f},
+                    {300, 0.18f}, {101, 0.25f}, {25, 0.35f}};
     // Whole cycles in one second: each partial's phase at sample i is a whole number of samples
     // into one cycle of a one-second sine, so one table of it serves every partial (the clip is
     // made while the first race is set up; a sine per partial and sample was 3 ms of that).
@@ -254,7 +255,8 @@ Buffer MenuMusic() {
                                 {174.61f, 220.0f, 261.63f},
                                 {196.0f, 246.94f, 293.66f}};
     for (int c = 0; c < 4; ++c) {
-        for (float f : chords[c]) Note(b, float(c) * 2.0f, f, 1.95f, 0.2f, 0.3f, 1.2f, {{1, 1}, {2, 0.12f}});
+        for (float f : chords[c])
+            Note(b, float(c) * 2.0f, f, 1.95f, 0.2f, 0.3f, 1.2f, {{1, 1}, {2, 0.12f}});
         Note(b, float(c) * 2.0f, chords[c][0] * 0.5f, 1.9f, 0.25f, 0.05f, 0.8f);
         for (int s = 0; s < 4; ++s)
             Note(b, float(c) * 2.0f + float(s) * 0.5f, chords[c][s % 3] * 2.0f, 0.4f, 0.06f, 0.01f,
@@ -339,8 +341,6 @@ void ClipSynth::Prepare() {
     for (const auto& [name, r] : Recipes()) Find(name);
 }
 
-AudioClipRef ClipSynth::EngineLoop() {
-    return Find("engine-loop");
-}
+AudioClipRef ClipSynth::EngineLoop() { return Find("engine-loop"); }
 
 }  // namespace engine

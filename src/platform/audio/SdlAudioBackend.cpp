@@ -17,9 +17,7 @@ namespace {
 
 std::atomic<bool> g_noDeviceLogged{false};
 
-float Finite(float v, float fallback) {
-    return std::isfinite(v) ? v : fallback;
-}
+float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 // Constant-power pan, scaled so the centre plays at full gain on both sides.
 void PanGains(float gain, float pan, float& left, float& right) {
@@ -139,7 +137,8 @@ void SdlAudioBackend::UpdateVoice(VoiceId id, const VoiceMix& mix) {
     v.mix = mix;
     // Follow the model when it seeks or the two clocks drift apart; small drift is normal
     // (the device plays ahead in buffers).
-    const double model = std::clamp(double(Finite(mix.position, 0.0f)), 0.0, std::max(0.0, v.length));
+    const double model =
+        std::clamp(double(Finite(mix.position, 0.0f)), 0.0, std::max(0.0, v.length));
     double diff = v.pos - model;
     if (mix.loop && v.length > 0.0) diff = std::remainder(diff, v.length);
     if (std::fabs(diff) > kResyncSeconds) {
@@ -175,8 +174,8 @@ void SdlAudioBackend::MixVoice(Voice& v, float* out, int frames) {
     PanGains(m.gain, m.pan, targetL, targetR);
     const AudioClip* s = v.samples.get();
     const double step = double(rate) / double(format_.frequency);
-    const bool playable = s && !s->samples.empty() && s->frequency > 0 && s->channels > 0 &&
-                          v.length > 0.0;
+    const bool playable =
+        s && !s->samples.empty() && s->frequency > 0 && s->channels > 0 && v.length > 0.0;
     if (!playable) {
         // A silent voice still keeps time, so it ends when the model expects.
         v.pos += step * frames;
@@ -219,11 +218,14 @@ void SdlAudioBackend::MixVoice(Voice& v, float* out, int frames) {
         const float gl = l0 + (targetL - l0) * k, gr = r0 + (targetR - r0) * k;
         const float left = sampleAt(i0, 0) + (sampleAt(i0 + 1, 0) - sampleAt(i0, 0)) * frac;
         if (outCh == 1) {
-            const float right = channels > 1 ? sampleAt(i0, 1) + (sampleAt(i0 + 1, 1) - sampleAt(i0, 1)) * frac : left;
+            const float right =
+                channels > 1 ? sampleAt(i0, 1) + (sampleAt(i0 + 1, 1) - sampleAt(i0, 1)) * frac
+                             : left;
             out[i] += 0.5f * (left + right) * m.gain;
         } else {
             const float right =
-                channels > 1 ? sampleAt(i0, 1) + (sampleAt(i0 + 1, 1) - sampleAt(i0, 1)) * frac : left;
+                channels > 1 ? sampleAt(i0, 1) + (sampleAt(i0 + 1, 1) - sampleAt(i0, 1)) * frac
+                             : left;
             out[size_t(i) * 2] += left * gl;
             out[size_t(i) * 2 + 1] += right * gr;
         }

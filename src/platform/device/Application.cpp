@@ -42,12 +42,8 @@ bool Application::OpenURL(std::string_view url) {
     return true;
 }
 
-const std::vector<std::string>& Application::openedLinks() {
-    return State().opened;
-}
-void Application::ClearOpenedLinks() {
-    State().opened.clear();
-}
+const std::vector<std::string>& Application::openedLinks() { return State().opened; }
+void Application::ClearOpenedLinks() { State().opened.clear(); }
 
 void Application::SetLinkLauncher(std::unique_ptr<LinkLauncher> launcher) {
     State().launcher = std::move(launcher);
@@ -58,18 +54,10 @@ void Application::Quit() {
     State().quit = true;
 }
 
-bool Application::quitRequested() {
-    return State().quit;
-}
-void Application::ClearQuitRequest() {
-    State().quit = false;
-}
-bool Application::isHeadless() {
-    return State().headless;
-}
-void Application::SetHeadless(bool headless) {
-    State().headless = headless;
-}
+bool Application::quitRequested() { return State().quit; }
+void Application::ClearQuitRequest() { State().quit = false; }
+bool Application::isHeadless() { return State().headless; }
+void Application::SetHeadless(bool headless) { State().headless = headless; }
 
 RuntimePlatform Application::platform() {
 #if defined(__ANDROID__)

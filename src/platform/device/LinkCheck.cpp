@@ -9,15 +9,9 @@ constexpr size_t kMaxLinkLength = 2048;
 constexpr size_t kMaxShown = 200;
 
 // ASCII only, whatever locale the game runs under.
-bool IsAlpha(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool IsDigit(unsigned char c) {
-    return c >= '0' && c <= '9';
-}
-bool IsAlnum(unsigned char c) {
-    return IsAlpha(c) || IsDigit(c);
-}
+bool IsAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsAlnum(unsigned char c) { return IsAlpha(c) || IsDigit(c); }
 bool IsHex(char ch) {
     const auto c = static_cast<unsigned char>(ch);
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -34,9 +28,7 @@ bool IsUrlChar(unsigned char c) {
     return IsAlnum(c) || (c != 0 && kUrlMarks.find(char(c)) != std::string_view::npos);
 }
 
-LinkVerdict Refuse(std::string reason) {
-    return {false, std::move(reason)};
-}
+LinkVerdict Refuse(std::string reason) { return {false, std::move(reason)}; }
 
 std::string Lower(std::string_view s) {
     std::string out(s);

@@ -21,9 +21,7 @@ QualityState& State() {
 
 }  // namespace
 
-int QualitySettings::GetQualityLevel() {
-    return State().level;
-}
+int QualitySettings::GetQualityLevel() { return State().level; }
 
 void QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
     QualityState& s = State();
@@ -40,9 +38,7 @@ void QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
     s.level = level;
 }
 
-const std::vector<std::string>& QualitySettings::names() {
-    return State().names;
-}
+const std::vector<std::string>& QualitySettings::names() { return State().names; }
 
 void QualitySettings::SetNames(std::vector<std::string> names) {
     if (names.empty()) {
@@ -56,11 +52,7 @@ void QualitySettings::SetNames(std::vector<std::string> names) {
     s.level = level;
 }
 
-bool QualitySettings::lastApplyExpensiveChanges() {
-    return State().expensive;
-}
-uint64_t QualitySettings::changeCount() {
-    return State().changes;
-}
+bool QualitySettings::lastApplyExpensiveChanges() { return State().expensive; }
+uint64_t QualitySettings::changeCount() { return State().changes; }
 
 }  // namespace engine

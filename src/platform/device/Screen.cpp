@@ -20,12 +20,8 @@ ScreenState& State() {
 
 }  // namespace
 
-int Screen::width() {
-    return State().width;
-}
-int Screen::height() {
-    return State().height;
-}
+int Screen::width() { return State().width; }
+int Screen::height() { return State().height; }
 
 void Screen::SetSize(int width, int height) {
     if (width < 1 || height < 1) {
@@ -38,9 +34,7 @@ void Screen::SetSize(int width, int height) {
     State().height = height;
 }
 
-int Screen::sleepTimeout() {
-    return State().sleepTimeout;
-}
+int Screen::sleepTimeout() { return State().sleepTimeout; }
 
 void Screen::setSleepTimeout(int timeout) {
     if (timeout < SleepTimeout::SystemSetting) {

@@ -87,12 +87,8 @@ InputState& S() {
     return state;
 }
 
-size_t Index(KeyCode k) {
-    return std::min(size_t(k), kKeyCodeCount - 1);
-}
-bool Valid(KeyCode k) {
-    return k != KeyCode::None && size_t(k) < kKeyCodeCount;
-}
+size_t Index(KeyCode k) { return std::min(size_t(k), kKeyCodeCount - 1); }
+bool Valid(KeyCode k) { return k != KeyCode::None && size_t(k) < kKeyCodeCount; }
 
 void WarnOnce(const std::string& what) {
     if (S().warned.insert(what).second) Log::Error(what);
@@ -103,9 +99,7 @@ const InputAction* FindAction(std::string_view name) {
         if (a.name == name) return &a;
     return nullptr;
 }
-size_t ActionIndex(const InputAction* a) {
-    return size_t(a - S().actions.data());
-}
+size_t ActionIndex(const InputAction* a) { return size_t(a - S().actions.data()); }
 
 float AnalogOf(std::string_view name);
 
@@ -120,9 +114,7 @@ float ActionValue(const InputAction& a) {
     }
     return v;
 }
-bool ActionPressed(const InputAction& a) {
-    return std::fabs(ActionValue(a)) > 0.5f;
-}
+bool ActionPressed(const InputAction& a) { return std::fabs(ActionValue(a)) > 0.5f; }
 
 const Button* FindButton(std::string_view name) {
     for (const Button& b : kButtons)
@@ -172,13 +164,9 @@ bool Apply(const InputEvent& e) {
     InputState& s = S();
     const size_t mouse0 = Index(KeyCode::Mouse0);
     switch (e.kind) {
-        case InputEvent::Kind::KeyDown:
-            return ApplyKey(e.key, true);
-        case InputEvent::Kind::KeyUp:
-            return ApplyKey(e.key, false);
-        case InputEvent::Kind::PointerMove:
-            MovePointer(e.position);
-            return true;
+        case InputEvent::Kind::KeyDown: return ApplyKey(e.key, true);
+        case InputEvent::Kind::KeyUp: return ApplyKey(e.key, false);
+        case InputEvent::Kind::PointerMove: MovePointer(e.position); return true;
         case InputEvent::Kind::TouchBegan: {
             if (Touch* t = FindTouch(e.fingerId)) {
                 if (EndedThisFrame(*t)) return false;
@@ -246,9 +234,7 @@ float KeyAxisRaw(const KeyAxis& a) {
     return (held(a.positive) ? 1.0f : 0.0f) - (held(a.negative) ? 1.0f : 0.0f);
 }
 
-float Larger(float a, float b) {
-    return std::fabs(b) > std::fabs(a) ? b : a;
-}
+float Larger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
 
 float AnalogOf(std::string_view name) {
     auto it = S().analog.find(name);
@@ -278,21 +264,11 @@ float ReadAxis(std::string_view name, bool smoothed) {
 
 }  // namespace
 
-bool Input::GetKey(KeyCode key) {
-    return Valid(key) && S().held[Index(key)];
-}
-bool Input::GetKeyDown(KeyCode key) {
-    return Valid(key) && S().down[Index(key)];
-}
-bool Input::GetKeyUp(KeyCode key) {
-    return Valid(key) && S().up[Index(key)];
-}
-bool Input::anyKey() {
-    return S().held.any();
-}
-bool Input::anyKeyDown() {
-    return S().down.any();
-}
+bool Input::GetKey(KeyCode key) { return Valid(key) && S().held[Index(key)]; }
+bool Input::GetKeyDown(KeyCode key) { return Valid(key) && S().down[Index(key)]; }
+bool Input::GetKeyUp(KeyCode key) { return Valid(key) && S().up[Index(key)]; }
+bool Input::anyKey() { return S().held.any(); }
+bool Input::anyKeyDown() { return S().down.any(); }
 
 bool Input::GetButton(std::string_view name) {
     if (const InputAction* a = FindAction(name)) return S().actionHeld[ActionIndex(a)] != 0;
@@ -315,9 +291,7 @@ void Input::SetActions(std::vector<InputAction> actions) {
     s.actionUp.assign(s.actions.size(), 0);
 }
 
-const std::vector<InputAction>& Input::actions() {
-    return S().actions;
-}
+const std::vector<InputAction>& Input::actions() { return S().actions; }
 
 namespace {
 KeyCode MouseKey(int button) {
@@ -325,22 +299,12 @@ KeyCode MouseKey(int button) {
 }
 }  // namespace
 
-bool Input::GetMouseButton(int button) {
-    return GetKey(MouseKey(button));
-}
-bool Input::GetMouseButtonDown(int button) {
-    return GetKeyDown(MouseKey(button));
-}
-bool Input::GetMouseButtonUp(int button) {
-    return GetKeyUp(MouseKey(button));
-}
-Vec3 Input::mousePosition() {
-    return Vec3(S().pointer, 0.0f);
-}
+bool Input::GetMouseButton(int button) { return GetKey(MouseKey(button)); }
+bool Input::GetMouseButtonDown(int button) { return GetKeyDown(MouseKey(button)); }
+bool Input::GetMouseButtonUp(int button) { return GetKeyUp(MouseKey(button)); }
+Vec3 Input::mousePosition() { return Vec3(S().pointer, 0.0f); }
 
-int Input::touchCount() {
-    return int(S().touches.size());
-}
+int Input::touchCount() { return int(S().touches.size()); }
 
 Touch Input::GetTouch(int index) {
     const auto& t = S().touches;
@@ -352,22 +316,12 @@ Touch Input::GetTouch(int index) {
     return t[size_t(index)];
 }
 
-const std::vector<Touch>& Input::touches() {
-    return S().touches;
-}
-bool Input::simulateMouseWithTouches() {
-    return S().simulateMouse;
-}
-void Input::setSimulateMouseWithTouches(bool on) {
-    S().simulateMouse = on;
-}
+const std::vector<Touch>& Input::touches() { return S().touches; }
+bool Input::simulateMouseWithTouches() { return S().simulateMouse; }
+void Input::setSimulateMouseWithTouches(bool on) { S().simulateMouse = on; }
 
-float Input::GetAxis(std::string_view name) {
-    return ReadAxis(name, true);
-}
-float Input::GetAxisRaw(std::string_view name) {
-    return ReadAxis(name, false);
-}
+float Input::GetAxis(std::string_view name) { return ReadAxis(name, true); }
+float Input::GetAxisRaw(std::string_view name) { return ReadAxis(name, false); }
 
 void Input::ResetInputAxes() {
     InputState& s = S();
@@ -376,9 +330,7 @@ void Input::ResetInputAxes() {
     s.pointerDelta = Vec2(0.0f);
 }
 
-Vec3 Input::acceleration() {
-    return S().acceleration;
-}
+Vec3 Input::acceleration() { return S().acceleration; }
 
 InputBackend* Input::SetBackend(std::unique_ptr<InputBackend> backend) {
     InputState& s = S();
@@ -387,9 +339,7 @@ InputBackend* Input::SetBackend(std::unique_ptr<InputBackend> backend) {
     return s.backend.get();
 }
 
-InputBackend* Input::backend() {
-    return S().backend.get();
-}
+InputBackend* Input::backend() { return S().backend.get(); }
 
 void Input::Attach(Engine& engine) {
     auto& list = S().attached;

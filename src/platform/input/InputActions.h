@@ -12,8 +12,8 @@ namespace engine {
 
 struct InputAction {
     std::string name;
-    std::vector<KeyCode> keys;         // any one held presses the action
-    std::vector<std::string> analog;   // reported axes, -1..1; the largest wins over the keys
+    std::vector<KeyCode> keys;        // any one held presses the action
+    std::vector<std::string> analog;  // reported axes, -1..1; the largest wins over the keys
 };
 
 }  // namespace engine

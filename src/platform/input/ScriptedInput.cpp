@@ -41,12 +41,8 @@ void ScriptedInput::Push(InputEvent event) {
     queue_.push_back(std::move(event));
 }
 
-void ScriptedInput::PressKey(KeyCode key) {
-    Push(Key(key, true));
-}
-void ScriptedInput::ReleaseKey(KeyCode key) {
-    Push(Key(key, false));
-}
+void ScriptedInput::PressKey(KeyCode key) { Push(Key(key, true)); }
+void ScriptedInput::ReleaseKey(KeyCode key) { Push(Key(key, false)); }
 
 void ScriptedInput::TapKey(KeyCode key) {
     PressKey(key);
@@ -60,12 +56,8 @@ void ScriptedInput::MovePointer(Vec2 position) {
     Push(std::move(e));
 }
 
-void ScriptedInput::PressPointer(int button) {
-    Push(Key(PointerKey(button), true));
-}
-void ScriptedInput::ReleasePointer(int button) {
-    Push(Key(PointerKey(button), false));
-}
+void ScriptedInput::PressPointer(int button) { Push(Key(PointerKey(button), true)); }
+void ScriptedInput::ReleasePointer(int button) { Push(Key(PointerKey(button), false)); }
 
 void ScriptedInput::ClickAt(Vec2 position, int button) {
     MovePointer(position);
@@ -79,9 +71,7 @@ void ScriptedInput::BeginTouch(int fingerId, Vec2 position) {
 void ScriptedInput::MoveTouch(int fingerId, Vec2 position) {
     Push(Finger(InputEvent::Kind::TouchMoved, fingerId, position));
 }
-void ScriptedInput::EndTouch(int fingerId) {
-    Push(Finger(InputEvent::Kind::TouchEnded, fingerId));
-}
+void ScriptedInput::EndTouch(int fingerId) { Push(Finger(InputEvent::Kind::TouchEnded, fingerId)); }
 void ScriptedInput::CancelTouch(int fingerId) {
     Push(Finger(InputEvent::Kind::TouchCanceled, fingerId));
 }

@@ -64,7 +64,8 @@ KeyCode KeyFromSdl(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return KeyCode(int(KeyCode::A) + int(k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9) return KeyCode(int(KeyCode::Alpha0) + int(k - SDLK_0));
     if (k >= SDLK_F1 && k <= SDLK_F12) return KeyCode(int(KeyCode::F1) + int(k - SDLK_F1));
-    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return KeyCode(int(KeyCode::Keypad1) + int(k - SDLK_KP_1));
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
+        return KeyCode(int(KeyCode::Keypad1) + int(k - SDLK_KP_1));
     switch (k) {
         case SDLK_KP_0: return KeyCode::Keypad0;
         case SDLK_BACKSPACE: return KeyCode::Backspace;
@@ -133,13 +134,11 @@ SdlInputBackend::~SdlInputBackend() {
     if (g_current == this) g_current = nullptr;
 }
 
-SdlInputBackend* SdlInputBackend::Current() {
-    return g_current;
-}
+SdlInputBackend* SdlInputBackend::Current() { return g_current; }
 
 bool SdlInputBackend::hasMotionSensor() const {
     return sensorSeen_ || std::any_of(controllers_.begin(), controllers_.end(),
-                       [](const auto& c) { return c->accelerometer; });
+                                      [](const auto& c) { return c->accelerometer; });
 }
 
 void SdlInputBackend::SetDrawableSize(int width, int height) {
@@ -175,7 +174,8 @@ void SdlInputBackend::Hold(KeyCode key, const std::string& source, bool down) {
     pending_.push_back(std::move(p));
 }
 
-void SdlInputBackend::SetAxisSource(const std::string& axis, const std::string& source, float value) {
+void SdlInputBackend::SetAxisSource(const std::string& axis, const std::string& source,
+                                    float value) {
     auto& sources = axisSources_[axis];
     if (value == 0.0f) sources.erase(source);
     else sources[source] = value;
@@ -288,8 +288,12 @@ void SdlInputBackend::ControllerAxis(const SDL_ControllerAxisEvent& e) {
     switch (e.axis) {
         case SDL_CONTROLLER_AXIS_LEFTX: c->leftX = Stick(e.value, kStickDeadZone); break;
         case SDL_CONTROLLER_AXIS_LEFTY: c->leftY = Stick(e.value, kStickDeadZone); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: c->leftTrigger = std::max(0.0f, Stick(e.value, kTriggerDeadZone)); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: c->rightTrigger = std::max(0.0f, Stick(e.value, kTriggerDeadZone)); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            c->leftTrigger = std::max(0.0f, Stick(e.value, kTriggerDeadZone));
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            c->rightTrigger = std::max(0.0f, Stick(e.value, kTriggerDeadZone));
+            break;
         case SDL_CONTROLLER_AXIS_RIGHTX: c->rightX = Stick(e.value, kStickDeadZone); break;
         case SDL_CONTROLLER_AXIS_RIGHTY: c->rightY = Stick(e.value, kStickDeadZone); break;
         default: return;
@@ -341,7 +345,8 @@ void SdlInputBackend::HandleEvent(const SDL_Event& e) {
         pending_.push_back(std::move(p));
     };
     auto noteWindow = [&](Uint32 windowId) {
-        if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, &windowW_, &windowH_);
+        if (SDL_Window* w = SDL_GetWindowFromID(windowId))
+            SDL_GetWindowSize(w, &windowW_, &windowH_);
     };
     switch (e.type) {
         case SDL_KEYDOWN:
@@ -357,7 +362,8 @@ void SdlInputBackend::HandleEvent(const SDL_Event& e) {
             const KeyCode k = KeyFromSdl(e.key.keysym.sym);
             if (k == KeyCode::LeftArrow) tiltLeft_ = down;
             if (k == KeyCode::RightArrow) tiltRight_ = down;
-            if (down && k == KeyCode::Backspace) pending_.push_back(Action(Pending::Kind::Backspace));
+            if (down && k == KeyCode::Backspace)
+                pending_.push_back(Action(Pending::Kind::Backspace));
             if (down && (k == KeyCode::Return || k == KeyCode::KeypadEnter))
                 pending_.push_back(Action(Pending::Kind::Enter));
             if (down && k == KeyCode::F1) helpToggle_ = true;
@@ -434,19 +440,13 @@ void SdlInputBackend::HandleEvent(const SDL_Event& e) {
             }
             return;
         }
-        case SDL_CONTROLLERDEVICEADDED:
-            OpenController(e.cdevice.which);
-            return;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            CloseController(e.cdevice.which);
-            return;
+        case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); return;
+        case SDL_CONTROLLERDEVICEREMOVED: CloseController(e.cdevice.which); return;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             ControllerButton(e.cbutton, e.type == SDL_CONTROLLERBUTTONDOWN);
             return;
-        case SDL_CONTROLLERAXISMOTION:
-            ControllerAxis(e.caxis);
-            return;
+        case SDL_CONTROLLERAXISMOTION: ControllerAxis(e.caxis); return;
         case SDL_CONTROLLERSENSORUPDATE: {
             if (e.csensor.sensor != SDL_SENSOR_ACCEL) return;
             sensorSeen_ = true;
@@ -455,7 +455,8 @@ void SdlInputBackend::HandleEvent(const SDL_Event& e) {
             // out of the screen): flat on a table that is (0, 0, -1).
             InputEvent a;
             a.kind = InputEvent::Kind::Acceleration;
-            a.acceleration = Vec3(-e.csensor.data[0], e.csensor.data[2], -e.csensor.data[1]) / kGravity;
+            a.acceleration =
+                Vec3(-e.csensor.data[0], e.csensor.data[2], -e.csensor.data[1]) / kGravity;
             event(a);
             return;
         }
@@ -466,8 +467,7 @@ void SdlInputBackend::HandleEvent(const SDL_Event& e) {
                 windowH_ = e.window.data2;
             }
             return;
-        default:
-            return;
+        default: return;
     }
 }
 
@@ -589,7 +589,8 @@ void SdlInputBackend::Poll(std::vector<InputEvent>& out) {
         else RouteUi(p);
     }
 
-    const ScreenControls touch = listeners.screenControls ? listeners.screenControls() : ScreenControls{};
+    const ScreenControls touch =
+        listeners.screenControls ? listeners.screenControls() : ScreenControls{};
     SetAxisSource("Horizontal", "touch", touch.steer);
     SetAxisSource("Vertical", "touch", touch.pedal);
     SetAxisSource("Nitro", "touch", touch.nitro ? 1.0f : 0.0f);

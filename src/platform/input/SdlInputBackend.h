@@ -54,8 +54,8 @@ public:
 
     // --- tuning and state, for tests and the help screen ------------------------------------
     static constexpr float kStickDeadZone = 0.15f;
-    static constexpr float kTiltPerSecond = 1.5f;  // emulated tilt, g per second of arrow key
-    static constexpr float kTiltMax = 0.5f;        // g
+    static constexpr float kTiltPerSecond = 1.5f;   // emulated tilt, g per second of arrow key
+    static constexpr float kTiltMax = 0.5f;         // g
     static constexpr float kCursorSpeed = 1100.0f;  // pixels per second at full right stick
     size_t controllerCount() const { return controllers_.size(); }
     bool hasMotionSensor() const;
@@ -64,7 +64,16 @@ public:
 private:
     struct Controller;
     struct Pending {
-        enum class Kind { Event, PointerDown, PointerUp, PointerMove, PointerCancel, Text, Backspace, Enter };
+        enum class Kind {
+            Event,
+            PointerDown,
+            PointerUp,
+            PointerMove,
+            PointerCancel,
+            Text,
+            Backspace,
+            Enter
+        };
         Kind kind = Kind::Event;
         InputEvent event;
         int pointer = 0;  // 0 the mouse, 1.. fingers, -1 the controller cursor

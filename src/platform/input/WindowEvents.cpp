@@ -31,7 +31,9 @@ void WindowInput::PumpEvents(const std::function<void(WindowEvent)>& react) {
     }
 }
 
-void WindowInput::SetDrawableSize(int width, int height) { backend_->SetDrawableSize(width, height); }
+void WindowInput::SetDrawableSize(int width, int height) {
+    backend_->SetDrawableSize(width, height);
+}
 
 void WindowInput::FocusLost() { backend_->FocusLost(); }
 

@@ -169,10 +169,8 @@ void BikePhysicsController::Update() {
         loggedReserve_ = reserve;
     }
     const bool flame = boostInput >= kFlameInputThreshold && nitrous > kReserveFloor;
-    if (flame && !flameShown_)
-        ShowFlame(true);
-    else if (!flame && flameShown_)
-        ShowFlame(false);
+    if (flame && !flameShown_) ShowFlame(true);
+    else if (!flame && flameShown_) ShowFlame(false);
 }
 
 void BikePhysicsController::ShowFlame(bool on) {

@@ -52,9 +52,7 @@ DependencyCheck& DependencyCheck::operator=(DependencyCheck&& other) noexcept {
     return *this;
 }
 
-DependencyCheck::~DependencyCheck() {
-    Cancel();
-}
+DependencyCheck::~DependencyCheck() { Cancel(); }
 
 bool DependencyCheck::done() const {
     if (!state_) return false;
@@ -66,10 +64,8 @@ void DependencyCheck::Wait() {
     if (!worker_.joinable()) return;
     // A continuation that ends its own check cannot join itself; the worker only has its shared
     // state left to touch, so letting it finish on its own is safe.
-    if (worker_.get_id() == std::this_thread::get_id())
-        worker_.detach();
-    else
-        worker_.join();
+    if (worker_.get_id() == std::this_thread::get_id()) worker_.detach();
+    else worker_.join();
 }
 
 void DependencyCheck::Cancel() {

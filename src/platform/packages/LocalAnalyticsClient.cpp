@@ -41,22 +41,14 @@ constexpr DependencyStatus kStatuses[] = {
 
 std::string_view ToString(DependencyStatus status) {
     switch (status) {
-        case DependencyStatus::Available:
-            return "Available";
-        case DependencyStatus::UnavailableDisabled:
-            return "UnavailableDisabled";
-        case DependencyStatus::UnavailableInvalid:
-            return "UnavailableInvalid";
-        case DependencyStatus::UnavailableMissing:
-            return "UnavailableMissing";
-        case DependencyStatus::UnavailablePermission:
-            return "UnavailablePermission";
-        case DependencyStatus::UnavailableUpdateRequired:
-            return "UnavailableUpdateRequired";
-        case DependencyStatus::UnavailableUpdating:
-            return "UnavailableUpdating";
-        case DependencyStatus::UnavailableOther:
-            return "UnavailableOther";
+        case DependencyStatus::Available: return "Available";
+        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
+        case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
+        case DependencyStatus::UnavailableUpdateRequired: return "UnavailableUpdateRequired";
+        case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
+        case DependencyStatus::UnavailableOther: return "UnavailableOther";
     }
     return "UnavailableOther";
 }
@@ -181,12 +173,8 @@ std::shared_ptr<AnalyticsClient> Analytics::Client() {
     return slot;
 }
 
-void Analytics::Reset() {
-    Slot().reset();
-}
+void Analytics::Reset() { Slot().reset(); }
 
-std::string Analytics::EventLogPath() {
-    return Paths::DataPath("analytics-events.jsonl");
-}
+std::string Analytics::EventLogPath() { return Paths::DataPath("analytics-events.jsonl"); }
 
 }  // namespace engine

@@ -16,9 +16,7 @@ constexpr float kGravity = 9.81f;
 // The wheel still touches while the origin floats this far above its ride height.
 constexpr float kWheelReach = 0.15f;
 
-float Sign(float v) {
-    return v < 0.0f ? -1.0f : 1.0f;
-}
+float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
 }  // namespace
 
@@ -102,10 +100,8 @@ float RideModel::DriveAcceleration(float vf, const RideInputs& in, float top) co
         }
     }
     if (brake > 0.0f) {
-        if (vf > 0.5f)
-            a -= brake * s.brakeDeceleration;
-        else if (vf > -s.reverseSpeed)
-            a -= brake * s.reverseAcceleration;
+        if (vf > 0.5f) a -= brake * s.brakeDeceleration;
+        else if (vf > -s.reverseSpeed) a -= brake * s.reverseAcceleration;
     }
     if (vf > top) a -= s.overspeedDeceleration * std::min(1.0f, (vf - top) / 2.0f);
     if (throttle <= 0.0f && brake <= 0.0f)

@@ -17,12 +17,9 @@ std::string_view ToString(AdNetwork network) {
 
 std::string_view ToString(AdFormat format) {
     switch (format) {
-        case AdFormat::Interstitial:
-            return "interstitial";
-        case AdFormat::Banner:
-            return "banner";
-        case AdFormat::Rewarded:
-            return "rewarded";
+        case AdFormat::Interstitial: return "interstitial";
+        case AdFormat::Banner: return "banner";
+        case AdFormat::Rewarded: return "rewarded";
     }
     return "?";
 }
@@ -219,12 +216,8 @@ AdPackage& Ads::Package() {
     return *slot;
 }
 
-void Ads::Install(std::shared_ptr<AdPackage> package) {
-    Slot() = std::move(package);
-}
+void Ads::Install(std::shared_ptr<AdPackage> package) { Slot() = std::move(package); }
 
-void Ads::Reset() {
-    Slot().reset();
-}
+void Ads::Reset() { Slot().reset(); }
 
 }  // namespace engine

@@ -51,10 +51,8 @@ Collider::~Collider() {
 
 void Collider::OnEnable() {
     if (world_) return;
-    if (PhysicsWorld* w = PhysicsWorld::Of(gameObject()))
-        w->Register(*this);
-    else
-        WarnNoWorld(gameObject());
+    if (PhysicsWorld* w = PhysicsWorld::Of(gameObject())) w->Register(*this);
+    else WarnNoWorld(gameObject());
 }
 
 void Collider::OnDisable() {

@@ -8,7 +8,8 @@ namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, LayerMask::kLayerCount> kNames = {
-    "Default", "Track", "IgnoreCollision", "Scenery", "", "", "", "", "", "", "", "", "", "", "", "",
+    "Default", "Track", "IgnoreCollision", "Scenery", "", "", "", "", "", "", "", "", "", "",
+    "",        "",
 };
 
 }  // namespace

@@ -17,18 +17,10 @@
 
 namespace engine {
 
-inline btVector3 ToBt(Vec3 v) {
-    return btVector3(v.x, v.y, v.z);
-}
-inline Vec3 ToVec(const btVector3& v) {
-    return Vec3(v.x(), v.y(), v.z());
-}
-inline btQuaternion ToBt(Quat q) {
-    return btQuaternion(q.x, q.y, q.z, q.w);
-}
-inline Quat ToQuat(const btQuaternion& q) {
-    return Quat(q.w(), q.x(), q.y(), q.z());
-}
+inline btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 ToVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
 // Collision filter groups. The low bits carry the layers of a body's colliders, so that two
 // bodies meet only when their layers allow it; the kind bits let every kind of object meet
@@ -286,11 +278,7 @@ int LayerOf(ColliderBinding& c);
 
 // Float comparison for change detection, where NaN equals NaN (a bad value that stays bad is
 // not a change to rebuild for every step).
-inline bool Same(float a, float b) {
-    return a == b || (a != a && b != b);
-}
-inline bool Same(Vec3 a, Vec3 b) {
-    return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z);
-}
+inline bool Same(float a, float b) { return a == b || (a != a && b != b); }
+inline bool Same(Vec3 a, Vec3 b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
 
 }  // namespace engine

@@ -11,9 +11,7 @@ namespace {
 // Beyond this a ray loses the precision the track needs; "infinite" rays stop here.
 constexpr float kMaxQueryDistance = 100000.0f;
 
-bool Finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Normalises the direction and clamps the length; false for a ray that cannot hit anything.
 bool PrepareRay(Vec3 origin, Vec3& direction, float& maxDistance) {
@@ -315,8 +313,7 @@ void CastRay(const PhysicsWorld::Impl::QueryIndex& index, const uint16_t* near, 
         const btVector3 bounds[2] = {lo, hi};
         btScalar enter = 0;
         if (!btRayAabb2(from, inv, sign, bounds, enter, 0, cb.m_closestHitFraction)) return;
-        if (e.bounds)
-            RayAgainstBody(e.object, from, to, cb);
+        if (e.bounds) RayAgainstBody(e.object, from, to, cb);
         else
             BulletRayTest(e.object, e.object->getCollisionShape(), e.object->getWorldTransform(),
                           from, to, cb);

@@ -80,8 +80,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
         if (btGjkEpaSolver2::Distance(c0, o0->getWorldTransform(), c1, o1->getWorldTransform(),
                                       guess, r))
             in = r.distance <= c0->getMargin() + c1->getMargin();
-        else if (r.status == btGjkEpaSolver2::sResults::Penetrating)
-            in = true;
+        else if (r.status == btGjkEpaSolver2::sResults::Penetrating) in = true;
         else {
             // The search failed (shapes just touching, or degenerate): Bullet's own test decides.
             btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
@@ -178,10 +177,8 @@ protected:
 bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
     if (a.kind != b.kind) return false;
     switch (a.kind) {
-        case ShapeKind::Box:
-            return Same(a.size, b.size);
-        case ShapeKind::Sphere:
-            return Same(a.radius, b.radius);
+        case ShapeKind::Box: return Same(a.size, b.size);
+        case ShapeKind::Sphere: return Same(a.radius, b.radius);
         case ShapeKind::Capsule:
             return Same(a.radius, b.radius) && Same(a.height, b.height) &&
                    a.direction == b.direction;
@@ -271,8 +268,7 @@ void PhysicsWorld::Impl::Detach(ColliderBinding& c) {
         case ColliderBinding::Kind::Child:
             if (c.body) ReleaseBodyShape(*c.body);
             break;
-        case ColliderBinding::Kind::None:
-            break;
+        case ColliderBinding::Kind::None: break;
     }
     c.kind = ColliderBinding::Kind::None;
     c.body = nullptr;
@@ -345,10 +341,8 @@ void PhysicsWorld::Impl::Flush() {
         if (body && rb->world()->impl_.get() != this)
             body = nullptr;  // body lives in another scene's world
         Kind want = Kind::None;
-        if (!rb)
-            want = c.collider->isTrigger ? Kind::Trigger : Kind::Static;
-        else if (body)
-            want = c.collider->isTrigger ? Kind::Trigger : Kind::Child;
+        if (!rb) want = c.collider->isTrigger ? Kind::Trigger : Kind::Static;
+        else if (body) want = c.collider->isTrigger ? Kind::Trigger : Kind::Child;
         if (c.kind == want && c.body == body && !c.shapeDirty) continue;
         Detach(c);
         if (want == Kind::None) continue;
@@ -356,10 +350,8 @@ void PhysicsWorld::Impl::Flush() {
         if (!c.built.shape) continue;
         c.kind = want;
         c.body = body;
-        if (want == Kind::Child)
-            body->dirty = true;
-        else
-            CreateObject(c);
+        if (want == Kind::Child) body->dirty = true;
+        else CreateObject(c);
     }
     for (auto& b : bodies)
         if (b->dirty) Rebuild(*b);
@@ -613,21 +605,13 @@ PhysicsWorld* PhysicsWorld::Of(const SceneObject& obj) {
     return s ? dynamic_cast<PhysicsWorld*>(s->physics()) : nullptr;
 }
 
-int PhysicsWorld::liveWorlds() {
-    return g_liveWorlds;
-}
+int PhysicsWorld::liveWorlds() { return g_liveWorlds; }
 
-int PhysicsWorld::collisionObjectCount() const {
-    return impl_->world->getNumCollisionObjects();
-}
+int PhysicsWorld::collisionObjectCount() const { return impl_->world->getNumCollisionObjects(); }
 
-Vec3 PhysicsWorld::gravity() const {
-    return ToVec(impl_->world->getGravity());
-}
+Vec3 PhysicsWorld::gravity() const { return ToVec(impl_->world->getGravity()); }
 
-void PhysicsWorld::setGravity(Vec3 g) {
-    impl_->world->setGravity(ToBt(g));
-}
+void PhysicsWorld::setGravity(Vec3 g) { impl_->world->setGravity(ToBt(g)); }
 
 void PhysicsWorld::Register(Collider& c) {
     if (c.binding()) return;
@@ -677,9 +661,7 @@ void PhysicsWorld::Unregister(RigidBody& r) {
     impl_->dirty = true;
 }
 
-void PhysicsWorld::Flush() {
-    impl_->Flush();
-}
+void PhysicsWorld::Flush() { impl_->Flush(); }
 
 void PhysicsWorld::RefreshBodyFilter(RigidBody& r) {
     Flush();

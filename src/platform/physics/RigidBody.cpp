@@ -7,9 +7,7 @@
 namespace engine {
 namespace {
 
-float SafeMass(float m) {
-    return (std::isfinite(m) && m > 0.0f) ? m : 1.0f;
-}
+float SafeMass(float m) { return (std::isfinite(m) && m > 0.0f) ? m : 1.0f; }
 
 }  // namespace
 
@@ -85,12 +83,8 @@ void RigidBody::AddForce(Vec3 force, ForceMode mode) {
     BodyBinding* b = Live();
     if (!b) return;  // a body outside the simulation takes no forces
     switch (mode) {
-        case ForceMode::Force:
-            pending_.force += force;
-            break;
-        case ForceMode::Acceleration:
-            pending_.force += force * SafeMass(mass);
-            break;
+        case ForceMode::Force: pending_.force += force; break;
+        case ForceMode::Acceleration: pending_.force += force * SafeMass(mass); break;
         case ForceMode::Impulse:
             b->body->applyCentralImpulse(ToBt(force));
             b->body->activate();
@@ -112,12 +106,8 @@ void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
     BodyBinding* b = Live();
     if (!b) return;
     switch (mode) {
-        case ForceMode::Force:
-            pending_.torque += torque;
-            break;
-        case ForceMode::Acceleration:
-            pending_.angularAcceleration += torque;
-            break;
+        case ForceMode::Force: pending_.torque += torque; break;
+        case ForceMode::Acceleration: pending_.angularAcceleration += torque; break;
         case ForceMode::Impulse:
             b->body->applyTorqueImpulse(ToBt(torque));
             b->body->activate();
@@ -196,9 +186,7 @@ void RigidBody::Teleport(Vec3 worldPosition, Quat worldRotation) {
     if (world_) world_->Teleport(*this, t.position(), t.rotation());
 }
 
-void RigidBody::Teleport(Vec3 worldPosition) {
-    Teleport(worldPosition, transform().rotation());
-}
+void RigidBody::Teleport(Vec3 worldPosition) { Teleport(worldPosition, transform().rotation()); }
 
 void RigidBody::RefreshLayer() {
     if (world_) world_->RefreshBodyFilter(*this);

@@ -14,9 +14,7 @@ namespace {
 constexpr float kMinExtent = 1e-3f;  // smaller sizes would break the contact margins
 constexpr float kDefaultMargin = 0.04f;
 
-std::string Where(const Collider& c) {
-    return "'" + c.gameObject().Path() + "'";
-}
+std::string Where(const Collider& c) { return "'" + c.gameObject().Path() + "'"; }
 
 // A size that Bullet can use: finite and at least kMinExtent; logs what it replaced.
 float Sane(float v, const Collider& c, const char* what) {
@@ -34,19 +32,15 @@ public:
         : btBvhTriangleMeshShape(mesh, true, grid == nullptr), grid_(grid) {}
     void processAllTriangles(btTriangleCallback* callback, const btVector3& lo,
                              const btVector3& hi) const override {
-        if (grid_)
-            grid_->ForEachInBox(lo, hi, *callback);
-        else
-            btBvhTriangleMeshShape::processAllTriangles(callback, lo, hi);
+        if (grid_) grid_->ForEachInBox(lo, hi, *callback);
+        else btBvhTriangleMeshShape::processAllTriangles(callback, lo, hi);
     }
 
 private:
     const MeshRayGrid* grid_;
 };
 
-float MaxAbs(float a, float b) {
-    return std::max(std::fabs(a), std::fabs(b));
-}
+float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
 BuiltShape BuildMesh(const MeshCollider& m, Vec3 scale, bool forBody) {
     BuiltShape out;
@@ -155,12 +149,9 @@ BuiltShape BuildShape(const Collider& c, const ShapeDesc& d, Vec3 scale, bool fo
             const float r = Sane(d.radius * radialScale, c, "capsule radius");
             const float h = std::isfinite(d.height) ? d.height * s[axis] : 0.0f;
             const float cylinder = std::max(0.0f, h - 2.0f * r);
-            if (axis == 0)
-                out.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
-            else if (axis == 1)
-                out.shape = std::make_unique<btCapsuleShape>(r, cylinder);
-            else
-                out.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+            if (axis == 0) out.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+            else if (axis == 1) out.shape = std::make_unique<btCapsuleShape>(r, cylinder);
+            else out.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
             out.volume = std::numbers::pi_v<float> * r * r * (cylinder + 4.0f / 3.0f * r);
             break;
         }

@@ -30,9 +30,7 @@ GLuint Compile(const std::string& name, GLenum stage, const char* source) {
 
 }  // namespace
 
-GlProgram::~GlProgram() {
-    Destroy();
-}
+GlProgram::~GlProgram() { Destroy(); }
 
 bool GlProgram::Build(const std::string& name, const char* vertexSource,
                       const char* fragmentSource) {
@@ -70,9 +68,7 @@ void GlProgram::Destroy() {
     locations_.clear();
 }
 
-void GlProgram::Use() const {
-    glUseProgram(program_);
-}
+void GlProgram::Use() const { glUseProgram(program_); }
 
 int GlProgram::Location(std::string_view uniform) {
     auto it = locations_.find(std::string(uniform));
@@ -83,21 +79,11 @@ int GlProgram::Location(std::string_view uniform) {
     return loc;
 }
 
-void GlProgram::Set(std::string_view u, int v) {
-    glUniform1i(Location(u), v);
-}
-void GlProgram::Set(std::string_view u, float v) {
-    glUniform1f(Location(u), v);
-}
-void GlProgram::Set(std::string_view u, Vec2 v) {
-    glUniform2fv(Location(u), 1, glm::value_ptr(v));
-}
-void GlProgram::Set(std::string_view u, Vec3 v) {
-    glUniform3fv(Location(u), 1, glm::value_ptr(v));
-}
-void GlProgram::Set(std::string_view u, Vec4 v) {
-    glUniform4fv(Location(u), 1, glm::value_ptr(v));
-}
+void GlProgram::Set(std::string_view u, int v) { glUniform1i(Location(u), v); }
+void GlProgram::Set(std::string_view u, float v) { glUniform1f(Location(u), v); }
+void GlProgram::Set(std::string_view u, Vec2 v) { glUniform2fv(Location(u), 1, glm::value_ptr(v)); }
+void GlProgram::Set(std::string_view u, Vec3 v) { glUniform3fv(Location(u), 1, glm::value_ptr(v)); }
+void GlProgram::Set(std::string_view u, Vec4 v) { glUniform4fv(Location(u), 1, glm::value_ptr(v)); }
 void GlProgram::Set(std::string_view u, const glm::mat3& v) {
     glUniformMatrix3fv(Location(u), 1, GL_FALSE, glm::value_ptr(v));
 }

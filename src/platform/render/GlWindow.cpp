@@ -7,9 +7,7 @@
 
 namespace engine {
 
-GlWindow::~GlWindow() {
-    Close();
-}
+GlWindow::~GlWindow() { Close(); }
 
 bool GlWindow::Open(int width, int height, const std::string& title, bool hidden) {
     Close();

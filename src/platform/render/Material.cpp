@@ -13,15 +13,11 @@ void Material::setOpacity(float alpha) {
     color.a = std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : 1.0f;
 }
 
-bool Material::isTransparent() const {
-    return shader.find("Transparent") != std::string::npos;
-}
+bool Material::isTransparent() const { return shader.find("Transparent") != std::string::npos; }
 
 void Material::SetColor(std::string_view property, Vec4 value) {
-    if (property == kColor)
-        color = value;
-    else
-        colors_.insert_or_assign(std::string(property), value);
+    if (property == kColor) color = value;
+    else colors_.insert_or_assign(std::string(property), value);
 }
 
 Vec4 Material::GetColor(std::string_view property) const {
@@ -31,10 +27,8 @@ Vec4 Material::GetColor(std::string_view property) const {
 }
 
 void Material::SetTexture(std::string_view property, TextureRef texture) {
-    if (property == kMainTex)
-        mainTexture = std::move(texture);
-    else
-        textures_.insert_or_assign(std::string(property), std::move(texture));
+    if (property == kMainTex) mainTexture = std::move(texture);
+    else textures_.insert_or_assign(std::string(property), std::move(texture));
 }
 
 TextureRef Material::GetTexture(std::string_view property) const {
@@ -87,9 +81,7 @@ MaterialRef Renderer::OwnCopy(size_t slot) {
     return materials_[slot];
 }
 
-MaterialRef Renderer::material() {
-    return materials_.empty() ? nullptr : OwnCopy(0);
-}
+MaterialRef Renderer::material() { return materials_.empty() ? nullptr : OwnCopy(0); }
 
 std::vector<MaterialRef> Renderer::materials() {
     std::vector<MaterialRef> out;

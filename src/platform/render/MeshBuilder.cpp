@@ -11,9 +11,7 @@ namespace {
 
 constexpr float kTau = 6.28318530718f;
 
-Vec3 PointAt(const Mat4& m, Vec3 p) {
-    return Vec3(m * Vec4(p, 1.0f));
-}
+Vec3 PointAt(const Mat4& m, Vec3 p) { return Vec3(m * Vec4(p, 1.0f)); }
 
 Vec3 NormalAt(const Mat4& m, Vec3 n) {
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
@@ -30,9 +28,7 @@ Mat4 Place(Vec3 position, Vec3 eulerDegrees, Vec3 scale) {
     return glm::scale(m, scale);
 }
 
-MeshBuilder::MeshBuilder(std::string name) {
-    mesh_.name = std::move(name);
-}
+MeshBuilder::MeshBuilder(std::string name) { mesh_.name = std::move(name); }
 
 void MeshBuilder::BeginSubMesh() {
     // The first call on an empty builder opens slot 0 itself, so callers may start every part
@@ -245,15 +241,9 @@ MeshDataRef PrimitiveMesh(MeshKind kind) {
     MeshBuilder b("Primitive");
     const Vec4 white(1.0f);
     switch (kind) {
-        case MeshKind::Cube:
-            b.AddBox(Mat4(1.0f), Vec3(1.0f), white);
-            break;
-        case MeshKind::Sphere:
-            b.AddSphere(Mat4(1.0f), 0.5f, 10, 16, white);
-            break;
-        case MeshKind::Cylinder:
-            b.AddCylinder(Mat4(1.0f), 0.5f, 2.0f, 16, white);
-            break;
+        case MeshKind::Cube: b.AddBox(Mat4(1.0f), Vec3(1.0f), white); break;
+        case MeshKind::Sphere: b.AddSphere(Mat4(1.0f), 0.5f, 10, 16, white); break;
+        case MeshKind::Cylinder: b.AddCylinder(Mat4(1.0f), 0.5f, 2.0f, 16, white); break;
         case MeshKind::Capsule:
             b.AddCylinder(Mat4(1.0f), 0.5f, 1.0f, 16, white);
             b.AddSphere(Place(Vec3(0, 0.5f, 0)), 0.5f, 8, 16, white);
@@ -276,8 +266,7 @@ MeshDataRef PrimitiveMesh(MeshKind kind) {
             b.AddTriangle(0, 3, 2);
             b.AddTriangle(0, 2, 1);
             break;
-        default:
-            break;
+        default: break;
     }
     cache[slot] = b.Build();
     return cache[slot];

@@ -11,11 +11,11 @@ enum class RenderQuality { Low, Medium, High };
 
 struct RenderSettings {
     RenderQuality quality = RenderQuality::High;
-    int msaaSamples = 0;        // 0: no multisampling
-    int shadowMapSize = 2048;   // texels a side; 0: no cast shadows
+    int msaaSamples = 0;           // 0: no multisampling
+    int shadowMapSize = 2048;      // texels a side; 0: no cast shadows
     float shadowDistance = 70.0f;  // metres of the view that get cast shadows
-    int shadowTaps = 4;         // filtered lookups per pixel (each a 2x2 comparison)
-    float anisotropy = 8.0f;    // 1: plain trilinear
+    int shadowTaps = 4;            // filtered lookups per pixel (each a 2x2 comparison)
+    float anisotropy = 8.0f;       // 1: plain trilinear
     bool clouds = true;
 
     // The settings of a level; `msaa` overrides the level's own sample count when given.

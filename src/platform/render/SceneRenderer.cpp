@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <optional>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/render/Camera.h"
@@ -60,13 +60,9 @@ double Millis(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-bool IsUnlit(const Material& m) {
-    return m.shader.find("Unlit") != std::string::npos;
-}
+bool IsUnlit(const Material& m) { return m.shader.find("Unlit") != std::string::npos; }
 
-bool IsSky(const Material& m) {
-    return m.shader.rfind("Sky", 0) == 0;
-}
+bool IsSky(const Material& m) { return m.shader.rfind("Sky", 0) == 0; }
 
 // sRGB-encoded colour (as picked by eye) to linear light.
 Vec3 Linear(Vec3 c) {
@@ -76,9 +72,7 @@ Vec3 Linear(Vec3 c) {
     };
     return Vec3(one(c.r), one(c.g), one(c.b));
 }
-Vec4 Linear(Vec4 c) {
-    return Vec4(Linear(Vec3(c)), c.a);
-}
+Vec4 Linear(Vec4 c) { return Vec4(Linear(Vec3(c)), c.a); }
 
 // A caster: the whole mesh, drawn depth only.
 struct CasterItem {
@@ -156,13 +150,9 @@ void SceneRenderer::SetSettings(const RenderSettings& settings) {
     d.cache.SetAnisotropy(settings.anisotropy);
 }
 
-const RenderSettings& SceneRenderer::settings() const {
-    return impl_->settings;
-}
+const RenderSettings& SceneRenderer::settings() const { return impl_->settings; }
 
-const RenderStats& SceneRenderer::stats() const {
-    return impl_->stats;
-}
+const RenderStats& SceneRenderer::stats() const { return impl_->stats; }
 
 void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, const Frustum& frustum,
                                  const Frustum* shadowVolume) {
@@ -227,7 +217,8 @@ unsigned SceneRenderer::Impl::NoShadowTexture() {
     const float far = 1.0f;
     glGenTextures(1, &noShadow);
     glBindTexture(GL_TEXTURE_2D, noShadow);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &far);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 &far);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -356,8 +347,8 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         }
     static const Light kDefaultSun;
     const Light& light = sun ? *sun : kDefaultSun;
-    const Vec3 toLight = glm::normalize(
-        sun ? -sun->transform().forward() : glm::normalize(Vec3(0.35f, 0.85f, -0.4f)));
+    const Vec3 toLight = glm::normalize(sun ? -sun->transform().forward()
+                                            : glm::normalize(Vec3(0.35f, 0.85f, -0.4f)));
 
     const Mat4 view = camera->worldToCameraMatrix();
     const float aspect = float(width) / float(height);

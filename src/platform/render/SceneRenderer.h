@@ -5,8 +5,8 @@
 //
 // Order in a frame: the sun's shadow map (casters near the view); clear to the camera's
 // background; opaque geometry (front to back by mesh, culled to the view); the sky dome
-// ("Sky/..." shaders) where nothing else was drawn; transparent geometry ("Transparent/..." shaders, the race's ghost)
-// back to front without depth writes; world texts back to front.
+// ("Sky/..." shaders) where nothing else was drawn; transparent geometry ("Transparent/..."
+// shaders, the race's ghost) back to front without depth writes; world texts back to front.
 #include <cstddef>
 #include <memory>
 

@@ -71,9 +71,7 @@ float Affine2::UnitScale() const {
     return 0.5f * (sx + sy);
 }
 
-FillPolygon FullSquare() {
-    return {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-}
+FillPolygon FullSquare() { return {{0, 0}, {1, 0}, {1, 1}, {0, 1}}; }
 
 FillPolygon FillShape(FillMethod method, int origin, bool clockwise, float amount) {
     const float t = std::isfinite(amount) ? std::clamp(amount, 0.0f, 1.0f) : 0.0f;
@@ -92,7 +90,8 @@ FillPolygon FillShape(FillMethod method, int origin, bool clockwise, float amoun
             static constexpr float kFirst[4] = {0.0f, -0.5f, -1.0f, 0.5f};  // x pi: quadrant start
             const int o = std::clamp(origin, 0, 3);
             const float lo = kFirst[o] * kPi, hi = lo + 0.5f * kPi;
-            return clockwise ? Fan(kCorner[o], hi, -0.5f * kPi * t) : Fan(kCorner[o], lo, 0.5f * kPi * t);
+            return clockwise ? Fan(kCorner[o], hi, -0.5f * kPi * t)
+                             : Fan(kCorner[o], lo, 0.5f * kPi * t);
         }
         case FillMethod::Radial180: {
             // Origins: bottom, left, top, right edge; the fan opens into the square.
@@ -184,8 +183,8 @@ void UiBatch::RoundBox(const Rect& r, float radiusUnits, Color c, const FillPoly
 }
 
 void UiBatch::Ellipse(const Rect& r, Color c, float innerShare, const FillPolygon& fill) {
-    Shape(r, c, UiPrim::Ellipse, {2, 2}, {-0.5f, -0.5f}, std::clamp(innerShare, 0.0f, 0.99f), 0,
-          0, fill);
+    Shape(r, c, UiPrim::Ellipse, {2, 2}, {-0.5f, -0.5f}, std::clamp(innerShare, 0.0f, 0.99f), 0, 0,
+          fill);
 }
 
 void UiBatch::Triangle(Vec2 p0, Vec2 p1, Vec2 p2, Color c) {
@@ -194,9 +193,7 @@ void UiBatch::Triangle(Vec2 p0, Vec2 p1, Vec2 p2, Color c) {
     for (Vec2 p : {p0, p1, p2}) Push(p, {0, 0}, c, UiPrim::Solid, 0, 0, 0);
 }
 
-void UiBatch::Quad(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, Color c) {
-    Convex({p0, p1, p2, p3}, c);
-}
+void UiBatch::Quad(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, Color c) { Convex({p0, p1, p2, p3}, c); }
 
 void UiBatch::Line(Vec2 from, Vec2 to, float width, Color c) {
     const Vec2 d = to - from;
@@ -217,7 +214,8 @@ void UiBatch::Text(const TextLayout& layout, Color c, float boldShift, float sof
     if (c.a <= 0.0f) return;
     for (const PlacedGlyph& g : layout.glyphs) {
         const GlyphQuad& q = g.quad;
-        const Vec2 bl{q.x0, q.y0}, br{q.x1, q.y0}, tr{q.x1 + g.shear, q.y1}, tl{q.x0 + g.shear, q.y1};
+        const Vec2 bl{q.x0, q.y0}, br{q.x1, q.y0}, tr{q.x1 + g.shear, q.y1},
+            tl{q.x0 + g.shear, q.y1};
         const Vec2 uvBl{q.u0, q.v0}, uvBr{q.u1, q.v0}, uvTr{q.u1, q.v1}, uvTl{q.u0, q.v1};
         Push(bl, uvBl, c, UiPrim::Glyph, boldShift, soften, 0);
         Push(br, uvBr, c, UiPrim::Glyph, boldShift, soften, 0);

@@ -20,9 +20,7 @@ constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr size_t kMaxFontBytes = 64u << 20;
 
-uint64_t Key(char32_t c, FontFace face) {
-    return (uint64_t(face) << 32) | uint64_t(c);
-}
+uint64_t Key(char32_t c, FontFace face) { return (uint64_t(face) << 32) | uint64_t(c); }
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
     std::ifstream in(path, std::ios::binary);
@@ -40,7 +38,7 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
 struct FontAtlas::Face {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
-    float baseScale = 1.0f;  // font units to base pixels
+    float baseScale = 1.0f;                      // font units to base pixels
     float ascent = 0, descent = 0, lineGap = 0;  // base pixels (descent positive)
     mutable std::unordered_map<uint64_t, float> kerning;
     mutable std::unordered_map<char32_t, int> indices;
@@ -92,16 +90,10 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
     return true;
 }
 
-bool FontAtlas::LoadDefault() {
-    return Load(kRegularPath, kBoldPath);
-}
+bool FontAtlas::LoadDefault() { return Load(kRegularPath, kBoldPath); }
 
-bool FontAtlas::loaded() const {
-    return bool(faces_[0]);
-}
-bool FontAtlas::hasBold() const {
-    return bool(faces_[1]);
-}
+bool FontAtlas::loaded() const { return bool(faces_[0]); }
+bool FontAtlas::hasBold() const { return bool(faces_[1]); }
 
 FontAtlas::Face* FontAtlas::FaceFor(FontFace face) const {
     if (face == FontFace::Bold && faces_[1]) return faces_[1].get();
@@ -170,8 +162,9 @@ const FontAtlas::Glyph& FontAtlas::GetGlyph(char32_t c, FontFace face) const {
             int ax = 0, ay = 0;
             if (Pack(w, h, ax, ay)) {
                 for (int row = 0; row < h; ++row)
-                    std::copy_n(sdf + size_t(row) * size_t(w), size_t(w),
-                                pixels_.begin() + ptrdiff_t(size_t(ay + row) * kWidth + size_t(ax)));
+                    std::copy_n(
+                        sdf + size_t(row) * size_t(w), size_t(w),
+                        pixels_.begin() + ptrdiff_t(size_t(ay + row) * kWidth + size_t(ax)));
                 dirtyMin_ = dirtyMin_ < 0 ? ay : std::min(dirtyMin_, ay);
                 dirtyMax_ = std::max(dirtyMax_, ay + h - 1);
                 g.ink = true;
@@ -211,9 +204,9 @@ float FontAtlas::Advance(char32_t prev, char32_t c, float px, FontFace face) con
         const uint64_t pair = (uint64_t(prev) << 32) | uint64_t(c);
         auto it = f.kerning.find(pair);
         if (it == f.kerning.end()) {
-            const float kern = float(stbtt_GetGlyphKernAdvance(&f.info, GlyphIndex(f, prev),
-                                                               GlyphIndex(f, c))) *
-                               f.baseScale;
+            const float kern =
+                float(stbtt_GetGlyphKernAdvance(&f.info, GlyphIndex(f, prev), GlyphIndex(f, c))) *
+                f.baseScale;
             it = f.kerning.emplace(pair, kern).first;
         }
         adv += it->second;
@@ -237,8 +230,9 @@ bool FontAtlas::Quad(char32_t c, float x, float baseline, float px, FontFace fac
     const Glyph& g = GetGlyph(c, face);
     if (!g.ink) return false;
     const float k = px / kBasePixels;
-    out = GlyphQuad{x + g.x0 * k, baseline + g.y0 * k, x + g.x1 * k, baseline + g.y1 * k,
-                    g.u0,         g.v0,                 g.u1,         g.v1};
+    out = GlyphQuad{
+        x + g.x0 * k, baseline + g.y0 * k, x + g.x1 * k, baseline + g.y1 * k, g.u0, g.v0, g.u1,
+        g.v1};
     return true;
 }
 
@@ -281,9 +275,7 @@ void FontAtlas::Upload() {
     dirtyMin_ = dirtyMax_ = -1;
 }
 
-void FontAtlas::ReleaseTexture() {
-    texture_ = 0;
-}
+void FontAtlas::ReleaseTexture() { texture_ = 0; }
 
 void FontAtlas::DestroyTexture() {
     if (texture_) {
@@ -322,8 +314,7 @@ std::u32string DecodeUtf8(std::string_view s) {
         }
         // Overlong forms, surrogates and values past U+10FFFF are malformed too.
         static constexpr char32_t kMinForLen[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (ok && (c < kMinForLen[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)))
-            ok = false;
+        if (ok && (c < kMinForLen[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) ok = false;
         if (!ok) {
             out.push_back(kReplacement);
             ++i;

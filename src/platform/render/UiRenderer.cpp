@@ -96,18 +96,15 @@ GLuint Compile(GLenum type, const char* src) {
     return s;
 }
 
-Color Shade(Color c, float k) {
-    return Color{c.r * k, c.g * k, c.b * k, c.a};
-}
+Color Shade(Color c, float k) { return Color{c.r * k, c.g * k, c.b * k, c.a}; }
 Color Lighten(Color c, float k) {
     return Color{c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
 }
-Color WithAlpha(Color c, float a) {
-    return Color{c.r, c.g, c.b, c.a * a};
-}
+Color WithAlpha(Color c, float a) { return Color{c.r, c.g, c.b, c.a * a}; }
 
 Rect Inset(const Rect& r, float l, float b, float rgt, float t) {
-    return Rect{r.x + l, r.y + b, std::max(0.0f, r.width - l - rgt), std::max(0.0f, r.height - b - t)};
+    return Rect{r.x + l, r.y + b, std::max(0.0f, r.width - l - rgt),
+                std::max(0.0f, r.height - b - t)};
 }
 
 // The control that shows `g` as its face: one naming it as target, or, when a control names
@@ -351,9 +348,9 @@ void UiRenderer::DrawImage(const ui::Image& img, SceneObject& obj, const Rect& r
     if (!isButtonFace) {
         if (img.type == ui::ImageType::Sliced)
             batch_.RoundBox(r, std::min(10.0f, 0.25f * std::min(r.width, r.height)), c, fill);
-        else
-            batch_.Solid(r, c, fill);
-        if (owner && owner->visualState() == ui::SelectionState::Highlighted && UnderDropdownList(obj))
+        else batch_.Solid(r, c, fill);
+        if (owner && owner->visualState() == ui::SelectionState::Highlighted &&
+            UnderDropdownList(obj))
             batch_.Solid(r, Color{0.3f, 0.55f, 1.0f, 0.25f * c.a});
         return;
     }
@@ -432,8 +429,8 @@ void UiRenderer::DrawText(const ui::Text& t, SceneObject& obj, const Rect& r, fl
     const float boldShift = bold && !font_.hasBold() ? 0.06f : 0.0f;
     if (halo && layout.size > 0.0f) {
         // Distance-field units for the halo's width at this size.
-        const float shift = std::min(0.4f, haloUnits * FontAtlas::kBasePixels / layout.size *
-                                               FontAtlas::kSpreadPerPixel);
+        const float shift = std::min(
+            0.4f, haloUnits * FontAtlas::kBasePixels / layout.size * FontAtlas::kSpreadPerPixel);
         batch_.Text(layout, Color{0, 0, 0, 0.65f * c.a}, boldShift + shift, shift * 0.8f);
     }
     batch_.Text(layout, c, boldShift);
@@ -457,12 +454,15 @@ void UiRenderer::DrawControlLook(SceneObject& obj, const Rect& r, float alphaMul
             Color face{1, 1, 1, 1};
             if (const auto* img = obj.GetComponent<ui::Image>()) face = img->color;
             const bool lightFace = 0.3f * face.r + 0.59f * face.g + 0.11f * face.b > 0.5f;
-            const Color ink = lightFace ? Color{0.25f, 0.25f, 0.3f, 1} : Color{0.92f, 0.92f, 0.95f, 1};
+            const Color ink =
+                lightFace ? Color{0.25f, 0.25f, 0.3f, 1} : Color{0.92f, 0.92f, 0.95f, 1};
             const Color mark = WithAlpha(ink, alphaMul * (dd->IsInteractable() ? 1.0f : 0.5f));
             if (dd->isExpanded())
-                batch_.Triangle({cx - s * 0.6f, cy - s * 0.3f}, {cx + s * 0.6f, cy - s * 0.3f}, {cx, cy + s * 0.4f}, mark);
+                batch_.Triangle({cx - s * 0.6f, cy - s * 0.3f}, {cx + s * 0.6f, cy - s * 0.3f},
+                                {cx, cy + s * 0.4f}, mark);
             else
-                batch_.Triangle({cx - s * 0.6f, cy + s * 0.3f}, {cx, cy - s * 0.4f}, {cx + s * 0.6f, cy + s * 0.3f}, mark);
+                batch_.Triangle({cx - s * 0.6f, cy + s * 0.3f}, {cx, cy - s * 0.4f},
+                                {cx + s * 0.6f, cy + s * 0.3f}, mark);
         } else if (auto* field = dynamic_cast<ui::InputField*>(comp.get())) {
             if (field->isFocused()) {
                 const Color ring{0.3f, 0.6f, 1.0f, 0.9f * alphaMul};
@@ -497,10 +497,12 @@ void UiRenderer::DrawControlLook(SceneObject& obj, const Rect& r, float alphaMul
             const float knob = std::min(r.width, r.height);
             const Vec2 at = horizontal ? Vec2{track.x + track.width * k, r.y + r.height * 0.5f}
                                        : Vec2{r.x + r.width * 0.5f, track.y + track.height * k};
-            const Color knobColor = slider->isPressed() ? Color{0.8f, 0.85f, 0.95f, dim}
-                                                        : Color{1, 1, 1, dim};
-            batch_.Ellipse(Rect{at.x - knob * 0.5f, at.y - knob * 0.5f, knob, knob}, Shade(knobColor, 0.6f));
-            batch_.Ellipse(Rect{at.x - knob * 0.4f, at.y - knob * 0.4f, knob * 0.8f, knob * 0.8f}, knobColor);
+            const Color knobColor =
+                slider->isPressed() ? Color{0.8f, 0.85f, 0.95f, dim} : Color{1, 1, 1, dim};
+            batch_.Ellipse(Rect{at.x - knob * 0.5f, at.y - knob * 0.5f, knob, knob},
+                           Shade(knobColor, 0.6f));
+            batch_.Ellipse(Rect{at.x - knob * 0.4f, at.y - knob * 0.4f, knob * 0.8f, knob * 0.8f},
+                           knobColor);
         } else if (auto* toggle = dynamic_cast<ui::Toggle*>(comp.get())) {
             if (toggle->graphic) continue;  // the scene's own check mark shows the state
             const float s = std::min(r.height, r.width);
@@ -509,7 +511,8 @@ void UiRenderer::DrawControlLook(SceneObject& obj, const Rect& r, float alphaMul
             batch_.RoundBox(box, s * 0.15f, Color{1, 1, 1, 0.9f * dim});
             batch_.RoundBox(Inset(box, 2, 2, 2, 2), s * 0.12f, Color{0.15f, 0.15f, 0.2f, dim});
             if (toggle->isOn())
-                ui::DrawSprite(batch_, ui::SpriteShape::Checkmark, "checkmark", Inset(box, s * 0.15f, s * 0.15f, s * 0.15f, s * 0.15f),
+                ui::DrawSprite(batch_, ui::SpriteShape::Checkmark, "checkmark",
+                               Inset(box, s * 0.15f, s * 0.15f, s * 0.15f, s * 0.15f),
                                Color{0.3f, 1.0f, 0.4f, dim}, ui::FullSquare(), nullptr);
         }
     }

@@ -18,12 +18,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 Rect Sub(const Rect& r, float x0, float y0, float x1, float y1) {
     return Rect{r.x + x0 * r.width, r.y + y0 * r.height, (x1 - x0) * r.width, (y1 - y0) * r.height};
 }
-Vec2 P(const Rect& r, float x, float y) {
-    return {r.x + x * r.width, r.y + y * r.height};
-}
-Color Shade(Color c, float k) {
-    return Color{c.r * k, c.g * k, c.b * k, c.a};
-}
+Vec2 P(const Rect& r, float x, float y) { return {r.x + x * r.width, r.y + y * r.height}; }
+Color Shade(Color c, float k) { return Color{c.r * k, c.g * k, c.b * k, c.a}; }
 Color Tint(Color c, float towardsWhite, float alpha = 1.0f) {
     return Color{c.r + (1 - c.r) * towardsWhite, c.g + (1 - c.g) * towardsWhite,
                  c.b + (1 - c.b) * towardsWhite, c.a * alpha};
@@ -45,19 +41,22 @@ Color HashColor(std::string_view name) {
     for (char ch : name) h = (h ^ uint8_t(ch)) * 16777619u;
     const float hue = float(h % 360u) / 60.0f;
     const float x = 1.0f - std::fabs(std::fmod(hue, 2.0f) - 1.0f);
-    Vec3 rgb = hue < 1 ? Vec3{1, x, 0} : hue < 2 ? Vec3{x, 1, 0} : hue < 3 ? Vec3{0, 1, x}
-             : hue < 4 ? Vec3{0, x, 1} : hue < 5 ? Vec3{x, 0, 1} : Vec3{1, 0, x};
+    Vec3 rgb = hue < 1   ? Vec3{1, x, 0}
+               : hue < 2 ? Vec3{x, 1, 0}
+               : hue < 3 ? Vec3{0, 1, x}
+               : hue < 4 ? Vec3{0, x, 1}
+               : hue < 5 ? Vec3{x, 0, 1}
+                         : Vec3{1, 0, x};
     rgb = rgb * 0.55f + Vec3(0.2f);
     return Color{rgb, 1.0f};
 }
 
 Rect Inset(const Rect& r, float by) {
-    return Rect{r.x + by, r.y + by, std::max(0.0f, r.width - 2 * by), std::max(0.0f, r.height - 2 * by)};
+    return Rect{r.x + by, r.y + by, std::max(0.0f, r.width - 2 * by),
+                std::max(0.0f, r.height - 2 * by)};
 }
 
-Color Times(Color a, Color b) {
-    return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
+Color Times(Color a, Color b) { return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 void Arrow(UiBatch& b, const Rect& r, float angle, Color c) {
     // Pointing right, then turned: shaft and head in the unit square around the centre.
@@ -176,8 +175,10 @@ void DrawSprite(UiBatch& b, SpriteShape shape, std::string_view name, const Rect
     if (shape == S::Medal) {
         if (whole) {
             const Color ribbon = Shade(c, 0.6f);
-            b.Quad(P(sq, 0.22f, 1.0f), P(sq, 0.42f, 1.0f), P(sq, 0.58f, 0.5f), P(sq, 0.38f, 0.5f), ribbon);
-            b.Quad(P(sq, 0.58f, 1.0f), P(sq, 0.78f, 1.0f), P(sq, 0.62f, 0.5f), P(sq, 0.42f, 0.5f), ribbon);
+            b.Quad(P(sq, 0.22f, 1.0f), P(sq, 0.42f, 1.0f), P(sq, 0.58f, 0.5f), P(sq, 0.38f, 0.5f),
+                   ribbon);
+            b.Quad(P(sq, 0.58f, 1.0f), P(sq, 0.78f, 1.0f), P(sq, 0.62f, 0.5f), P(sq, 0.42f, 0.5f),
+                   ribbon);
         }
         const Rect disc = Sub(sq, 0.15f, 0.0f, 0.85f, 0.7f);
         b.Ellipse(disc, Shade(c, 0.7f), 0.0f, fill);
@@ -202,8 +203,10 @@ void DrawSprite(UiBatch& b, SpriteShape shape, std::string_view name, const Rect
         b.Ellipse(sq, Shade(c, 0.35f));
         const Color bolt = Tint(c, 0.25f);
         // The bolt's outline is concave: two convex halves meeting at the kink.
-        const Vec2 top = P(sq, 0.62f, 0.94f), left = P(sq, 0.27f, 0.46f), kinkLow = P(sq, 0.5f, 0.46f);
-        const Vec2 tip = P(sq, 0.38f, 0.06f), right = P(sq, 0.74f, 0.56f), kinkHigh = P(sq, 0.52f, 0.56f);
+        const Vec2 top = P(sq, 0.62f, 0.94f), left = P(sq, 0.27f, 0.46f),
+                   kinkLow = P(sq, 0.5f, 0.46f);
+        const Vec2 tip = P(sq, 0.38f, 0.06f), right = P(sq, 0.74f, 0.56f),
+                   kinkHigh = P(sq, 0.52f, 0.56f);
         b.Convex({top, left, kinkLow, kinkHigh}, bolt);
         b.Convex({kinkHigh, kinkLow, tip, right}, bolt);
         return;
@@ -256,7 +259,8 @@ void DrawSprite(UiBatch& b, SpriteShape shape, std::string_view name, const Rect
         return;
     }
     if (shape == S::Lock) {
-        b.Ellipse(Sub(sq, 0.25f, 0.35f, 0.75f, 0.95f), c, 0.6f, {{0, 0.5f}, {1, 0.5f}, {1, 1}, {0, 1}});
+        b.Ellipse(Sub(sq, 0.25f, 0.35f, 0.75f, 0.95f), c, 0.6f,
+                  {{0, 0.5f}, {1, 0.5f}, {1, 1}, {0, 1}});
         b.Solid(Sub(sq, 0.25f, 0.5f, 0.33f, 0.65f), c);
         b.Solid(Sub(sq, 0.67f, 0.5f, 0.75f, 0.65f), c);
         b.RoundBox(Sub(sq, 0.15f, 0.05f, 0.85f, 0.55f), sq.width * 0.08f, c, fill);
@@ -288,7 +292,8 @@ void DrawSprite(UiBatch& b, SpriteShape shape, std::string_view name, const Rect
     if (shape == S::Gauge) {
         // A rev counter past the red line: a half dial, its red zone and the needle in it.
         const float h = std::min(box.height, box.width * 0.5f);
-        const Rect dial{box.x + box.width * 0.5f - h, box.y + (box.height - h) * 0.5f - h, 2 * h, 2 * h};
+        const Rect dial{box.x + box.width * 0.5f - h, box.y + (box.height - h) * 0.5f - h, 2 * h,
+                        2 * h};
         const FillPolygon upper{{0, 0.5f}, {1, 0.5f}, {1, 1}, {0, 1}};
         b.Ellipse(dial, Color{0.85f, 0.85f, 0.9f, c.a}, 0.72f, upper);
         b.Ellipse(dial, Color{0.95f, 0.12f, 0.1f, c.a}, 0.72f,
@@ -316,8 +321,10 @@ void DrawSprite(UiBatch& b, SpriteShape shape, std::string_view name, const Rect
         // A motorbike from the side, in a colour of its own per name.
         const Color paint = Times(HashColor(name), c);
         const Rect bx = box.width > box.height * 1.6f
-                            ? Rect{box.x + (box.width - box.height * 1.6f) * 0.5f, box.y, box.height * 1.6f, box.height}
-                            : Rect{box.x, box.y + (box.height - box.width / 1.6f) * 0.5f, box.width, box.width / 1.6f};
+                            ? Rect{box.x + (box.width - box.height * 1.6f) * 0.5f, box.y,
+                                   box.height * 1.6f, box.height}
+                            : Rect{box.x, box.y + (box.height - box.width / 1.6f) * 0.5f, box.width,
+                                   box.width / 1.6f};
         const float wheel = bx.height * 0.42f;
         const Color tyre{0.08f, 0.08f, 0.1f, c.a}, metal{0.75f, 0.75f, 0.8f, c.a};
         const Rect rear{bx.x + bx.width * 0.04f, bx.y + bx.height * 0.04f, wheel, wheel};
@@ -329,10 +336,12 @@ void DrawSprite(UiBatch& b, SpriteShape shape, std::string_view name, const Rect
         if (!whole) return;
         b.Line(P(front, 0.5f, 0.5f), P(bx, 0.72f, 0.78f), bx.height * 0.05f, metal);  // fork
         b.Line(P(rear, 0.5f, 0.5f), P(bx, 0.45f, 0.42f), bx.height * 0.06f, metal);   // swing arm
-        b.Quad(P(bx, 0.3f, 0.45f), P(bx, 0.7f, 0.4f), P(bx, 0.78f, 0.72f), P(bx, 0.38f, 0.66f), paint);
+        b.Quad(P(bx, 0.3f, 0.45f), P(bx, 0.7f, 0.4f), P(bx, 0.78f, 0.72f), P(bx, 0.38f, 0.66f),
+               paint);
         b.Quad(P(bx, 0.18f, 0.62f), P(bx, 0.45f, 0.6f), P(bx, 0.45f, 0.7f), P(bx, 0.16f, 0.72f),
                Color{0.1f, 0.1f, 0.12f, c.a});  // seat
-        b.Quad(P(bx, 0.62f, 0.66f), P(bx, 0.8f, 0.7f), P(bx, 0.82f, 0.8f), P(bx, 0.66f, 0.78f), Tint(paint, 0.3f));
+        b.Quad(P(bx, 0.62f, 0.66f), P(bx, 0.8f, 0.7f), P(bx, 0.82f, 0.8f), P(bx, 0.66f, 0.78f),
+               Tint(paint, 0.3f));
         b.Line(P(bx, 0.74f, 0.82f), P(bx, 0.66f, 0.9f), bx.height * 0.04f, tyre);  // bars
         return;
     }
@@ -346,7 +355,7 @@ void DrawSprite(UiBatch& b, SpriteShape shape, std::string_view name, const Rect
         const uint32_t layout = uint32_t(name.empty() ? 0 : uint8_t(name.back())) % 3;
         const Rect loop = layout == 0   ? Sub(box, 0.14f, 0.3f, 0.86f, 0.7f)
                           : layout == 1 ? Sub(box, 0.25f, 0.2f, 0.75f, 0.8f)
-                                       : Sub(box, 0.18f, 0.25f, 0.82f, 0.75f);
+                                        : Sub(box, 0.18f, 0.25f, 0.82f, 0.75f);
         const float road = std::min(loop.width, loop.height) * 0.16f;
         const float turn = std::min(loop.width, loop.height) * (layout == 2 ? 0.2f : 0.45f);
         b.RoundBox(loop, turn, Color{0.12f, 0.12f, 0.14f, 0.85f * c.a});
@@ -362,9 +371,12 @@ void DrawSprite(UiBatch& b, SpriteShape shape, std::string_view name, const Rect
         if (!whole) return;
         const Color person = Tint(tone, 0.55f);
         const bool rider = shape == S::Rider;
-        const Rect head = rider ? Sub(sq, 0.28f, 0.44f, 0.72f, 0.88f) : Sub(sq, 0.32f, 0.48f, 0.68f, 0.84f);
+        const Rect head =
+            rider ? Sub(sq, 0.28f, 0.44f, 0.72f, 0.88f) : Sub(sq, 0.32f, 0.48f, 0.68f, 0.84f);
         b.Ellipse(head, rider ? Tint(tone, 0.25f) : person);
-        if (rider) b.RoundBox(Sub(head, 0.2f, 0.38f, 0.95f, 0.62f), head.height * 0.1f, Color{0.1f, 0.1f, 0.14f, c.a});
+        if (rider)
+            b.RoundBox(Sub(head, 0.2f, 0.38f, 0.95f, 0.62f), head.height * 0.1f,
+                       Color{0.1f, 0.1f, 0.14f, c.a});
         b.Ellipse(Sub(sq, 0.14f, -0.25f, 0.86f, 0.45f), person, 0.0f,
                   {{0, 0.36f}, {1, 0.36f}, {1, 1}, {0, 1}});
         return;

@@ -17,9 +17,32 @@ namespace engine::ui {
 
 // What a sprite name is drawn as (several names may share a shape).
 enum class SpriteShape : uint8_t {
-    Unknown, Lamp, Medal, WrongWay, Turbo, ArrowRight, ArrowLeft, ArrowUp, ArrowDown,
-    SteeringWheel, Checkmark, Knob, Coin, Star, Lock, Pause, Play, Disc, Ring, Panel, Gauge,
-    PointingHand, Bike, Track, Avatar, Rider,
+    Unknown,
+    Lamp,
+    Medal,
+    WrongWay,
+    Turbo,
+    ArrowRight,
+    ArrowLeft,
+    ArrowUp,
+    ArrowDown,
+    SteeringWheel,
+    Checkmark,
+    Knob,
+    Coin,
+    Star,
+    Lock,
+    Pause,
+    Play,
+    Disc,
+    Ring,
+    Panel,
+    Gauge,
+    PointingHand,
+    Bike,
+    Track,
+    Avatar,
+    Rider,
 };
 
 // The shape of a sprite name (case does not matter). Resolve once per name, not per frame.

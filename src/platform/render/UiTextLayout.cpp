@@ -32,9 +32,7 @@ float Width(const FontAtlas& font, std::u32string_view s, float size, FontFace f
     return w;
 }
 
-bool IsSpace(char32_t c) {
-    return c == U' ' || c == U'\t';
-}
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
 
 // Greedy word wrap of one paragraph; a word wider than the box is broken between characters.
 void WrapParagraph(const FontAtlas& font, std::u32string_view para, float size, FontFace face,
@@ -171,16 +169,13 @@ TextStyle TextStyle::Of(const Text& t) {
     return s;
 }
 
-float ShrinkFloor(float size) {
-    return std::min(size, std::max(10.0f, size * 0.5f));
-}
+float ShrinkFloor(float size) { return std::min(size, std::max(10.0f, size * 0.5f)); }
 
 TextLayout LayoutText(const FontAtlas& font, std::string_view utf8, const Rect& box,
                       const TextStyle& style) {
     TextLayout out;
-    if (!font.loaded() || !(box.width > 0.0f) || !(box.height > 0.0f) ||
-        !std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.width) ||
-        !std::isfinite(box.height))
+    if (!font.loaded() || !(box.width > 0.0f) || !(box.height > 0.0f) || !std::isfinite(box.x) ||
+        !std::isfinite(box.y) || !std::isfinite(box.width) || !std::isfinite(box.height))
         return out;
     const std::u32string text = DecodeUtf8(utf8);
     const FontFace face = FaceOf(style.fontStyle);
@@ -227,7 +222,8 @@ TextLayout LayoutText(const FontAtlas& font, std::string_view utf8, const Rect& 
     const float lh = font.lineHeight(size) * spacing;
     const float asc = font.ascent(size), desc = font.descent(size);
     int maxLines = 1;
-    if (box.height > asc + desc) maxLines = 1 + int(std::floor((box.height - asc - desc) / lh + kFitSlack));
+    if (box.height > asc + desc)
+        maxLines = 1 + int(std::floor((box.height - asc - desc) / lh + kFitSlack));
     if (int(lines.size()) > maxLines) {
         lines.resize(size_t(maxLines));
         Line& last = lines.back();
@@ -268,8 +264,8 @@ TextLayout LayoutText(const FontAtlas& font, std::string_view utf8, const Rect& 
         if (column == 2) x = box.x + box.width - l.width;
         char32_t prev = 0;
         for (char32_t c : l.text) {
-            const float kern = prev ? font.Advance(prev, c, size, face) - font.Advance(0, c, size, face)
-                                    : 0.0f;
+            const float kern =
+                prev ? font.Advance(prev, c, size, face) - font.Advance(0, c, size, face) : 0.0f;
             x += kern;
             PlacedGlyph g;
             if (font.Quad(c, x, baseline, size, face, g.quad)) {

@@ -42,11 +42,11 @@ struct PlacedGlyph {
 
 struct TextLayout {
     std::vector<PlacedGlyph> glyphs;
-    float size = 0.0f;      // the size used
-    int lines = 0;          // lines shown
-    bool shrunk = false;    // drawn smaller than asked (outside best fit)
-    bool cut = false;       // an ellipsis stands for text that did not fit
-    Rect inkBounds;         // union of the glyph quads (empty when there are none)
+    float size = 0.0f;    // the size used
+    int lines = 0;        // lines shown
+    bool shrunk = false;  // drawn smaller than asked (outside best fit)
+    bool cut = false;     // an ellipsis stands for text that did not fit
+    Rect inkBounds;       // union of the glyph quads (empty when there are none)
     // Where typing continues: the pen after the last character, on the last line's baseline,
     // and the height of a caret there (also for an empty text, placed by the alignment).
     Vec2 caret{0, 0};

@@ -120,9 +120,7 @@ std::optional<std::string> Resources::LoadText(std::string_view name) {
     return asset->text;
 }
 
-bool Resources::Exists(std::string_view path) {
-    return Registry().find(path) != Registry().end();
-}
+bool Resources::Exists(std::string_view path) { return Registry().find(path) != Registry().end(); }
 
 bool Resources::Unregister(std::string_view path) {
     auto it = Registry().find(path);
@@ -131,8 +129,6 @@ bool Resources::Unregister(std::string_view path) {
     return true;
 }
 
-void Resources::Clear() {
-    Registry().clear();
-}
+void Resources::Clear() { Registry().clear(); }
 
 }  // namespace engine

@@ -29,14 +29,19 @@ SequenceId Component::StartSequence(Sequence sequence) {
 void Component::StopSequence(SequenceId id) { Engine::Current().sequences().Stop(id); }
 void Component::StopAllSequences() { Engine::Current().sequences().StopAll(*this); }
 
-void Component::ScheduleCall(std::string key, std::function<void()> fn, float delay, float interval) {
+void Component::ScheduleCall(std::string key, std::function<void()> fn, float delay,
+                             float interval) {
     Engine::Current().timedCalls().Schedule(this, std::move(key), std::move(fn),
                                             Time::time() + double(delay), interval);
 }
 
-void Component::CancelCalls(const std::string& key) { Engine::Current().timedCalls().Cancel(this, &key); }
+void Component::CancelCalls(const std::string& key) {
+    Engine::Current().timedCalls().Cancel(this, &key);
+}
 
-bool Component::HasCalls(const std::string& key) const { return Engine::Current().timedCalls().Has(this, key); }
+bool Component::HasCalls(const std::string& key) const {
+    return Engine::Current().timedCalls().Has(this, key);
+}
 
 void Component::CancelInvoke() { Engine::Current().timedCalls().Cancel(this, nullptr); }
 

@@ -58,11 +58,13 @@ public:
     // Timed calls by name of operation. They survive deactivation and end with destruction.
     template <class T>
     void Invoke(void (T::*op)(), float delay) {
-        ScheduleCall(KeyOf(op), [this, op] { (static_cast<T*>(this)->*op)(); }, delay, -1.0f);
+        ScheduleCall(
+            KeyOf(op), [this, op] { (static_cast<T*>(this)->*op)(); }, delay, -1.0f);
     }
     template <class T>
     void InvokeRepeating(void (T::*op)(), float delay, float interval) {
-        ScheduleCall(KeyOf(op), [this, op] { (static_cast<T*>(this)->*op)(); }, delay, interval);
+        ScheduleCall(
+            KeyOf(op), [this, op] { (static_cast<T*>(this)->*op)(); }, delay, interval);
     }
     template <class T>
     void CancelInvoke(void (T::*op)()) {
@@ -74,7 +76,8 @@ public:
     }
     void CancelInvoke();  // every timed call of this component
     // Timed call of any callable, under a caller-chosen name.
-    void InvokeNamed(std::string name, std::function<void()> fn, float delay, float interval = -1.0f) {
+    void InvokeNamed(std::string name, std::function<void()> fn, float delay,
+                     float interval = -1.0f) {
         ScheduleCall("n:" + name, std::move(fn), delay, interval);
     }
     void CancelInvokeNamed(const std::string& name) { CancelCalls("n:" + name); }

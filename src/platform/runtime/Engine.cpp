@@ -39,9 +39,7 @@ static_assert(kCallsUpdate == 1u << kUpdateList && kCallsLateUpdate == 1u << kLa
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
 #pragma GCC diagnostic ignored "-Wpedantic"
 using Callback = void (*)(Component*);
-Callback Target(Component& c, void (Component::*fn)()) {
-    return (Callback)(c.*fn);
-}
+Callback Target(Component& c, void (Component::*fn)()) { return (Callback)(c.*fn); }
 uint8_t CallbacksOf(Component& c) {
     static Component plain;  // reaches the empty defaults
     uint8_t calls = 0;
@@ -54,9 +52,7 @@ uint8_t CallbacksOf(Component& c) {
 }
 #pragma GCC diagnostic pop
 #else
-uint8_t CallbacksOf(Component&) {
-    return kCallsUpdate | kCallsLateUpdate | kCallsFixedUpdate;
-}
+uint8_t CallbacksOf(Component&) { return kCallsUpdate | kCallsLateUpdate | kCallsFixedUpdate; }
 #endif
 }  // namespace
 
@@ -106,8 +102,9 @@ const SceneInfo* Engine::FindScene(int buildIndex) const {
 
 bool Engine::RequestLoad(std::string_view name) {
     if (!FindScene(name)) {
-        Log::Error("SCENE: Scene '" + Printable(name) +
-                   "' couldn't be loaded because it is not registered; staying in the current scene");
+        Log::Error(
+            "SCENE: Scene '" + Printable(name) +
+            "' couldn't be loaded because it is not registered; staying in the current scene");
         return false;
     }
     pendingLoad_ = std::string(name);
@@ -129,8 +126,9 @@ std::shared_ptr<AsyncOperation> Engine::RequestLoadAsync(std::string_view name) 
     auto op = std::make_shared<AsyncOperation>();
     op->sceneName = std::string(name);
     if (!FindScene(name)) {
-        Log::Error("SCENE: Scene '" + Printable(name) +
-                   "' couldn't be loaded because it is not registered; staying in the current scene");
+        Log::Error(
+            "SCENE: Scene '" + Printable(name) +
+            "' couldn't be loaded because it is not registered; staying in the current scene");
         op->done_ = true;  // nothing will happen; callers waiting on it are not left hanging
         return op;
     }
@@ -141,7 +139,8 @@ std::shared_ptr<AsyncOperation> Engine::RequestLoadAsync(std::string_view name) 
 bool Engine::LoadNow(std::string_view name) {
     const SceneInfo* info = FindScene(name);
     if (!info) {
-        Log::Error("SCENE: Scene '" + Printable(name) + "' couldn't be loaded because it is not registered");
+        Log::Error("SCENE: Scene '" + Printable(name) +
+                   "' couldn't be loaded because it is not registered");
         return false;
     }
     ReplaceActiveScene(BuildScene(*info));
@@ -223,7 +222,8 @@ void Engine::ProcessSceneLoad() {
 
 // --- objects --------------------------------------------------------------------------------
 
-SceneObject& Engine::Instantiate(const ObjectTemplate& tmpl, Vec3 position, Quat rotation, SceneObject* parent) {
+SceneObject& Engine::Instantiate(const ObjectTemplate& tmpl, Vec3 position, Quat rotation,
+                                 SceneObject* parent) {
     auto root = std::make_unique<SceneObject>(tmpl.name + "(Clone)");
     if (tmpl.build) {
         tmpl.build(*root);
@@ -278,7 +278,8 @@ void CopyParts(const SceneObject& from, SceneObject& to) {
     if (!from.activeSelf()) to.SetActive(false);
 }
 
-void LeaveOut(SceneObject& obj, const std::function<bool(const Component&)>& leaveOut, Engine& engine) {
+void LeaveOut(SceneObject& obj, const std::function<bool(const Component&)>& leaveOut,
+              Engine& engine) {
     for (const auto& c : obj.components())
         if (leaveOut(*c)) engine.Destroy(c.get());
     for (const auto& child : obj.children()) LeaveOut(*child, leaveOut, engine);
@@ -290,7 +291,8 @@ SceneObject* Engine::Instantiate(const SceneObject& original, Vec3 position, Qua
                                  const std::function<bool(const Component&)>& leaveOut) {
     const auto& builder = original.sourceBuilder();
     if (!builder || !*builder) {
-        Log::Error("SCENE: " + original.name() + " was not made from a template and cannot be copied");
+        Log::Error("SCENE: " + original.name() +
+                   " was not made from a template and cannot be copied");
         return nullptr;
     }
     auto root = std::make_unique<SceneObject>(original.name() + "(Clone)");
@@ -312,7 +314,8 @@ void Engine::Destroy(SceneObject* obj, float delay) {
     if (!obj || obj->pendingDestroy()) return;
     if (delay > 0.0f) {
         Ref<SceneObject> target(obj);
-        timedCalls_->Schedule(nullptr, "", [this, target] { Destroy(target.get()); }, time_.time + delay, -1);
+        timedCalls_->Schedule(
+            nullptr, "", [this, target] { Destroy(target.get()); }, time_.time + delay, -1);
         return;
     }
     obj->MarkPendingDestroy();

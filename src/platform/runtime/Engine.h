@@ -75,8 +75,8 @@ public:
     }
 
     // --- objects --------------------------------------------------------------------------
-    SceneObject& Instantiate(const ObjectTemplate& tmpl, Vec3 position = Vec3(0), Quat rotation = Quat(1, 0, 0, 0),
-                             SceneObject* parent = nullptr);
+    SceneObject& Instantiate(const ObjectTemplate& tmpl, Vec3 position = Vec3(0),
+                             Quat rotation = Quat(1, 0, 0, 0), SceneObject* parent = nullptr);
     // A copy of a live object made from a template: built again by the template, then each part
     // takes the original's name, tag, layer, active flag and local placement, and each component
     // its state (Component::CopyStateFrom). The copy's root is at position/rotation. Null, with
@@ -129,7 +129,7 @@ public:
     TimedCalls& timedCalls() { return *timedCalls_; }
 
     // Lifecycle bookkeeping, called by SceneObject and Component.
-    void Awaken(SceneObject& obj);                  // subtree that just became live
+    void Awaken(SceneObject& obj);  // subtree that just became live
     void DeliverEnable(Component& c);
     void DeliverDisable(Component& c);
     void OnComponentAdded(Component& c);
@@ -200,11 +200,13 @@ public:
                                     const std::function<bool(const Component&)>& leaveOut = {}) {
         return Engine::Current().Instantiate(original, p, r, leaveOut);
     }
-    static SceneObject& Instantiate(const ObjectTemplate& t, Vec3 p = Vec3(0), Quat r = Quat(1, 0, 0, 0),
-                                    SceneObject* parent = nullptr) {
+    static SceneObject& Instantiate(const ObjectTemplate& t, Vec3 p = Vec3(0),
+                                    Quat r = Quat(1, 0, 0, 0), SceneObject* parent = nullptr) {
         return Engine::Current().Instantiate(t, p, r, parent);
     }
-    static void Destroy(SceneObject* obj, float delay = 0.0f) { Engine::Current().Destroy(obj, delay); }
+    static void Destroy(SceneObject* obj, float delay = 0.0f) {
+        Engine::Current().Destroy(obj, delay);
+    }
     static void Destroy(Component* c) { Engine::Current().Destroy(c); }
     static void DontDestroyOnLoad(SceneObject& obj) { Engine::Current().DontDestroyOnLoad(obj); }
 };

@@ -27,7 +27,8 @@ struct LogState {
     void Emit(LogLevel level, std::string_view text) {
         if (echo) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
         if (file) {
-            const int n = std::fprintf(file, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
+            const int n =
+                std::fprintf(file, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
             std::fflush(file);
             if (n > 0) written += std::size_t(n);
             RotateIfFull(*this);

@@ -33,13 +33,16 @@ Vec3 EulerAngles(const Quat& qIn) {
     return {wrap(x), wrap(y), wrap(z)};
 }
 
-Quat AngleAxis(float deg, Vec3 axis) { return glm::angleAxis(glm::radians(deg), glm::normalize(axis)); }
+Quat AngleAxis(float deg, Vec3 axis) {
+    return glm::angleAxis(glm::radians(deg), glm::normalize(axis));
+}
 
 Quat LookRotation(Vec3 forward, Vec3 up) {
     if (glm::length(forward) < 1e-6f) return Quat(1, 0, 0, 0);
     const Vec3 f = glm::normalize(forward);
     Vec3 r = glm::cross(up, f);
-    if (glm::length(r) < 1e-6f) r = glm::cross(Vec3(0, 0, 1) == f ? Vec3(0, 1, 0) : Vec3(0, 0, 1), f);
+    if (glm::length(r) < 1e-6f)
+        r = glm::cross(Vec3(0, 0, 1) == f ? Vec3(0, 1, 0) : Vec3(0, 0, 1), f);
     r = glm::normalize(r);
     const Vec3 u = glm::cross(f, r);
     glm::mat3 m(r, u, f);  // columns: right, up, forward

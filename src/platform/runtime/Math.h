@@ -25,12 +25,12 @@ Vec3 EulerAngles(const Quat& q);
 Quat AngleAxis(float deg, Vec3 axis);
 // Rotation that looks along forward with the given up.
 Quat LookRotation(Vec3 forward, Vec3 up = Up);
-float Angle(Vec3 a, Vec3 b);              // unsigned, degrees
+float Angle(Vec3 a, Vec3 b);  // unsigned, degrees
 float SignedAngle(Vec3 from, Vec3 to, Vec3 axis);
-float Repeat(float t, float length);      // t wrapped to [0, length)
+float Repeat(float t, float length);            // t wrapped to [0, length)
 float DeltaAngle(float current, float target);  // shortest difference in (-180, 180]
 float Clamp01(float v);
-float Lerp(float a, float b, float t);    // t clamped to [0, 1]
+float Lerp(float a, float b, float t);  // t clamped to [0, 1]
 float InverseLerp(float a, float b, float v);
 float MoveTowards(float current, float target, float maxDelta);
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta);

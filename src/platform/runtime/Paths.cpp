@@ -21,7 +21,8 @@ std::string Paths::AssetDir() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        const auto installed = exe.parent_path().parent_path() / "share" / "redline-riders" / "assets";
+        const auto installed =
+            exe.parent_path().parent_path() / "share" / "redline-riders" / "assets";
         if (std::filesystem::is_directory(installed, ec)) return installed.string();
     }
     return REDLINE_ASSET_DIR;

@@ -36,8 +36,8 @@ public:
         if (target) life_ = target->LifeHandle();
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const { return (ptr_ && !life_.expired()) ? ptr_ : nullptr; }
     T* operator->() const { return get(); }

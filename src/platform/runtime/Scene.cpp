@@ -44,7 +44,8 @@ SceneObject* Scene::Find(std::string_view path) const {
 }
 
 namespace {
-void CollectTag(SceneObject& o, std::string_view tag, std::vector<SceneObject*>& out, bool firstOnly) {
+void CollectTag(SceneObject& o, std::string_view tag, std::vector<SceneObject*>& out,
+                bool firstOnly) {
     if (!o.activeInHierarchy() || o.pendingDestroy()) return;
     if (o.CompareTag(tag)) {
         out.push_back(&o);

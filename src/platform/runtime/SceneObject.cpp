@@ -22,9 +22,7 @@ void SceneObject::setLayer(int layer) {
     g_layerChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
-uint64_t SceneObject::layerChanges() {
-    return g_layerChanges.load(std::memory_order_relaxed);
-}
+uint64_t SceneObject::layerChanges() { return g_layerChanges.load(std::memory_order_relaxed); }
 
 SceneObject::~SceneObject() {
     // Children and components go first so that nothing outlives the object it hangs from.
@@ -59,7 +57,8 @@ void SceneObject::RefreshActiveInHierarchy(bool parentActive) {
             }
         }
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActiveInHierarchy(activeInHierarchy_);
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->RefreshActiveInHierarchy(activeInHierarchy_);
 }
 
 SceneObject& SceneObject::CreateChild(std::string name) {
@@ -141,7 +140,8 @@ void SceneObject::AdoptComponent(std::unique_ptr<Component> c) {
     c->Attach(this);
     Component& ref = *c;
     components_.push_back(std::move(c));
-    if (SceneIsLive(scene_) && activeInHierarchy_ && !pendingDestroy_) Engine::Current().OnComponentAdded(ref);
+    if (SceneIsLive(scene_) && activeInHierarchy_ && !pendingDestroy_)
+        Engine::Current().OnComponentAdded(ref);
 }
 
 void SceneObject::AttachToScene(Scene* scene) {
@@ -156,7 +156,8 @@ void SceneObject::MarkPendingDestroy() {
 }
 
 void SceneObject::RemoveDeadComponents() {
-    std::erase_if(components_, [](const std::unique_ptr<Component>& c) { return c->life().destroyed; });
+    std::erase_if(components_,
+                  [](const std::unique_ptr<Component>& c) { return c->life().destroyed; });
 }
 
 }  // namespace engine

@@ -41,7 +41,9 @@ public:
     SceneObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
     size_t childCount() const { return children_.size(); }
-    SceneObject* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    SceneObject* child(size_t i) const {
+        return i < children_.size() ? children_[i].get() : nullptr;
+    }
 
     // Makes a new child object (awakened at once when the scene is running).
     SceneObject& CreateChild(std::string name);

@@ -23,9 +23,9 @@ enum class WaitKind { None, Seconds, Frames, Until, Child };
 
 struct SequenceWait {
     WaitKind kind = WaitKind::None;
-    double resumeAt = 0.0;          // Seconds: game time
-    int64_t resumeFrame = 0;        // Frames: frame number
-    std::function<bool()> until;    // Until / Child
+    double resumeAt = 0.0;        // Seconds: game time
+    int64_t resumeFrame = 0;      // Frames: frame number
+    std::function<bool()> until;  // Until / Child
 };
 
 class Sequence {
@@ -104,6 +104,8 @@ struct Sequence::ChildAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline Sequence::ChildAwaiter Sequence::operator co_await() && { return ChildAwaiter{std::move(*this)}; }
+inline Sequence::ChildAwaiter Sequence::operator co_await() && {
+    return ChildAwaiter{std::move(*this)};
+}
 
 }  // namespace engine

@@ -12,10 +12,12 @@ SequenceScheduler::~SequenceScheduler() {
         if (e->handle) e->handle.destroy();
 }
 
-SequenceId SequenceScheduler::Start(Component& owner, Sequence sequence, std::shared_ptr<bool> done) {
+SequenceId SequenceScheduler::Start(Component& owner, Sequence sequence,
+                                    std::shared_ptr<bool> done) {
     if (!sequence.Valid()) return {};
     if (!owner.gameObject().activeInHierarchy()) {
-        Log::Warning("SEQUENCE: cannot start a sequence on inactive object " + owner.gameObject().name());
+        Log::Warning("SEQUENCE: cannot start a sequence on inactive object " +
+                     owner.gameObject().name());
         if (done) *done = true;
         return {};
     }
@@ -94,7 +96,8 @@ void SequenceScheduler::Resume(double now, int64_t frame) {
 }
 
 void SequenceScheduler::Compact() {
-    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->cancelled && !e->running; });
+    std::erase_if(entries_,
+                  [](const std::unique_ptr<Entry>& e) { return e->cancelled && !e->running; });
 }
 
 size_t SequenceScheduler::RunningCount() const {

@@ -128,8 +128,7 @@ void Transform::setPosition(Vec3 world) {
 void Transform::setRotation(Quat world) {
     if (const Transform* p = parent())
         localRotation_ = glm::normalize(glm::inverse(p->rotation()) * world);
-    else
-        localRotation_ = glm::normalize(world);
+    else localRotation_ = glm::normalize(world);
     localsChanged_ = true;
 }
 

@@ -40,11 +40,10 @@ std::string Folder(const std::string& path) {
 
 }  // namespace
 
-void SetAtomicWriteHook(AtomicWriteHook hook) {
-    Hook() = std::move(hook);
-}
+void SetAtomicWriteHook(AtomicWriteHook hook) { Hook() = std::move(hook); }
 
-bool WriteFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error) {
+bool WriteFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes,
+                         std::string& error) {
     const std::string fresh = path + ".new";
     const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -84,7 +83,8 @@ namespace {
 constexpr std::size_t kMaxWholeFileBytes = 16u << 20;
 }  // namespace
 
-std::optional<std::vector<unsigned char>> ReadWholeFile(const std::string& path, std::string& error, bool& missing) {
+std::optional<std::vector<unsigned char>> ReadWholeFile(const std::string& path, std::string& error,
+                                                        bool& missing) {
     missing = false;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && !ec) {

@@ -26,7 +26,8 @@ int StoreFileFault(StoreFileCall call, const std::string& path);
 // Installs a hook for as long as it lives (tests).
 class ScopedStoreFileHook {
 public:
-    explicit ScopedStoreFileHook(StoreFileHook hook) : previous_(SetStoreFileHook(std::move(hook))) {}
+    explicit ScopedStoreFileHook(StoreFileHook hook)
+        : previous_(SetStoreFileHook(std::move(hook))) {}
     ~ScopedStoreFileHook() { SetStoreFileHook(std::move(previous_)); }
     ScopedStoreFileHook(const ScopedStoreFileHook&) = delete;
     ScopedStoreFileHook& operator=(const ScopedStoreFileHook&) = delete;

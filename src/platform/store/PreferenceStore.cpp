@@ -73,13 +73,9 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
     return v ? *v : std::string(def);
 }
 
-bool PreferenceStore::Saves() const {
-    return path_ != ":memory:" && !db_->ReadOnly();
-}
+bool PreferenceStore::Saves() const { return path_ != ":memory:" && !db_->ReadOnly(); }
 
-bool PreferenceStore::HasKey(std::string_view key) const {
-    return Find(key) != nullptr;
-}
+bool PreferenceStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
 bool PreferenceStore::SetInt(std::string_view key, int value) {
     return Set(key, Value(std::in_place_index<0>, value));

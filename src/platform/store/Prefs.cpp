@@ -14,9 +14,7 @@ void Prefs::Install(PreferenceStore* store) {
     if (store) g_fallbackAnnounced = false;  // announce the stand-in again if it is needed again
 }
 
-PreferenceStore* Prefs::Installed() {
-    return g_installed;
-}
+PreferenceStore* Prefs::Installed() { return g_installed; }
 
 PreferenceStore* Prefs::Current() {
     if (g_installed) return g_installed;
@@ -51,9 +49,7 @@ bool Prefs::HasKey(std::string_view key) {
     return store && store->HasKey(key);
 }
 
-bool Prefs::Saves() {
-    return g_installed && g_installed->Saves();
-}
+bool Prefs::Saves() { return g_installed && g_installed->Saves(); }
 
 bool Prefs::SetInt(std::string_view key, int value) {
     PreferenceStore* store = Current();

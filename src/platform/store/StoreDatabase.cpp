@@ -97,7 +97,8 @@ Inspection FailedStep(sqlite3* db, int rc) {
     std::string reason = ErrorText(db, rc);
     // A damaged header can also claim a file format SQLite does not know.
     const bool badHeader = (rc & 0xff) == SQLITE_ERROR && reason == "unsupported file format";
-    return IsDamageCode(rc) || badHeader ? Damaged(db, std::move(reason)) : Failed(db, std::move(reason));
+    return IsDamageCode(rc) || badHeader ? Damaged(db, std::move(reason))
+                                         : Failed(db, std::move(reason));
 }
 
 // Checks the preference table's shape. A file that holds no tables at all is new (a run that
@@ -116,7 +117,8 @@ Inspection CheckSchema(sqlite3* db) {
                 anyTable = true;
                 if (sqlite3_stricmp(name.c_str(), "prefs") == 0) hasPrefs = true;
             } else if ((type == "trigger" || type == "view") && foreign.empty()) {
-                foreign = "it holds the " + type + " " + QuotedKey(name) + ", which the game never makes";
+                foreign =
+                    "it holds the " + type + " " + QuotedKey(name) + ", which the game never makes";
             }
         }
         if (rc != SQLITE_DONE) return FailedStep(db, rc);
@@ -180,15 +182,16 @@ Inspection Inspect(const std::string& path) {
         if (full && std::memcmp(header, "SQLite format 3", 16) == 0 &&
             (header[18] < 1 || header[18] > 2 || header[19] < 1 || header[19] > 2)) {
             return Damaged(nullptr, "its header names file format " + std::to_string(header[18]) +
-                                        "/" + std::to_string(header[19]) + ", which SQLite does not write");
+                                        "/" + std::to_string(header[19]) +
+                                        ", which SQLite does not write");
         }
     }
 
     sqlite3* db = nullptr;
     // A file that cannot be opened for writing is opened read-only, as SQLite itself does.
     const bool writable = StoreFileFault(StoreFileCall::OpenForWriting, path) == 0;
-    const int flags = writable ? SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE)
-                               : SQLITE_OPEN_READONLY;
+    const int flags =
+        writable ? SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE) : SQLITE_OPEN_READONLY;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) return FailedStep(db, rc);
     sqlite3_extended_result_codes(db, 1);
@@ -256,12 +259,9 @@ bool Configure(sqlite3* db, const std::string& path, bool fresh, bool memory, st
 
 const char* TypeName(const StoredValue& value) {
     switch (value.index()) {
-        case 0:
-            return kTypeInt;
-        case 1:
-            return kTypeFloat;
-        default:
-            return kTypeString;
+        case 0: return kTypeInt;
+        case 1: return kTypeFloat;
+        default: return kTypeString;
     }
 }
 
@@ -362,8 +362,10 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::string& path) {
         // change nothing.
         store->newerVersion_ = found.version;
         store->readOnly_ = true;
-        Log::Error("STORE: the preference file " + path + " was written by a newer version of the game (format " +
-                   std::to_string(found.version) + ", this one reads " + std::to_string(kSchemaVersion) +
+        Log::Error("STORE: the preference file " + path +
+                   " was written by a newer version of the game (format " +
+                   std::to_string(found.version) + ", this one reads " +
+                   std::to_string(kSchemaVersion) +
                    "); it is used read-only and nothing will be saved in this run");
     }
     if (found.fresh && store->readOnly_) {
@@ -537,12 +539,8 @@ bool StoreDatabase::Write(std::string_view key, const StoredValue& value) {
                         SQLITE_UTF8);
     sqlite3_bind_text(upsert_, 2, TypeName(value), -1, SQLITE_STATIC);
     switch (value.index()) {
-        case 0:
-            sqlite3_bind_int(upsert_, 3, std::get<0>(value));
-            break;
-        case 1:
-            sqlite3_bind_double(upsert_, 3, double(std::get<1>(value)));
-            break;
+        case 0: sqlite3_bind_int(upsert_, 3, std::get<0>(value)); break;
+        case 1: sqlite3_bind_double(upsert_, 3, double(std::get<1>(value))); break;
         default: {
             const std::string& text = std::get<2>(value);
             sqlite3_bind_text64(upsert_, 3, text.c_str(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -551,23 +549,13 @@ bool StoreDatabase::Write(std::string_view key, const StoredValue& value) {
     return Run(upsert_);
 }
 
-bool StoreDatabase::BeginSavepoint() {
-    return Run(savepoint_);
-}
-bool StoreDatabase::ReleaseSavepoint() {
-    return FileStillThere() && Run(release_);
-}
+bool StoreDatabase::BeginSavepoint() { return Run(savepoint_); }
+bool StoreDatabase::ReleaseSavepoint() { return FileStillThere() && Run(release_); }
 
-bool StoreDatabase::RollbackToSavepoint() {
-    return Run(rollbackTo_) && Run(release_);
-}
+bool StoreDatabase::RollbackToSavepoint() { return Run(rollbackTo_) && Run(release_); }
 
-bool StoreDatabase::RollbackAll() {
-    return !InTransaction() || Run(rollback_);
-}
+bool StoreDatabase::RollbackAll() { return !InTransaction() || Run(rollback_); }
 
-bool StoreDatabase::InTransaction() const {
-    return sqlite3_get_autocommit(db_) == 0;
-}
+bool StoreDatabase::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 }  // namespace engine

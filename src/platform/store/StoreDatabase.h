@@ -76,7 +76,7 @@ private:
     std::string path_;
     std::string lastError_;
     bool readOnly_ = false;
-    int newerVersion_ = 0;            // the file's format is newer than this game's: read-only
+    int newerVersion_ = 0;           // the file's format is newer than this game's: read-only
     std::set<std::string> unsaved_;  // unreadable keys that could not be copied aside
     // Identity of the file when it was opened. SQLite in WAL mode keeps writing to a file that
     // was deleted or replaced, so every commit would be lost without a word; the store checks.

@@ -8,8 +8,6 @@ bool Button::Press() {
     return true;
 }
 
-void Button::OnPointerClick(const PointerEvent&) {
-    Press();
-}
+void Button::OnPointerClick(const PointerEvent&) { Press(); }
 
 }  // namespace engine::ui

@@ -12,9 +12,7 @@ namespace engine::ui {
 namespace {
 Vec2 g_screenSize{1280.0f, 720.0f};
 
-bool Usable(float v) {
-    return std::isfinite(v) && v > 0.0f;
-}
+bool Usable(float v) { return std::isfinite(v) && v > 0.0f; }
 }  // namespace
 
 void Canvas::SetScreenSize(Vec2 pixels) {
@@ -28,9 +26,7 @@ void Canvas::SetScreenSize(Vec2 pixels) {
     g_screenSize = pixels;
 }
 
-Vec2 Canvas::ScreenSize() {
-    return g_screenSize;
-}
+Vec2 Canvas::ScreenSize() { return g_screenSize; }
 
 Canvas* Canvas::Of(const SceneObject& obj) {
     for (const SceneObject* o = &obj; o; o = o->parent())
@@ -58,7 +54,8 @@ float Canvas::scaleFactor() const {
     if (!Usable(referenceResolution.x) || !Usable(referenceResolution.y)) return 1.0f;
     const Vec2 screen = g_screenSize;
     if (scaleMode == CanvasScaleMode::Expand) {
-        const float f = std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+        const float f =
+            std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
         return Usable(f) ? f : 1.0f;
     }
     const float logW = std::log2(screen.x / referenceResolution.x);

@@ -16,9 +16,7 @@ const char* ToString(ListDirection d) {
 }
 
 namespace {
-bool IsItem(const SceneObject& o) {
-    return !o.pendingDestroy() && o.GetComponent<RectTransform>();
-}
+bool IsItem(const SceneObject& o) { return !o.pendingDestroy() && o.GetComponent<RectTransform>(); }
 
 float Ease(float t) {
     // Ease out: quick start, gentle settle into the centre.
@@ -133,9 +131,7 @@ void CircularScrollList::GlideTo(float target) {
     moving_ = true;
 }
 
-void CircularScrollList::Start() {
-    Layout();
-}
+void CircularScrollList::Start() { Layout(); }
 
 void CircularScrollList::Update() {
     if (!moving_ || dragging_) return;

@@ -13,9 +13,7 @@
 
 namespace engine::ui {
 
-void Dropdown::Awake() {
-    RefreshShownValue();
-}
+void Dropdown::Awake() { RefreshShownValue(); }
 
 void Dropdown::OnDisable() {
     Selectable::OnDisable();
@@ -35,12 +33,8 @@ void Dropdown::Apply(int index, bool notify) {
     if (notify) onValueChanged.Invoke(value_);
 }
 
-void Dropdown::SetValue(int index) {
-    Apply(index, true);
-}
-void Dropdown::SetValueWithoutNotify(int index) {
-    Apply(index, false);
-}
+void Dropdown::SetValue(int index) { Apply(index, true); }
+void Dropdown::SetValueWithoutNotify(int index) { Apply(index, false); }
 
 void Dropdown::SetOptions(std::vector<DropdownOption> options) {
     Hide();  // an open list would show the old entries
@@ -57,9 +51,7 @@ void Dropdown::AddOptions(const std::vector<std::string>& texts) {
     SetOptions(std::move(next));
 }
 
-void Dropdown::ClearOptions() {
-    SetOptions({});
-}
+void Dropdown::ClearOptions() { SetOptions({}); }
 
 std::string Dropdown::selectedText() const {
     return options_.empty() ? std::string() : options_[size_t(value_)].text;
@@ -80,10 +72,8 @@ bool Dropdown::isExpanded() const {
 
 void Dropdown::OnPointerClick(const PointerEvent&) {
     if (!CanTakeInput()) return;
-    if (isExpanded())
-        Hide();
-    else
-        Show();
+    if (isExpanded()) Hide();
+    else Show();
 }
 
 void Dropdown::SelectOption(int index) {

@@ -12,9 +12,7 @@
 
 namespace engine::ui {
 
-RectTransform* Graphic::rectTransform() const {
-    return gameObject().GetComponent<RectTransform>();
-}
+RectTransform* Graphic::rectTransform() const { return gameObject().GetComponent<RectTransform>(); }
 
 float Graphic::EffectiveAlpha() const {
     const float a = std::isfinite(color.a) ? std::clamp(color.a, 0.0f, 1.0f) : 1.0f;
@@ -34,16 +32,10 @@ Color Graphic::DrawColor() const {
     return c;
 }
 
-bool Graphic::IsVisible() const {
-    return isActiveAndEnabled() && EffectiveAlpha() > 0.0f;
-}
+bool Graphic::IsVisible() const { return isActiveAndEnabled() && EffectiveAlpha() > 0.0f; }
 
-int Text::FitMin() const {
-    return std::max(1, std::min(minSize, maxSize));
-}
-int Text::FitMax() const {
-    return std::max(FitMin(), std::max(minSize, maxSize));
-}
+int Text::FitMin() const { return std::max(1, std::min(minSize, maxSize)); }
+int Text::FitMax() const { return std::max(FitMin(), std::max(minSize, maxSize)); }
 
 void Image::setFillAmount(float amount) {
     fillAmount_ = std::isfinite(amount) ? std::clamp(amount, 0.0f, 1.0f) : 0.0f;

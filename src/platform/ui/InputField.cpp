@@ -11,9 +11,7 @@ namespace engine::ui {
 namespace utf8 {
 
 namespace {
-bool IsContinuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // Length of a well-formed sequence starting at s[i], or 0 when it is malformed.
 size_t SequenceLength(std::string_view s, size_t i) {
@@ -21,14 +19,10 @@ size_t SequenceLength(std::string_view s, size_t i) {
     size_t len = 0;
     uint32_t cp = 0;
     if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0)
-        len = 2, cp = c & 0x1F;
-    else if ((c & 0xF0) == 0xE0)
-        len = 3, cp = c & 0x0F;
-    else if ((c & 0xF8) == 0xF0)
-        len = 4, cp = c & 0x07;
-    else
-        return 0;
+    if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F;
+    else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F;
+    else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07;
+    else return 0;
     if (i + len > s.size()) return 0;
     for (size_t k = 1; k < len; ++k) {
         const auto b = static_cast<unsigned char>(s[i + k]);
@@ -87,13 +81,9 @@ InputField* InputField::Focused() {
     return f && f->focused_ ? f : nullptr;
 }
 
-void InputField::Awake() {
-    Sync();
-}
+void InputField::Awake() { Sync(); }
 
-size_t InputField::characterCount() const {
-    return utf8::Count(text_);
-}
+size_t InputField::characterCount() const { return utf8::Count(text_); }
 
 void InputField::Apply(std::string t, bool notify) {
     if (characterLimit > 0) t = std::string(utf8::Prefix(t, size_t(characterLimit)));
@@ -103,12 +93,8 @@ void InputField::Apply(std::string t, bool notify) {
     if (notify) onValueChanged.Invoke(text_);
 }
 
-void InputField::SetText(std::string_view t) {
-    Apply(std::string(t), true);
-}
-void InputField::SetTextWithoutNotify(std::string_view t) {
-    Apply(std::string(t), false);
-}
+void InputField::SetText(std::string_view t) { Apply(std::string(t), true); }
+void InputField::SetTextWithoutNotify(std::string_view t) { Apply(std::string(t), false); }
 
 void InputField::Sync() {
     if (Text* t = textComponent.get()) t->text = text_;
@@ -151,9 +137,7 @@ void InputField::Backspace() {
     Apply(text_.substr(0, cut), true);
 }
 
-void InputField::OnPointerClick(const PointerEvent&) {
-    ActivateInputField();
-}
+void InputField::OnPointerClick(const PointerEvent&) { ActivateInputField(); }
 
 void InputField::OnDisable() {
     Selectable::OnDisable();

@@ -24,9 +24,7 @@ Rect LayoutRect(const Rect& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, 
     return Rect{origin.x, origin.y, size.x, size.y};
 }
 
-Canvas* RectTransform::canvas() const {
-    return Canvas::Of(gameObject());
-}
+Canvas* RectTransform::canvas() const { return Canvas::Of(gameObject()); }
 
 Rect RectTransform::parentRect() const {
     const SceneObject* parent = gameObject().parent();

@@ -9,14 +9,10 @@ namespace engine::ui {
 
 const char* ToString(SelectionState s) {
     switch (s) {
-        case SelectionState::Normal:
-            return "normal";
-        case SelectionState::Highlighted:
-            return "highlighted";
-        case SelectionState::Pressed:
-            return "pressed";
-        case SelectionState::Disabled:
-            return "disabled";
+        case SelectionState::Normal: return "normal";
+        case SelectionState::Highlighted: return "highlighted";
+        case SelectionState::Pressed: return "pressed";
+        case SelectionState::Disabled: return "disabled";
     }
     return "?";
 }
@@ -34,14 +30,10 @@ SelectionState Selectable::visualState() const {
 
 Color Selectable::CurrentTint() const {
     switch (visualState()) {
-        case SelectionState::Normal:
-            return tints.normal;
-        case SelectionState::Highlighted:
-            return tints.highlighted;
-        case SelectionState::Pressed:
-            return tints.pressed;
-        case SelectionState::Disabled:
-            return tints.disabled;
+        case SelectionState::Normal: return tints.normal;
+        case SelectionState::Highlighted: return tints.highlighted;
+        case SelectionState::Pressed: return tints.pressed;
+        case SelectionState::Disabled: return tints.disabled;
     }
     return tints.normal;
 }
@@ -49,31 +41,21 @@ Color Selectable::CurrentTint() const {
 RectTransform* Selectable::rectTransform() const {
     return gameObject().GetComponent<RectTransform>();
 }
-Canvas* Selectable::canvas() const {
-    return Canvas::Of(gameObject());
-}
+Canvas* Selectable::canvas() const { return Canvas::Of(gameObject()); }
 
 float Selectable::PixelsPerUnit() const {
     const Canvas* c = canvas();
     return c ? c->scaleFactor() : 1.0f;
 }
 
-Vec2 Selectable::ToCanvas(Vec2 screen) const {
-    return screen / PixelsPerUnit();
-}
+Vec2 Selectable::ToCanvas(Vec2 screen) const { return screen / PixelsPerUnit(); }
 
-void Selectable::OnPointerEnter(const PointerEvent&) {
-    hovered_ = true;
-}
-void Selectable::OnPointerExit(const PointerEvent&) {
-    hovered_ = false;
-}
+void Selectable::OnPointerEnter(const PointerEvent&) { hovered_ = true; }
+void Selectable::OnPointerExit(const PointerEvent&) { hovered_ = false; }
 void Selectable::OnPointerDown(const PointerEvent&) {
     if (CanTakeInput()) pressed_ = true;
 }
-void Selectable::OnPointerUp(const PointerEvent&) {
-    pressed_ = false;
-}
+void Selectable::OnPointerUp(const PointerEvent&) { pressed_ = false; }
 
 void Selectable::OnDisable() {
     pressed_ = false;

@@ -11,9 +11,7 @@
 
 namespace engine::ui {
 
-void Slider::Awake() {
-    UpdateVisuals();
-}
+void Slider::Awake() { UpdateVisuals(); }
 
 float Slider::normalizedValue() const {
     if (max_ <= min_) return 0.0f;
@@ -45,12 +43,8 @@ void Slider::Apply(float v, bool notify) {
     if (notify) onValueChanged.Invoke(value_);
 }
 
-void Slider::SetValue(float v) {
-    Apply(v, true);
-}
-void Slider::SetValueWithoutNotify(float v) {
-    Apply(v, false);
-}
+void Slider::SetValue(float v) { Apply(v, true); }
+void Slider::SetValueWithoutNotify(float v) { Apply(v, false); }
 
 void Slider::SetNormalizedValue(float t) {
     if (std::isnan(t)) return Apply(t, true);
@@ -109,18 +103,10 @@ void Slider::SetFromPointer(Vec2 screen) {
     const Vec2 p = ToCanvas(screen);
     float t = 0.0f;
     switch (direction) {
-        case SliderDirection::LeftToRight:
-            t = r.width > 0 ? (p.x - r.x) / r.width : 0;
-            break;
-        case SliderDirection::RightToLeft:
-            t = r.width > 0 ? 1 - (p.x - r.x) / r.width : 0;
-            break;
-        case SliderDirection::BottomToTop:
-            t = r.height > 0 ? (p.y - r.y) / r.height : 0;
-            break;
-        case SliderDirection::TopToBottom:
-            t = r.height > 0 ? 1 - (p.y - r.y) / r.height : 0;
-            break;
+        case SliderDirection::LeftToRight: t = r.width > 0 ? (p.x - r.x) / r.width : 0; break;
+        case SliderDirection::RightToLeft: t = r.width > 0 ? 1 - (p.x - r.x) / r.width : 0; break;
+        case SliderDirection::BottomToTop: t = r.height > 0 ? (p.y - r.y) / r.height : 0; break;
+        case SliderDirection::TopToBottom: t = r.height > 0 ? 1 - (p.y - r.y) / r.height : 0; break;
     }
     SetNormalizedValue(t);
 }
@@ -130,8 +116,6 @@ void Slider::OnPointerDown(const PointerEvent& e) {
     SetFromPointer(e.position);
 }
 
-void Slider::OnDrag(const PointerEvent& e) {
-    SetFromPointer(e.position);
-}
+void Slider::OnDrag(const PointerEvent& e) { SetFromPointer(e.position); }
 
 }  // namespace engine::ui

@@ -14,12 +14,8 @@ void Toggle::OnDestroy() {
     if (ToggleGroup* g = group_.get()) g->Unregister(*this);
 }
 
-void Toggle::SetIsOn(bool on) {
-    Apply(on, true);
-}
-void Toggle::SetIsOnWithoutNotify(bool on) {
-    Apply(on, false);
-}
+void Toggle::SetIsOn(bool on) { Apply(on, true); }
+void Toggle::SetIsOnWithoutNotify(bool on) { Apply(on, false); }
 
 void Toggle::Apply(bool on, bool notify) {
     if (on == isOn_) return;
@@ -40,9 +36,7 @@ bool Toggle::Press() {
     return true;
 }
 
-void Toggle::OnPointerClick(const PointerEvent&) {
-    Press();
-}
+void Toggle::OnPointerClick(const PointerEvent&) { Press(); }
 
 void Toggle::SetGroup(ToggleGroup* g) {
     if (group_.get() == g) return;
@@ -70,16 +64,12 @@ void ToggleGroup::NotifyOn(Toggle& on, bool notify) {
     for (const auto& r : members) {
         Toggle* t = r.get();
         if (!t || t == &on || !t->isOn()) continue;
-        if (notify)
-            t->SetIsOn(false);
-        else
-            t->SetIsOnWithoutNotify(false);
+        if (notify) t->SetIsOn(false);
+        else t->SetIsOnWithoutNotify(false);
     }
 }
 
-bool ToggleGroup::AnyTogglesOn() const {
-    return FirstActiveToggle() != nullptr;
-}
+bool ToggleGroup::AnyTogglesOn() const { return FirstActiveToggle() != nullptr; }
 
 Toggle* ToggleGroup::FirstActiveToggle() const {
     for (const auto& r : toggles_)

@@ -22,9 +22,7 @@ namespace engine::ui {
 
 namespace {
 
-std::string Quote(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
-}
+std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 SceneObject* Lookup(std::string_view path) {
     Engine* e = Engine::CurrentOrNull();
@@ -275,13 +273,9 @@ std::string UiDriver::Text(std::string_view path) {
     return {};
 }
 
-bool UiDriver::Exists(std::string_view path) {
-    return Find(path) != nullptr;
-}
+bool UiDriver::Exists(std::string_view path) { return Find(path) != nullptr; }
 
-bool UiDriver::IsActive(std::string_view path) {
-    return FindActive(path) != nullptr;
-}
+bool UiDriver::IsActive(std::string_view path) { return FindActive(path) != nullptr; }
 
 bool UiDriver::IsInteractable(std::string_view path) {
     SceneObject* o = FindActive(path);

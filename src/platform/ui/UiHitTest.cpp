@@ -14,9 +14,7 @@ namespace engine::ui {
 
 namespace {
 
-bool IsLayer(const Canvas& c) {
-    return c.isRootCanvas() || c.overrideSorting;
-}
+bool IsLayer(const Canvas& c) { return c.isRootCanvas() || c.overrideSorting; }
 
 bool IsLayerRootOtherThan(const SceneObject& obj, const Canvas& layer) {
     const Canvas* c = obj.GetComponent<Canvas>();

@@ -38,11 +38,11 @@ TEST_F(FreeRideWindow, ClickingThroughToARideOnLevel3ShowsTheLevelTheBikeAndTheH
     Click("MenuCanvas/Start/FreeRideButton");
     ASSERT_TRUE(InScene("MainMenu"));
     Tick(5);
-    for (const char* step : {"MainMenuCanvas/PlayButton", "EnvironmentCanvas/Environment1",
-                             "EnvironmentCanvas/ConfirmButton", "CarrerModeCanvas/Level3",
-                             "CarrerModeCanvas/ConfirmButton", "ControlCanvas/ButtonsButton",
-                             "GarageCanvas/Bikes/Bike2", "GarageCanvas/PurchaseButton",
-                             "GarageCanvas/SelectButton"}) {
+    for (const char* step :
+         {"MainMenuCanvas/PlayButton", "EnvironmentCanvas/Environment1",
+          "EnvironmentCanvas/ConfirmButton", "CarrerModeCanvas/Level3",
+          "CarrerModeCanvas/ConfirmButton", "ControlCanvas/ButtonsButton",
+          "GarageCanvas/Bikes/Bike2", "GarageCanvas/PurchaseButton", "GarageCanvas/SelectButton"}) {
         SCOPED_TRACE(step);
         Click(step);
     }
@@ -82,8 +82,9 @@ TEST_F(FreeRideWindow, ClickingThroughToARideOnLevel3ShowsTheLevelTheBikeAndTheH
         const PixelRect r = ScreenRectOf(label, kW, kH);
         EXPECT_GT(NewBrightPixels(full, view, r), (r.y1 - r.y0)) << label << " holds no text";
     }
-    EXPECT_NE(engine_->Find("GamePlayCanvas/SpeedPanel/Speed")->GetComponent<engine::ui::Text>()->text,
-              "0");
+    EXPECT_NE(
+        engine_->Find("GamePlayCanvas/SpeedPanel/Speed")->GetComponent<engine::ui::Text>()->text,
+        "0");
     // The steering button's face lightens what lies under it (its caption may fall on a white
     // road line, as the chase camera swings through a bend).
     const PixelRect left = ScreenRectOf("GamePlayCanvas/ControlButtons/Left", kW, kH);

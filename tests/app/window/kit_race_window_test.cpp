@@ -16,7 +16,8 @@ namespace {
 
 class KitRaceWindowTest : public RaceWindowTest {
 protected:
-    void LoadKit(const std::string& track, const std::string& type, const std::string& vehicle, int opponents) {
+    void LoadKit(const std::string& track, const std::string& type, const std::string& vehicle,
+                 int opponents) {
         engine::Prefs::SetString(Keys::PlayerVehicle, vehicle);
         engine::Prefs::SetString(Keys::RaceType, type);
         engine::Prefs::SetString(Keys::AiDifficulty, "Meduim");
@@ -98,21 +99,26 @@ TEST_F(KitRaceWindowTest, TheReplayScreenShowsItsButtonsAndAMovingBar) {
             return race()->live._raceState == Kestrix::RaceState::Complete;
         },
         60 * 240));
-    engine_->Find("RaceCanvas/RaceCompletePanel/ReplayButton")->GetComponent<engine::ui::Button>()->onClick.Invoke();
+    engine_->Find("RaceCanvas/RaceCompletePanel/ReplayButton")
+        ->GetComponent<engine::ui::Button>()
+        ->onClick.Invoke();
     Tick(240);
     ASSERT_EQ(race()->live._raceState, Kestrix::RaceState::Replay);
     const PixelImage full = ThroughPng(Render(1280, 720), "kit-replay");
     const PixelImage view = Render(1280, 720, false);
-    for (const char* button : {"NormalSpeedButton", "DoubleSpeedButton", "QuadrupleSpeedButton", "PauseButton",
-                               "RestartButton", "ExitButton"}) {
-        const PixelRect r = ScreenRectOf(std::string("RaceCanvas/ReplayPanel/") + button, 1280, 720);
+    for (const char* button : {"NormalSpeedButton", "DoubleSpeedButton", "QuadrupleSpeedButton",
+                               "PauseButton", "RestartButton", "ExitButton"}) {
+        const PixelRect r =
+            ScreenRectOf(std::string("RaceCanvas/ReplayPanel/") + button, 1280, 720);
         EXPECT_GT(NewBrightPixels(full, view, r), 10) << button;
     }
     const float fill = Kestrix::ReplayManager::instance->ReplayPercent;
     EXPECT_GT(fill, 0.05f);
     const PixelRect bar = ScreenRectOf("RaceCanvas/ReplayPanel/Progress", 1280, 720);
-    EXPECT_GT(NewBrightPixels(full, view, {bar.x0, bar.y0, bar.x0 + int(fill * float(bar.x1 - bar.x0)), bar.y1}),
-              20);
+    EXPECT_GT(
+        NewBrightPixels(full, view,
+                        {bar.x0, bar.y0, bar.x0 + int(fill * float(bar.x1 - bar.x0)), bar.y1}),
+        20);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "RaceWindowFixture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
-#include "race/RaceUI.h"
 #include "platform/ui/Text.h"
+#include "race/RaceUI.h"
 #include "race/Statistics.h"
 #include "scenes/RaceHudExtras.h"
 
@@ -20,9 +20,7 @@ namespace {
 
 constexpr int kW = 1280, kH = 720;
 
-int Luma(const uint8_t* p) {
-    return (p[0] * 3 + p[1] * 6 + p[2]) / 10;
-}
+int Luma(const uint8_t* p) { return (p[0] * 3 + p[1] * 6 + p[2]) / 10; }
 
 class RaceArt : public RaceWindowTest {
 protected:
@@ -102,13 +100,15 @@ TEST_F(RaceArt, TheMinimapAndTheSpeedDialAreDrawnOverTheView) {
     EXPECT_GT(changed(map), (map.x1 - map.x0) * (map.y1 - map.y0) / 10) << "no minimap";
     EXPECT_GT(changed(dial), (dial.x1 - dial.x0) * (dial.y1 - dial.y0) / 30) << "no dial";
     // The track's dots and a dot for every racer.
-    auto* minimap = engine_->activeScene()->Find("RaceHudExtras")->GetComponent<scenes::RaceMinimap>();
+    auto* minimap =
+        engine_->activeScene()->Find("RaceHudExtras")->GetComponent<scenes::RaceMinimap>();
     ASSERT_TRUE(minimap);
     EXPECT_EQ(minimap->dotsDrawn(), int(race()->Racers().size()));
     // The dial reads the bike's speed, in km/h.
     const PixelRect speed = ScreenRectOf("RaceHudExtras/Shown/SpeedDial/Speed", kW, kH);
     EXPECT_GT(NewBrightPixels(full, view, speed), 20);
-    auto* gauge = engine_->activeScene()->Find("RaceHudExtras")->GetComponent<scenes::RaceSpeedGauge>();
+    auto* gauge =
+        engine_->activeScene()->Find("RaceHudExtras")->GetComponent<scenes::RaceSpeedGauge>();
     ASSERT_TRUE(gauge);
     ASSERT_TRUE(gauge->speed);
     const std::string reading = gauge->speed->text;

@@ -38,10 +38,8 @@ int NewBrightPixels(const engine::PixelImage& with, const engine::PixelImage& wi
 void RaceWindowTest::SetUpTestSuite() {
     if (window_ || !skipReason_.empty()) return;
     auto window = std::make_unique<engine::GlWindow>();
-    if (window->Open(1280, 720, "race window test", true))
-        window_ = window.release();
-    else
-        skipReason_ = "no display with OpenGL 3.3 (run under xvfb-run)";
+    if (window->Open(1280, 720, "race window test", true)) window_ = window.release();
+    else skipReason_ = "no display with OpenGL 3.3 (run under xvfb-run)";
 }
 
 void RaceWindowTest::SetUp() {

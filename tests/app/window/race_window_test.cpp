@@ -69,8 +69,8 @@ TEST_F(RaceWindowTest, TheResultsScreenListsTheRacersWithTheirTimes) {
     engine::SceneObject* player = engine_->FindWithTag("Player");
     ASSERT_TRUE(player);
     player->GetComponent<Kestrix::Statistics>()->AIMode();
-    ASSERT_TRUE(
-        TickUntil([&] { return race()->live._raceState == Kestrix::RaceState::Complete; }, 60 * 240));
+    ASSERT_TRUE(TickUntil([&] { return race()->live._raceState == Kestrix::RaceState::Complete; },
+                          60 * 240));
     Tick(60);  // the table keeps filling as the others finish
 
     const PixelImage full = ThroughPng(Render(1280, 720), "results");

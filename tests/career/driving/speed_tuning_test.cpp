@@ -117,8 +117,8 @@ TEST_F(SpeedTuningTest, LevelZeroAlsoLogsTheDrawnSpeed) {
 TEST_F(SpeedTuningTest, ThePlayersBikeGetsTheGarageSpeedOfTheChosenBike) {
     struct Case {
         const char* what;
-        int bike;   // -1: no "CurrentBike"
-        int speed;  // -1: no "Speed" key
+        int bike;    // -1: no "CurrentBike"
+        int speed;   // -1: no "Speed" key
         bool table;  // the scene gives the bike table's speeds
         float expected;
     };

@@ -9,10 +9,10 @@
 #include "career/FreeRideAutopilot.h"
 #include "career/FreeRideOdometer.h"
 #include "core/Keys.h"
-#include "menu/FreeRideTestScene.h"
 #include "kit/MobileControlManager.h"
-#include "kit/VehicleController.h"
 #include "kit/TouchControls.h"
+#include "kit/VehicleController.h"
+#include "menu/FreeRideTestScene.h"
 #include "platform/packages/BikePhysicsController.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Math.h"
@@ -23,9 +23,9 @@
 #include "scenes/TrackMeshes.h"
 
 using namespace engine;
+using freeridetest::FreeRideScene;
 using Kestrix::HoldButton;
 using Kestrix::TouchControls;
-using freeridetest::FreeRideScene;
 
 namespace {
 
@@ -114,11 +114,13 @@ TEST_F(FreeRide, UnusableChoicesFallBackToTheFirstWithAWarning) {
          "FREERIDE: environment -1 opens nothing in this scene; environment 0 is used"},
         {"selectedBike", 5, "FREERIDE: the stored bike 5 is not in this scene; bike 0 is used"},
         {"selectedLevel", 9, "FREERIDE: the stored level 9 is not in this scene; level 0 is used"},
-        {"selectedLevel", -3, "FREERIDE: the stored level -3 is not in this scene; level 0 is used"},
+        {"selectedLevel", -3,
+         "FREERIDE: the stored level -3 is not in this scene; level 0 is used"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);
-        for (std::string_view key : {Keys::selectedEnvironment, Keys::selectedBike, Keys::selectedLevel})
+        for (std::string_view key :
+             {Keys::selectedEnvironment, Keys::selectedBike, Keys::selectedLevel})
             store->SetInt(key, 0);
         store->SetInt(c.key, c.value);
         LogCapture log;
@@ -144,7 +146,8 @@ TEST_F(FreeRide, TheComputerRidesEachLevelsLoopWithoutLeavingIt) {
             float widest = 0.0f;
             for (int s = 0; s < 30; ++s) {
                 Seconds(1.0);
-                widest = std::max(widest, scenes::DistanceToLine(line, ridden->transform().position()));
+                widest =
+                    std::max(widest, scenes::DistanceToLine(line, ridden->transform().position()));
             }
             const auto* odo = ridden->GetComponent<FreeRideOdometer>();
             EXPECT_GT(odo->distance, 500.0);
@@ -172,7 +175,8 @@ TEST_F(FreeRide, PauseStopsTheRideAndRestartResumesAtNormalSpeed) {
     EXPECT_FALSE(Shown("PauseCanvas"));
     EXPECT_EQ(ShownOf(Controller().Levels), std::vector<int>{2});
     const scenes::TrackPlacement& start = Level(2).start;
-    EXPECT_LT(glm::distance(Controller().RiddenBike()->transform().position(), start.position), 2.0f);
+    EXPECT_LT(glm::distance(Controller().RiddenBike()->transform().position(), start.position),
+              2.0f);
 }
 
 TEST_F(FreeRide, ThePauseMenuReachesEveryCanvasAndTheBackKeyLeavesEach) {
@@ -193,12 +197,14 @@ TEST_F(FreeRide, ThePauseMenuReachesEveryCanvasAndTheBackKeyLeavesEach) {
     };
     for (const auto& [button, canvas] : pages) {
         SCOPED_TRACE(canvas);
-        if (std::string(button).rfind("BikeUpgradeCanvas", 0) == 0) Controller().EnableBikeUpgradepanel();
+        if (std::string(button).rfind("BikeUpgradeCanvas", 0) == 0)
+            Controller().EnableBikeUpgradepanel();
         Press(button);
         EXPECT_TRUE(Shown(canvas));
         ASSERT_TRUE(back->GoBack());
         EXPECT_FALSE(Shown(canvas));
-        if (std::string(button).rfind("BikeUpgradeCanvas", 0) == 0) Controller().DisableBikeUpgradepanel();
+        if (std::string(button).rfind("BikeUpgradeCanvas", 0) == 0)
+            Controller().DisableBikeUpgradepanel();
     }
     EXPECT_EQ(ui.Text("BikeUpgradeCanvas/BikeName"), "Bike1  Viper 125");
     ASSERT_TRUE(back->GoBack());  // the pause menu: resume
@@ -214,14 +220,16 @@ TEST_F(FreeRide, TheSteeringChoiceShowsOrHidesTheSteeringButtons) {
     EXPECT_FALSE(Shown("GamePlayCanvas/ControlButtons")) << "tilt chosen in the menu";
     EXPECT_FALSE(TouchControls::requested()) << "the scene's own buttons stand in for them";
     ASSERT_TRUE(Kestrix::MobileControlManager::instance);
-    EXPECT_EQ(Kestrix::MobileControlManager::instance->mode, Kestrix::MobileControlManager::Mode::Tilt);
+    EXPECT_EQ(Kestrix::MobileControlManager::instance->mode,
+              Kestrix::MobileControlManager::Mode::Tilt);
     Controller().EnablePausepanel();
     Press("PauseCanvas/SteeringButton");
     Press("ControlCanvas/ButtonsButton");
     EXPECT_TRUE(Shown("GamePlayCanvas/ControlButtons"));
     EXPECT_FALSE(Shown("ControlCanvas"));
     Seconds(0.05);
-    EXPECT_EQ(Kestrix::MobileControlManager::instance->mode, Kestrix::MobileControlManager::Mode::Touch);
+    EXPECT_EQ(Kestrix::MobileControlManager::instance->mode,
+              Kestrix::MobileControlManager::Mode::Touch);
     Controller().DeviceControl();
     EXPECT_FALSE(Shown("GamePlayCanvas/ControlButtons"));
 }
@@ -235,10 +243,8 @@ TEST_F(FreeRide, TheSteeringButtonsRideTheBike) {
         auto* b = eng->Find(std::string("GamePlayCanvas/ControlButtons/") + name)
                       ->GetComponent<HoldButton>();
         ui::PointerEvent e;
-        if (down)
-            b->OnPointerDown(e);
-        else
-            b->OnPointerUp(e);
+        if (down) b->OnPointerDown(e);
+        else b->OnPointerUp(e);
     };
     auto* bike = Controller().RiddenBike()->GetComponent<Kestrix::Motorbike_Controller>();
     hold("Gas", true);

@@ -66,7 +66,8 @@ TEST_F(HeadlessFreeRide, WithoutAutoplayTheBikeWaitsAtTheStart) {
     int code = -1;
     const std::string out = Ride("--frames 120", 3, code);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(out.rfind("Free ride: level 1, Bike1: 0 m in 2.0 s, 0 loops, top speed 0 km/h", 0), 0u)
+    EXPECT_EQ(out.rfind("Free ride: level 1, Bike1: 0 m in 2.0 s, 0 loops, top speed 0 km/h", 0),
+              0u)
         << out;
 }
 

@@ -29,9 +29,7 @@ namespace {
 
 class RiderAnimationTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
-    void SetUp() override {
-        scene = &engine.CreateEmptyScene("T");
-    }
+    void SetUp() override { scene = &engine.CreateEmptyScene("T"); }
     void Seconds(double s) {
         for (int i = 0, n = int(s * 60 + 0.5); i < n; ++i) engine.Tick(1.0f / 60);
     }
@@ -176,8 +174,7 @@ TEST_F(RiderAnimationTest, AReleasedModelEasesBackUnlessItRestsInItsViewingRange
             // Eased toward 99 until it entered the range, where it rests.
             EXPECT_GE(yaw, 89.9f) << "from " << c.yaw;
             EXPECT_LE(yaw, 102.1f) << "from " << c.yaw;
-        } else
-            EXPECT_NEAR(yaw, c.yaw, 0.01f) << "from " << c.yaw;
+        } else EXPECT_NEAR(yaw, c.yaw, 0.01f) << "from " << c.yaw;
         model.SetActive(false);
         EXPECT_EQ(model.transform().rotation(), Quat(1, 0, 0, 0));  // hiding resets it
     }

@@ -22,18 +22,30 @@ struct Expected {
 // RacerTemplates);
 // a repeating pattern only has to be shorter than its declared length.
 const Expected kClips[] = {
-    {"countdown-beep", 0.25f, false}, {"go-call", 0.6f, false},
-    {"checkpoint-tone", 0.3f, false}, {"speed-trap-tone", 0.3f, false},
-    {"Three", 0.4f, false},           {"Two", 0.4f, false},
-    {"One", 0.4f, false},             {"Go", 0.4f, false},
-    {"nitrous-pickup", 0.5f, false},  {"Button", 0.15f, false},
-    {"BackButtonSound", 0.2f, false}, {"GarrageBackSound", 0.3f, false},
-    {"BuySuccessSound", 0.6f, false}, {"NotEnoughCoinsSound", 0.5f, false},
-    {"CrossButtonSound", 0.15f, false}, {"button-click", 0.06f, false},
-    {"engine-loop", 1.0f, true},      {"race-music", 96.0f, true},
-    {"BackGroundMusic", 120.0f, true}, {"splash-theme", 30.0f, true},
-    {"nitrous-boost", 2.0f, true},    {"blow-off-1", 0.6f, false},
-    {"blow-off-2", 0.5f, false},      {"blow-off-3", 0.7f, false},
+    {"countdown-beep", 0.25f, false},
+    {"go-call", 0.6f, false},
+    {"checkpoint-tone", 0.3f, false},
+    {"speed-trap-tone", 0.3f, false},
+    {"Three", 0.4f, false},
+    {"Two", 0.4f, false},
+    {"One", 0.4f, false},
+    {"Go", 0.4f, false},
+    {"nitrous-pickup", 0.5f, false},
+    {"Button", 0.15f, false},
+    {"BackButtonSound", 0.2f, false},
+    {"GarrageBackSound", 0.3f, false},
+    {"BuySuccessSound", 0.6f, false},
+    {"NotEnoughCoinsSound", 0.5f, false},
+    {"CrossButtonSound", 0.15f, false},
+    {"button-click", 0.06f, false},
+    {"engine-loop", 1.0f, true},
+    {"race-music", 96.0f, true},
+    {"BackGroundMusic", 120.0f, true},
+    {"splash-theme", 30.0f, true},
+    {"nitrous-boost", 2.0f, true},
+    {"blow-off-1", 0.6f, false},
+    {"blow-off-2", 0.5f, false},
+    {"blow-off-3", 0.7f, false},
 };
 
 TEST(ClipSynth, EveryNamedClipHasASoundOfItsLength) {
@@ -83,7 +95,8 @@ TEST(ClipSynth, RepeatingSoundsJoinWithoutASeam) {
         const auto& s = ClipSynth::Find(e.name)->samples;
         // The step from the last sample to the first is no bigger than the largest step inside.
         float largest = 0.0f;
-        for (size_t i = 1; i < s.size(); ++i) largest = std::max(largest, std::fabs(s[i] - s[i - 1]));
+        for (size_t i = 1; i < s.size(); ++i)
+            largest = std::max(largest, std::fabs(s[i] - s[i - 1]));
         EXPECT_LE(std::fabs(s.front() - s.back()), largest * 1.01f) << e.name;
     }
 }

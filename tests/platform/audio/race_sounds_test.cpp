@@ -30,7 +30,8 @@ TEST(RaceSounds, TheCountdownAndEverythingAfterItAreHeard) {
         Engine engine;
         InstallPhysics(engine);
         scenes::RegisterRacerTemplates();
-        engine.RegisterScene("GamePlay", 2, [](Scene& s) { scenes::BuildRaceScene(s, "GamePlay"); });
+        engine.RegisterScene("GamePlay", 2,
+                             [](Scene& s) { scenes::BuildRaceScene(s, "GamePlay"); });
         Random::InitState(2);
         ASSERT_TRUE(engine.LoadNow("GamePlay"));
         // Eight seconds, the mixer pulling one frame's worth of sound after each frame.

@@ -60,7 +60,8 @@ protected:
     }
     static float Peak(const std::vector<float>& v, int channel, size_t from = 0) {
         float p = 0.0f;
-        for (size_t i = from * 2 + size_t(channel); i < v.size(); i += 2) p = std::max(p, std::fabs(v[i]));
+        for (size_t i = from * 2 + size_t(channel); i < v.size(); i += 2)
+            p = std::max(p, std::fabs(v[i]));
         return p;
     }
     static float Energy(const std::vector<float>& v) {
@@ -75,11 +76,12 @@ TEST_F(MixerTest, GainAndPanSetEachSidesLevel) {
         float gain, pan, left, right;
     };
     const Case cases[] = {
-        {1.0f, 0.0f, 0.5f, 0.5f},    // the centre plays full on both sides
+        {1.0f, 0.0f, 0.5f, 0.5f},  // the centre plays full on both sides
         {0.5f, 0.0f, 0.25f, 0.25f},
         {1.0f, -1.0f, 0.5f, 0.0f},
         {1.0f, 1.0f, 0.0f, 0.5f},
-        {1.0f, 0.5f, 0.5f * std::numbers::sqrt2_v<float> * std::cos(0.375f * std::numbers::pi_v<float>), 0.5f},
+        {1.0f, 0.5f,
+         0.5f * std::numbers::sqrt2_v<float> * std::cos(0.375f * std::numbers::pi_v<float>), 0.5f},
         {0.0f, 0.0f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
@@ -114,7 +116,7 @@ TEST_F(MixerTest, ALoopingVoiceGoesRoundAndAOneShotFallsSilentAtItsEnd) {
     Render(0.3f);
     const auto later = Render(0.1f);
     EXPECT_NEAR(Peak(later, 1), 0.5f, 1e-4f);  // the loop, right side only
-    EXPECT_NEAR(later[0], 0.5f, 1e-4f);         // left: the loop alone, the one-shot is over
+    EXPECT_NEAR(later[0], 0.5f, 1e-4f);        // left: the loop alone, the one-shot is over
     EXPECT_LT(mixer.VoicePosition(1), 0.1);
     EXPECT_EQ(mixer.voiceCount(), 2u);  // ended voices wait for the model to stop them
 }

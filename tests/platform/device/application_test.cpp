@@ -174,10 +174,8 @@ TEST(ApplicationTest, SystemLanguageFollowsTheLocaleEnvironment) {
     ::setenv("LC_ALL", "C", 1);
     EXPECT_EQ(Application::systemLanguage(), SystemLanguage::Unknown);
     for (const auto& [name, value] : saved) {
-        if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
+        if (value) ::setenv(name.c_str(), value->c_str(), 1);
+        else ::unsetenv(name.c_str());
     }
 }
 

@@ -134,13 +134,20 @@ protected:
 
 TEST(SdlKeyNames, KeysMapToTheGamesNames) {
     const std::pair<SDL_Keycode, KeyCode> cases[] = {
-        {SDLK_a, KeyCode::A},           {SDLK_z, KeyCode::Z},
-        {SDLK_0, KeyCode::Alpha0},      {SDLK_9, KeyCode::Alpha9},
-        {SDLK_F1, KeyCode::F1},         {SDLK_F12, KeyCode::F12},
-        {SDLK_KP_0, KeyCode::Keypad0},  {SDLK_KP_7, KeyCode::Keypad7},
-        {SDLK_ESCAPE, KeyCode::Escape}, {SDLK_AC_BACK, KeyCode::Escape},
-        {SDLK_LEFT, KeyCode::LeftArrow}, {SDLK_RETURN, KeyCode::Return},
-        {SDLK_LSHIFT, KeyCode::LeftShift}, {SDLK_CAPSLOCK, KeyCode::None},
+        {SDLK_a, KeyCode::A},
+        {SDLK_z, KeyCode::Z},
+        {SDLK_0, KeyCode::Alpha0},
+        {SDLK_9, KeyCode::Alpha9},
+        {SDLK_F1, KeyCode::F1},
+        {SDLK_F12, KeyCode::F12},
+        {SDLK_KP_0, KeyCode::Keypad0},
+        {SDLK_KP_7, KeyCode::Keypad7},
+        {SDLK_ESCAPE, KeyCode::Escape},
+        {SDLK_AC_BACK, KeyCode::Escape},
+        {SDLK_LEFT, KeyCode::LeftArrow},
+        {SDLK_RETURN, KeyCode::Return},
+        {SDLK_LSHIFT, KeyCode::LeftShift},
+        {SDLK_CAPSLOCK, KeyCode::None},
     };
     for (auto [sdlKey, key] : cases) EXPECT_EQ(KeyFromSdl(sdlKey), key) << SDL_GetKeyName(sdlKey);
 }
@@ -461,7 +468,8 @@ TEST_F(SdlInputTest, TheOnScreenWheelSteersByDraggingRoundItsCentre) {
     Send(MouseMove(int(c.x * 1280 + r * 720 * 0.7071f), int(c.y * 720 - r * 720 * 0.7071f)));
     Frame();
     EXPECT_GT(Input::GetAxisRaw("Horizontal"), 0.3f);
-    Send(MouseButton(int(c.x * 1280 + r * 720 * 0.7071f), int(c.y * 720 - r * 720 * 0.7071f), false));
+    Send(MouseButton(int(c.x * 1280 + r * 720 * 0.7071f), int(c.y * 720 - r * 720 * 0.7071f),
+                     false));
     Frame();
     EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);  // it springs back
 }

@@ -37,7 +37,8 @@ protected:
         NullAudioBackend::Install();
         InstallPhysics(engine);
         scenes::RegisterRacerTemplates();
-        engine.RegisterScene("GamePlay", 2, [](Scene& s) { scenes::BuildRaceScene(s, "GamePlay"); });
+        engine.RegisterScene("GamePlay", 2,
+                             [](Scene& s) { scenes::BuildRaceScene(s, "GamePlay"); });
         Random::InitState(11);
         Input::Attach(engine);
         ui::UiInputRouter::Install();  // the window's pointers reach the UI, as in the app
@@ -111,9 +112,10 @@ TEST_P(SdlRaceDriveTest, TheRaceIsDrivenToTheFinish) {
         Steer(device, *player, *route);
         engine.Tick(1.0f / 60.0f);
     }
-    EXPECT_TRUE(player->finishedRace) << "after " << frame / 60 << " s at lap " << player->lap
-                                      << ", " << player->gameObject().GetComponent<Kestrix::ProgressTracker>()->progressDistance
-                                      << " m along";
+    EXPECT_TRUE(player->finishedRace)
+        << "after " << frame / 60 << " s at lap " << player->lap << ", "
+        << player->gameObject().GetComponent<Kestrix::ProgressTracker>()->progressDistance
+        << " m along";
     EXPECT_FALSE(player->knockedOut);
 }
 

@@ -160,10 +160,8 @@ TEST_F(BodyTest, ContinuousCollisionKeepsAFastBallFromPassingThroughAThinFloor) 
         ball.continuousCollision = swept;
         ball.setVelocity(Vec3(0, -150, 0));  // three metres a step
         Step(4);
-        if (swept)
-            EXPECT_GT(ball.position().y, -0.05f) << "the sweep stops it at the floor";
-        else
-            EXPECT_LT(ball.position().y, -1.0f) << "without a sweep it falls through";
+        if (swept) EXPECT_GT(ball.position().y, -0.05f) << "the sweep stops it at the floor";
+        else EXPECT_LT(ball.position().y, -1.0f) << "without a sweep it falls through";
         engine.DestroyImmediate(&ball.gameObject());
     }
 }

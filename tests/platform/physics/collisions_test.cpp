@@ -72,10 +72,8 @@ struct Wrecker : Component {
         if (!c.rigidbody) return;  // the ground stays
         ++hits;
         SceneObject* other = &c.rigidbody->gameObject();
-        if (immediate)
-            Engine::Current().DestroyImmediate(other);
-        else
-            Object::Destroy(other);
+        if (immediate) Engine::Current().DestroyImmediate(other);
+        else Object::Destroy(other);
     }
 };
 
@@ -142,10 +140,8 @@ TEST_F(CollisionTest, AOneSidedWallPushesAShapeBackToItsFront) {
         RigidBody& ball = BodySphere("Ball", Vec3(0, 0, 0.1f), 0.5f);
         ball.useGravity = false;
         Step(30);
-        if (oneSided)
-            EXPECT_LT(ball.position().z, -0.45f) << "back in front of the wall";
-        else
-            EXPECT_GT(ball.position().z, 0.45f) << "out through the back";
+        if (oneSided) EXPECT_LT(ball.position().z, -0.45f) << "back in front of the wall";
+        else EXPECT_GT(ball.position().z, 0.45f) << "out through the back";
         engine.DestroyImmediate(&ball.gameObject());
         engine.DestroyImmediate(&wall);
     }
@@ -180,10 +176,8 @@ TEST_F(CollisionTest, MaterialsDecideGripAndBounce) {
         Step();
         const float y = ball.position().y;
         if (falling && ball.velocity().y > 0.0f) falling = false;
-        if (falling)
-            lowest = std::min(lowest, y);
-        else
-            peakAfter = std::max(peakAfter, y);
+        if (falling) lowest = std::min(lowest, y);
+        else peakAfter = std::max(peakAfter, y);
     }
     EXPECT_LT(lowest, 0.6f);
     EXPECT_GT(peakAfter, 1.5f) << "bounced back up";

@@ -27,9 +27,7 @@ struct DropCase {
     bool landsOnRacer;  // else it goes through to the track
 };
 
-void PrintTo(const DropCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
 class IgnoreCollisionTest : public PhysicsTest, public ::testing::WithParamInterface<DropCase> {};
 
@@ -45,10 +43,8 @@ TEST_P(IgnoreCollisionTest, DroppedRacerRestsOnTheTrackOrOnTheOtherRacer) {
     part.AddComponent<BoxCollider>().size = Vec3(1);
     Step(150);
     const float y = rb.transform().position().y;
-    if (GetParam().landsOnRacer)
-        EXPECT_NEAR(y, 1.5f, 0.05f);
-    else
-        EXPECT_NEAR(y, 0.5f, 0.05f);
+    if (GetParam().landsOnRacer) EXPECT_NEAR(y, 1.5f, 0.05f);
+    else EXPECT_NEAR(y, 0.5f, 0.05f);
     EXPECT_NEAR(below.transform().position().y, 0.5f, 0.05f)
         << "the racer below stays on the track";
     EXPECT_NEAR(below.transform().position().x, 0.0f, 0.05f);

@@ -29,9 +29,7 @@ struct RayCase {
     float distance;
 };
 
-void PrintTo(const RayCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
 
 class RayMaskTest : public QueryTest, public ::testing::WithParamInterface<RayCase> {};
 

@@ -173,9 +173,7 @@ struct ReactionCase {
     const char* name;
 };
 
-void PrintTo(const ReactionCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const ReactionCase& c, std::ostream* os) { *os << c.name; }
 
 class TriggerReactionTest : public TriggerTest,
                             public ::testing::WithParamInterface<ReactionCase> {};

@@ -143,7 +143,8 @@ TEST_F(PhysicsTest, BadShapeSizesAreReportedOnceAndReplaced) {
     box.size = Vec3(std::numeric_limits<float>::quiet_NaN(), 1, -2);
     Step(5);
     EXPECT_EQ(cap.Count("PHYSICS: collider on 'Crate' has box size x nan; using 0.001000"), 1u);
-    EXPECT_EQ(cap.Count("PHYSICS: collider on 'Crate' has box size z -2.000000; using 0.001000"), 1u);
+    EXPECT_EQ(cap.Count("PHYSICS: collider on 'Crate' has box size z -2.000000; using 0.001000"),
+              1u);
     EXPECT_TRUE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0)));
     box.size = Vec3(2, 1, 2);
     Step();

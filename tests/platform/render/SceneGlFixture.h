@@ -54,10 +54,8 @@ protected:
     static void SetUpTestSuite() {
         if (window_ || !skipReason_.empty()) return;
         auto window = std::make_unique<engine::GlWindow>();
-        if (window->Open(320, 240, "render test", true))
-            window_ = window.release();
-        else
-            skipReason_ = "no display with OpenGL 3.3 (run under xvfb-run)";
+        if (window->Open(320, 240, "render test", true)) window_ = window.release();
+        else skipReason_ = "no display with OpenGL 3.3 (run under xvfb-run)";
     }
     void SetUp() override {
         if (!window_) GTEST_SKIP() << skipReason_;

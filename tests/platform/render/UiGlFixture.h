@@ -20,7 +20,9 @@ struct Pixels {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // rows bottom-up, as GL reads them
 
-    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+    const uint8_t* At(int x, int y) const {
+        return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    }
     // Pixels in [x0,x1) x [y0,y1) (bottom-left origin) that differ from `bg` by more than tol
     // in any channel.
     int CountDiffering(int x0, int y0, int x1, int y1, const uint8_t bg[3], int tol = 24) const;

@@ -21,9 +21,7 @@ namespace {
 
 constexpr int kW = 160, kH = 120;
 
-int Brightness(Rgb c) {
-    return c.r + c.g + c.b;
-}
+int Brightness(Rgb c) { return c.r + c.g + c.b; }
 
 // A grey floor seen from above at an angle, a box floating over its middle, the sun high behind
 // it: the box's shadow falls on the floor between the box and the camera.

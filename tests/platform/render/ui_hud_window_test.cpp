@@ -38,7 +38,8 @@ protected:
         PlayerData::currency = 0;
         InstallPhysics(engine);
         scenes::RegisterRacerTemplates();
-        engine.RegisterScene("GamePlay", 2, [](Scene& s) { scenes::BuildRaceScene(s, "GamePlay"); });
+        engine.RegisterScene("GamePlay", 2,
+                             [](Scene& s) { scenes::BuildRaceScene(s, "GamePlay"); });
         Random::InitState(5);
         ASSERT_TRUE(engine.LoadNow("GamePlay"));
     }
@@ -57,7 +58,8 @@ protected:
         ASSERT_NE(o, nullptr) << path;
         const ui::Rect r = o->GetComponent<ui::RectTransform>()->canvasRect();
         const float s = float(h) / 720.0f;  // both sizes are 16:9
-        x0 = int(r.x * s), y0 = int(r.y * s), x1 = int((r.x + r.width) * s), y1 = int((r.y + r.height) * s);
+        x0 = int(r.x * s), y0 = int(r.y * s), x1 = int((r.x + r.width) * s),
+        y1 = int((r.y + r.height) * s);
     }
     int InkIn(const uigl::Pixels& p, const std::string& path) {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // Box fails the test without setting them

@@ -4,18 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "UiGlFixture.h"
+#include "platform/render/UiSprites.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "platform/render/UiSprites.h"
 #include "platform/ui/UiPointer.h"
 
 using namespace engine;
@@ -61,7 +61,7 @@ TEST_F(UiDrawTest, TextIsDrawnInsideItsLabelAndNowhereElse) {
     Keep(p, "label");
     // Box: centre (320, 360), 300 x 60 at 1280x720 (scale 1).
     const int inside = p.CountDiffering(170, 330, 470, 390, kBg);
-    EXPECT_GT(inside, 400);  // strokes of seven characters at 32 units
+    EXPECT_GT(inside, 400);           // strokes of seven characters at 32 units
     EXPECT_LT(inside, 300 * 60 / 2);  // text, not a filled box
     EXPECT_EQ(p.CountDiffering(0, 0, 1280, 720, kBg) - inside, 0);
     EXPECT_GT(renderer.glyphsDrawn(), 5u);
@@ -147,7 +147,9 @@ TEST_P(FillTest, AFilledImageCoversItsShare) {
     const uigl::Pixels p = Render(1280, 720);
     const uint8_t white[3] = {255, 255, 255};
     const float half = 100.0f * 200.0f;
-    auto share = [&](int x0, int y0, int x1, int y1) { return float(p.CountNear(x0, y0, x1, y1, white, 8)) / half; };
+    auto share = [&](int x0, int y0, int x1, int y1) {
+        return float(p.CountNear(x0, y0, x1, y1, white, 8)) / half;
+    };
     EXPECT_NEAR(share(540, 260, 640, 460), fc.left, 0.03f);
     EXPECT_NEAR(share(640, 260, 740, 460), fc.right, 0.03f);
     EXPECT_NEAR(share(540, 260, 740, 360), fc.bottom, 0.03f);
@@ -157,15 +159,14 @@ TEST_P(FillTest, AFilledImageCoversItsShare) {
 
 INSTANTIATE_TEST_SUITE_P(
     Gauges, FillTest,
-    ::testing::Values(
-        FillCase{eui::FillMethod::Horizontal, 0, 0.3f, 0.6f, 0.0f, 0.3f, 0.3f},
-        FillCase{eui::FillMethod::Horizontal, 1, 0.75f, 0.5f, 1.0f, 0.75f, 0.75f},
-        FillCase{eui::FillMethod::Vertical, 0, 0.25f, 0.25f, 0.25f, 0.5f, 0.0f},
-        // Clockwise from the bottom: the first quarter is the lower-left quarter.
-        FillCase{eui::FillMethod::Radial360, 0, 0.25f, 0.5f, 0.0f, 0.5f, 0.0f},
-        FillCase{eui::FillMethod::Radial360, 0, 0.5f, 1.0f, 0.0f, 0.5f, 0.5f},
-        FillCase{eui::FillMethod::Radial360, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
-        FillCase{eui::FillMethod::Radial360, 0, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}));
+    ::testing::Values(FillCase{eui::FillMethod::Horizontal, 0, 0.3f, 0.6f, 0.0f, 0.3f, 0.3f},
+                      FillCase{eui::FillMethod::Horizontal, 1, 0.75f, 0.5f, 1.0f, 0.75f, 0.75f},
+                      FillCase{eui::FillMethod::Vertical, 0, 0.25f, 0.25f, 0.25f, 0.5f, 0.0f},
+                      // Clockwise from the bottom: the first quarter is the lower-left quarter.
+                      FillCase{eui::FillMethod::Radial360, 0, 0.25f, 0.5f, 0.0f, 0.5f, 0.0f},
+                      FillCase{eui::FillMethod::Radial360, 0, 0.5f, 1.0f, 0.0f, 0.5f, 0.5f},
+                      FillCase{eui::FillMethod::Radial360, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+                      FillCase{eui::FillMethod::Radial360, 0, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}));
 
 TEST_F(UiDrawTest, AFocusedInputFieldShowsItsCaretAfterTheText) {
     SceneObject& canvas = Canvas();
@@ -190,16 +191,25 @@ TEST_F(UiDrawTest, AFocusedInputFieldShowsItsCaretAfterTheText) {
 }
 
 TEST_F(UiDrawTest, EveryNamedSpriteDrawsInsideItsOwnBox) {
-    const char* names[] = {"lamp", "medal", "wrong-way", "turbo", "arrow-left", "arrow-right",
-                           "arrow-up", "arrow-down", "steering-wheel", "checkmark", "knob",
-                           "coin", "star", "lock", "pause", "play", "circle", "ring", "rounded",
-                           "splash-logo", "pointing-hand", "bike-viper", "avatar-3",
-                           "rider-kai", "level-2", "never-heard-of-it"};
+    const char* names[] = {"lamp",           "medal",
+                           "wrong-way",      "turbo",
+                           "arrow-left",     "arrow-right",
+                           "arrow-up",       "arrow-down",
+                           "steering-wheel", "checkmark",
+                           "knob",           "coin",
+                           "star",           "lock",
+                           "pause",          "play",
+                           "circle",         "ring",
+                           "rounded",        "splash-logo",
+                           "pointing-hand",  "bike-viper",
+                           "avatar-3",       "rider-kai",
+                           "level-2",        "never-heard-of-it"};
     SceneObject& canvas = Canvas();
     const int columns = 8;
     for (int i = 0; i < int(std::size(names)); ++i) {
         const Vec2 pos{80.0f + 160.0f * float(i % columns), 640.0f - 160.0f * float(i / columns)};
-        auto& img = Element(canvas, names[i], {0, 0}, {120, 120}, pos).AddComponent<eui::Image>(names[i]);
+        auto& img =
+            Element(canvas, names[i], {0, 0}, {120, 120}, pos).AddComponent<eui::Image>(names[i]);
         img.color = eui::Color{0.9f, 0.7f, 0.2f, 1};
     }
     const uigl::Pixels p = Render(1280, 720);
@@ -218,7 +228,8 @@ TEST_F(UiDrawTest, EveryNamedSpriteDrawsInsideItsOwnBox) {
 
 TEST_F(UiDrawTest, ASpriteRenamedAfterItWasDrawnShowsItsNewShape) {
     SceneObject& canvas = Canvas();
-    auto& img = Element(canvas, "Icon", {0, 0}, {200, 200}, {640, 360}).AddComponent<eui::Image>("checkmark");
+    auto& img = Element(canvas, "Icon", {0, 0}, {200, 200}, {640, 360})
+                    .AddComponent<eui::Image>("checkmark");
     img.color = eui::Color{0.9f, 0.7f, 0.2f, 1};
     const int tick = Render(1280, 720).CountDiffering(540, 260, 740, 460, kBg);
     img.sprite = "PANEL";  // a filled rounded box, whatever the case
@@ -236,7 +247,8 @@ float MeanX(const uigl::Pixels& p, const uint8_t col[3], int tol) {
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             const uint8_t* q = p.At(x, y);
-            if (std::abs(q[0] - col[0]) <= tol && std::abs(q[1] - col[1]) <= tol && std::abs(q[2] - col[2]) <= tol) {
+            if (std::abs(q[0] - col[0]) <= tol && std::abs(q[1] - col[1]) <= tol &&
+                std::abs(q[2] - col[2]) <= tol) {
                 sum += x;
                 ++n;
             }
@@ -247,7 +259,8 @@ float MeanX(const uigl::Pixels& p, const uint8_t col[3], int tol) {
 TEST_F(UiDrawTest, ControlsShowTheirValues) {
     SceneObject& canvas = Canvas();
     // A slider with no visuals of its own gets a knob where its value is.
-    auto& slider = Element(canvas, "Volume", {0.5f, 0.5f}, {400, 40}, {0, 200}).AddComponent<eui::Slider>();
+    auto& slider =
+        Element(canvas, "Volume", {0.5f, 0.5f}, {400, 40}, {0, 200}).AddComponent<eui::Slider>();
     slider.SetValue(0.25f);
     const uint8_t white[3] = {255, 255, 255};
     const float low = MeanX(Render(1280, 720), white, 10);

@@ -37,7 +37,9 @@ protected:
                ink.y + ink.height <= box.y + box.height + slack;
     }
     // Glyph quads carry the distance field's padding around the ink.
-    static float Pad(float size) { return float(FontAtlas::kPadding) * size / FontAtlas::kBasePixels + 0.5f; }
+    static float Pad(float size) {
+        return float(FontAtlas::kPadding) * size / FontAtlas::kBasePixels + 0.5f;
+    }
 
     static FontAtlas* font_;
 };
@@ -80,14 +82,15 @@ TEST_F(TextLayoutTest, TooLongTextShrinksThenEndsInAnEllipsis) {
         bool shrunk, cut;
     };
     const Case cases[] = {
-        {"Rosa Alvarez", false, false, false},                     // fits as asked
-        {"Rosa Alvarez de la Fuente", false, true, false},         // shrinks to fit
+        {"Rosa Alvarez", false, false, false},                                   // fits as asked
+        {"Rosa Alvarez de la Fuente", false, true, false},                       // shrinks to fit
         {"Rosa Alvarez de la Fuente y Montenegro Castillo", false, true, true},  // and is cut
         {"Rosa Alvarez de la Fuente y Montenegro Castillo", true, true, false},  // wraps in two
         {"Rosa Alvarez de la Fuente y Montenegro Castillo de los Santos Reyes", true, true, true},
     };
     for (const Case& c : cases) {
-        const TextLayout l = LayoutText(*font_, c.text, box, Style(22, TextAnchor::MiddleLeft, c.wrap));
+        const TextLayout l =
+            LayoutText(*font_, c.text, box, Style(22, TextAnchor::MiddleLeft, c.wrap));
         EXPECT_EQ(l.shrunk, c.shrunk) << c.text;
         EXPECT_EQ(l.cut, c.cut) << c.text;
         EXPECT_GE(l.size, ShrinkFloor(22.0f)) << c.text;  // never unreadably small
@@ -109,7 +112,8 @@ TEST_F(TextLayoutTest, ATypedTextKeepsItsEndInView) {
 TEST_F(TextLayoutTest, AlignmentPlacesTheBlockAndTheCaretFollowsTheText) {
     const Rect box{100, 100, 400, 100};
     const TextLayout left = LayoutText(*font_, "Lap 1/3", box, Style(20, TextAnchor::UpperLeft));
-    const TextLayout centre = LayoutText(*font_, "Lap 1/3", box, Style(20, TextAnchor::MiddleCenter));
+    const TextLayout centre =
+        LayoutText(*font_, "Lap 1/3", box, Style(20, TextAnchor::MiddleCenter));
     const TextLayout right = LayoutText(*font_, "Lap 1/3", box, Style(20, TextAnchor::LowerRight));
     const float w = font_->Measure("Lap 1/3", 20);
     EXPECT_NEAR(left.caret.x, 100 + w, 0.01f);
@@ -135,9 +139,11 @@ TEST_F(TextLayoutTest, NonsenseBoxesAndSizesLayNothingOut) {
 TEST(Utf8Decode, MalformedBytesBecomeReplacementMarks) {
     EXPECT_EQ(DecodeUtf8("Zo\xC3\xAB"), U"Zo\u00EB");
     EXPECT_EQ(DecodeUtf8("\xE2\x86\x90"), U"\u2190");
-    EXPECT_EQ(DecodeUtf8("a\xFF" "b"), U"a\uFFFDb");
-    EXPECT_EQ(DecodeUtf8("\xC3"), U"\uFFFD");              // cut short
-    EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");    // overlong
+    EXPECT_EQ(DecodeUtf8("a\xFF"
+                         "b"),
+              U"a\uFFFDb");
+    EXPECT_EQ(DecodeUtf8("\xC3"), U"\uFFFD");                      // cut short
+    EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");            // overlong
     EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");  // a surrogate
 }
 
@@ -162,7 +168,8 @@ TEST(FillShape, EachMethodCoversItsShareOfTheBox) {
                     const bool exact = m == FillMethod::Horizontal || m == FillMethod::Vertical ||
                                        t == 0.5f || (m == FillMethod::Radial360 && t == 0.25f);
                     if (exact) {
-                        EXPECT_NEAR(Area(p), t, 0.01f) << int(m) << " " << origin << " " << cw << " " << t;
+                        EXPECT_NEAR(Area(p), t, 0.01f)
+                            << int(m) << " " << origin << " " << cw << " " << t;
                     }
                     for (Vec2 q : p) {
                         ASSERT_GE(q.x, -1e-5f);

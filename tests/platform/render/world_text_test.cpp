@@ -17,12 +17,12 @@ TEST(WorldTextPlacement, LabelsCutByTheEdgeAreMovedInside) {
         Vec2 shift;
     };
     const Case cases[] = {
-        {{640, 360}, {0, 0}},      // inside
-        {{20, 360}, {40, 0}},      // cut by the left edge
-        {{1250, 360}, {-30, 0}},   // the right edge
-        {{640, 715}, {0, -7}},     // the top
-        {{10, 5}, {50, 7}},        // a corner
-        {{-61, 360}, {0, 0}},      // wholly off the screen: not seen, left alone
+        {{640, 360}, {0, 0}},     // inside
+        {{20, 360}, {40, 0}},     // cut by the left edge
+        {{1250, 360}, {-30, 0}},  // the right edge
+        {{640, 715}, {0, -7}},    // the top
+        {{10, 5}, {50, 7}},       // a corner
+        {{-61, 360}, {0, 0}},     // wholly off the screen: not seen, left alone
         {{640, 800}, {0, 0}},
     };
     for (const Case& c : cases) {

@@ -24,9 +24,11 @@ TEST(DataFileTest, NestingIsBoundedBeforeAnythingIsBuilt) {
     // Brackets inside strings and comments do not count; a quote in a comment hides nothing.
     const std::string quoted = "{\"a\": \"" + std::string(100, '[') + "\"}";
     EXPECT_TRUE(engine::ParseJson(quoted, false, error)) << error;
-    const std::string comment = "// \" \n{\"a\": " + std::string(40, '[') + std::string(40, ']') + "}";
+    const std::string comment =
+        "// \" \n{\"a\": " + std::string(40, '[') + std::string(40, ']') + "}";
     EXPECT_FALSE(engine::ParseJson(comment, true, error));
-    const std::string fine = std::string(engine::kMaxJsonDepth, '[') + std::string(engine::kMaxJsonDepth, ']');
+    const std::string fine =
+        std::string(engine::kMaxJsonDepth, '[') + std::string(engine::kMaxJsonDepth, ']');
     EXPECT_TRUE(engine::ParseJson(fine, false, error)) << error;
     EXPECT_FALSE(engine::ParseJson("{\"a\": 1,}", false, error));
 }
@@ -56,7 +58,8 @@ protected:
 
 TEST_F(LogFileTest, RotatesBySizeWithinARun) {
     ASSERT_TRUE(engine::Log::OpenFile(path_, 4096));
-    for (int k = 0; k < 1000; ++k) engine::Log::Info("a line the size of a chatty frame " + std::to_string(k));
+    for (int k = 0; k < 1000; ++k)
+        engine::Log::Info("a line the size of a chatty frame " + std::to_string(k));
     EXPECT_LE(fs::file_size(path_), 4096u + 64u);
     ASSERT_TRUE(fs::exists(path_ + ".1"));
     EXPECT_LE(fs::file_size(path_ + ".1"), 4096u + 64u);

@@ -79,7 +79,9 @@ protected:
             if (events[i] == e) return i;
         return size_t(-1);
     }
-    size_t CountOf(const std::string& e) const { return size_t(std::count(events.begin(), events.end(), e)); }
+    size_t CountOf(const std::string& e) const {
+        return size_t(std::count(events.begin(), events.end(), e));
+    }
     std::vector<std::string> events;
     Engine engine;
 };
@@ -96,7 +98,8 @@ TEST_F(LifecycleTest, EveryAwakeComesBeforeAnyStartAndStartBeforeFirstUpdate) {
     EXPECT_EQ(IndexOf("a.Start"), size_t(-1));
     engine.Tick(1.0f / 60);
     const size_t lastAwake = std::max({IndexOf("a.Awake"), IndexOf("b.Awake"), IndexOf("c.Awake")});
-    const size_t firstStart = std::min({IndexOf("a.Start"), IndexOf("b.Start"), IndexOf("c.Start")});
+    const size_t firstStart =
+        std::min({IndexOf("a.Start"), IndexOf("b.Start"), IndexOf("c.Start")});
     ASSERT_NE(firstStart, size_t(-1));
     EXPECT_LT(lastAwake, firstStart);
     EXPECT_LT(IndexOf("a.Awake"), IndexOf("a.OnEnable"));

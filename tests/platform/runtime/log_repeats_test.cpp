@@ -50,9 +50,15 @@ TEST(LogRepeatsTest, ARunOfOneLineIsWrittenOnceWithItsCount) {
     const std::string err = testing::internal::GetCapturedStderr();
     Log::SetEchoToStderr(echo);
 
-    const std::vector<std::string> expected = {
-        "Play:0", "(repeated 599 times)", "Play:1", "error: stuck", "error: (repeated 1 time)",
-        "warning: stuck", "Play:1", "once", "(repeated 1 time)"};
+    const std::vector<std::string> expected = {"Play:0",
+                                               "(repeated 599 times)",
+                                               "Play:1",
+                                               "error: stuck",
+                                               "error: (repeated 1 time)",
+                                               "warning: stuck",
+                                               "Play:1",
+                                               "once",
+                                               "(repeated 1 time)"};
     EXPECT_EQ(Lines(ReadFile(path)), expected);
     EXPECT_EQ(Lines(err), expected);
     // Captures (what tests read) keep every line.

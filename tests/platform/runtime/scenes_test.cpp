@@ -31,7 +31,8 @@ protected:
             s.CreateObject("MenuRoot").AddComponent<Marker>();
             s.CreateObject("Ads").AddComponent<Singleton>();
         });
-        engine.RegisterScene("Race", 2, [](Scene& s) { s.CreateObject("RaceRoot").AddComponent<Marker>(); });
+        engine.RegisterScene("Race", 2,
+                             [](Scene& s) { s.CreateObject("RaceRoot").AddComponent<Marker>(); });
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Tick(1.0f / 60);

@@ -21,9 +21,12 @@ TEST(Signal, TellsLiveSubscribersInRankOrderThenSubscriptionOrder) {
     Owner level, store, other;
     std::vector<std::string> told;
     // Subscribed in the "wrong" order: the ranks still put the store (0) before the level (1).
-    signal.Subscribe(level, [&](int v) { told.push_back("level " + std::to_string(v)); }, 1);
-    signal.Subscribe(store, [&](int v) { told.push_back("store " + std::to_string(v)); }, 0);
-    signal.Subscribe(other, [&](int v) { told.push_back("other " + std::to_string(v)); }, 0);
+    signal.Subscribe(
+        level, [&](int v) { told.push_back("level " + std::to_string(v)); }, 1);
+    signal.Subscribe(
+        store, [&](int v) { told.push_back("store " + std::to_string(v)); }, 0);
+    signal.Subscribe(
+        other, [&](int v) { told.push_back("other " + std::to_string(v)); }, 0);
     signal.Raise(7);
     EXPECT_EQ(told, (std::vector<std::string>{"store 7", "other 7", "level 7"}));
 

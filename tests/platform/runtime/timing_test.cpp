@@ -42,7 +42,9 @@ struct Waiter : Component {
 
 class TimingTest : public ::testing::Test {
 protected:
-    void SetUp() override { waiter = &engine.CreateEmptyScene("S").CreateObject("W").AddComponent<Waiter>(); }
+    void SetUp() override {
+        waiter = &engine.CreateEmptyScene("S").CreateObject("W").AddComponent<Waiter>();
+    }
     void Run(double seconds) {
         const int frames = int(seconds * 60 + 0.5);
         for (int i = 0; i < frames; ++i) engine.Tick(1.0f / 60);
@@ -174,11 +176,13 @@ TEST(MathTest, EulerAnglesRoundTripInTheGamesConvention) {
     struct Case {
         Vec3 in;
     };
-    const Case cases[] = {{{10, 20, 30}}, {{0, 270, 0}}, {{350, 5, 180}}, {{45, 135, 300}}, {{0, 0, 0}}};
+    const Case cases[] = {
+        {{10, 20, 30}}, {{0, 270, 0}}, {{350, 5, 180}}, {{45, 135, 300}}, {{0, 0, 0}}};
     for (const Case& c : cases) {
         const Vec3 out = math::EulerAngles(math::Euler(c.in));
         for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(math::DeltaAngle(out[k], c.in[k]), 0.0f, 1e-3f) << c.in.x << "," << c.in.y << "," << c.in.z;
+            EXPECT_NEAR(math::DeltaAngle(out[k], c.in[k]), 0.0f, 1e-3f)
+                << c.in.x << "," << c.in.y << "," << c.in.z;
             EXPECT_GE(out[k], 0.0f);
             EXPECT_LT(out[k], 360.0f);
         }

@@ -255,28 +255,17 @@ TEST(TransformCacheFuzz, InterleavedWritesReparentingsAndReadsAlwaysMatchAFreshW
         SceneObject* n = pick();
         Transform& t = n->transform();
         switch (std::uniform_int_distribution<int>(0, 7)(rng)) {
-            case 0:
-                t.setLocalPosition(vec(-10, 10));
-                break;
-            case 1:
-                t.setLocalEulerAngles(vec(0, 360));
-                break;
-            case 2:
-                t.setLocalScale(vec(0.5f, 2));
-                break;
-            case 3:
-                t.setPosition(vec(-10, 10));
-                break;
-            case 4:
-                t.setRotation(math::Euler(vec(0, 360)));
-                break;
+            case 0: t.setLocalPosition(vec(-10, 10)); break;
+            case 1: t.setLocalEulerAngles(vec(0, 360)); break;
+            case 2: t.setLocalScale(vec(0.5f, 2)); break;
+            case 3: t.setPosition(vec(-10, 10)); break;
+            case 4: t.setRotation(math::Euler(vec(0, 360))); break;
             case 5: {
                 SceneObject* to = pick();
                 n->SetParent(to == n ? nullptr : to, uni(0, 1) < 0.5f);  // cycles are refused
                 break;
             }
-            default:
-                break;  // reads only
+            default: break;  // reads only
         }
         for (int reads = 0; reads < 3; ++reads)
             ASSERT_TRUE(MatchesFresh(pick()->transform())) << "step " << step;

@@ -63,9 +63,20 @@ std::string ReferenceFile(const TempDir& dir, bool keepLog) {
     return storetest::ReadBytes(path);
 }
 
-enum Kind { BitFlips, TornPage, Truncated, Header, ForeignSchema, WrongTypes, TriggerOrView, DamagedLog, kKinds };
-const char* const kKindNames[] = {"bit flips", "torn page", "truncation", "header", "foreign schema",
-                                  "wrong value types", "trigger or view", "damaged log"};
+enum Kind {
+    BitFlips,
+    TornPage,
+    Truncated,
+    Header,
+    ForeignSchema,
+    WrongTypes,
+    TriggerOrView,
+    DamagedLog,
+    kKinds
+};
+const char* const kKindNames[] = {"bit flips",       "torn page",      "truncation",
+                                  "header",          "foreign schema", "wrong value types",
+                                  "trigger or view", "damaged log"};
 
 // Applies damage of `kind` to the file at `path` (and its log).
 void Damage(Kind kind, std::mt19937& rng, const std::string& path, const std::string& clean) {
@@ -73,7 +84,8 @@ void Damage(Kind kind, std::mt19937& rng, const std::string& path, const std::st
     std::string bytes = clean;
     switch (kind) {
         case BitFlips:
-            for (int k = 1 + int(pick(8)); k > 0; --k) bytes[pick(bytes.size())] ^= char(1 << pick(8));
+            for (int k = 1 + int(pick(8)); k > 0; --k)
+                bytes[pick(bytes.size())] ^= char(1 << pick(8));
             break;
         case TornPage: {
             const size_t sector = pick(bytes.size() / 512) * 512;
@@ -81,14 +93,11 @@ void Damage(Kind kind, std::mt19937& rng, const std::string& path, const std::st
                 bytes[sector + k] = pick(2) ? char(0) : char(rng());
             break;
         }
-        case Truncated:
-            bytes.resize(pick(bytes.size()));
-            break;
+        case Truncated: bytes.resize(pick(bytes.size())); break;
         case Header:
             for (int k = 1 + int(pick(4)); k > 0; --k) bytes[pick(100)] = char(rng());
             break;
-        default:
-            break;
+        default: break;
     }
     storetest::WriteBytes(path, bytes);
     if (kind < ForeignSchema) return;
@@ -97,7 +106,8 @@ void Damage(Kind kind, std::mt19937& rng, const std::string& path, const std::st
         "DROP TABLE prefs; CREATE TABLE scores (who, points)",
         "ALTER TABLE prefs RENAME COLUMN value TO v",
         "ALTER TABLE prefs RENAME TO prefs_old; CREATE TABLE prefs (key, value)",
-        "CREATE TABLE prefs2 AS SELECT * FROM prefs; DROP TABLE prefs; ALTER TABLE prefs2 RENAME TO prefs",
+        "CREATE TABLE prefs2 AS SELECT * FROM prefs; DROP TABLE prefs; ALTER TABLE prefs2 RENAME "
+        "TO prefs",
         "PRAGMA user_version = 9",
     };
     static const char* const kTypes[] = {
@@ -139,7 +149,8 @@ TEST(CorruptionTrials, EveryDamagedStoreIsReadSanelyOrMovedAsideAndTheGameStarts
         if (kind == DamagedLog) {
             storetest::WriteBytes(path, logMain);
             std::string wal = logWal;
-            for (int k = 1 + int(rng() % 8); k > 0 && !wal.empty(); --k) wal[rng() % wal.size()] ^= char(1 << (rng() % 8));
+            for (int k = 1 + int(rng() % 8); k > 0 && !wal.empty(); --k)
+                wal[rng() % wal.size()] ^= char(1 << (rng() % 8));
             storetest::WriteBytes(path + "-wal", wal);
         } else {
             Damage(kind, rng, path, clean);
@@ -148,7 +159,8 @@ TEST(CorruptionTrials, EveryDamagedStoreIsReadSanelyOrMovedAsideAndTheGameStarts
         auto store = PreferenceStore::Open(path);
         if (!store) {
             ++refusedToOpen;
-            ADD_FAILURE() << "trial " << trial << " (" << kKindNames[kind] << "): the store did not open: "
+            ADD_FAILURE() << "trial " << trial << " (" << kKindNames[kind]
+                          << "): the store did not open: "
                           << (log.Texts().empty() ? "" : log.Texts().back());
             continue;
         }
@@ -157,8 +169,8 @@ TEST(CorruptionTrials, EveryDamagedStoreIsReadSanelyOrMovedAsideAndTheGameStarts
         if (!newer) {
             log.Clear();
             EXPECT_TRUE(store->SetInt("probe", trial))
-                << "trial " << trial << " (" << kKindNames[kind] << "): "
-                << (log.Texts().empty() ? "" : log.Texts().back());
+                << "trial " << trial << " (" << kKindNames[kind]
+                << "): " << (log.Texts().empty() ? "" : log.Texts().back());
         }
         const bool wasMoved = !dir.Matching("prefs.db.damaged-").empty();
         bool wrong = false;
@@ -171,7 +183,8 @@ TEST(CorruptionTrials, EveryDamagedStoreIsReadSanelyOrMovedAsideAndTheGameStarts
                 } else if (const float* f = std::get_if<float>(&value)) {
                     wrong |= store->GetFloat(key, *f) != *f;
                 } else {
-                    wrong |= store->GetString(key, std::get<std::string>(value)) != std::get<std::string>(value);
+                    wrong |= store->GetString(key, std::get<std::string>(value)) !=
+                             std::get<std::string>(value);
                 }
             }
         }
@@ -180,13 +193,17 @@ TEST(CorruptionTrials, EveryDamagedStoreIsReadSanelyOrMovedAsideAndTheGameStarts
         (outcome == 0 ? sane : outcome == 1 ? moved : missed) += 1;
         store.reset();
         if (!wasMoved) {
-            EXPECT_EQ(RawDb(path).IntegrityCheck(), "ok") << "trial " << trial << " (" << kKindNames[kind] << ")";
+            EXPECT_EQ(RawDb(path).IntegrityCheck(), "ok")
+                << "trial " << trial << " (" << kKindNames[kind] << ")";
         }
     }
-    std::printf("corruption trials: %d read sanely, %d moved aside, %d missed (a value read wrong), %d did not open\n",
-                sane, moved, missed, refusedToOpen);
+    std::printf(
+        "corruption trials: %d read sanely, %d moved aside, %d missed (a value read wrong), %d did "
+        "not open\n",
+        sane, moved, missed, refusedToOpen);
     for (int k = 0; k < kKinds; ++k)
-        std::printf("  %-18s sane %3d  moved %3d  missed %3d\n", kKindNames[k], byKind[k][0], byKind[k][1], byKind[k][2]);
+        std::printf("  %-18s sane %3d  moved %3d  missed %3d\n", kKindNames[k], byKind[k][0],
+                    byKind[k][1], byKind[k][2]);
     RecordProperty("missed", missed);
     EXPECT_EQ(sane + moved + missed, kTrials);
 }

@@ -144,9 +144,7 @@ TEST_P(DamagedFileTest, IsMovedAsideAndTheStoreStartsEmpty) {
     ExpectMovedAside(storetest::ReadBytes(path_));
 }
 
-std::string CaseName(const ::testing::TestParamInfo<DamageCase>& param) {
-    return param.param.name;
-}
+std::string CaseName(const ::testing::TestParamInfo<DamageCase>& param) { return param.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest, ::testing::ValuesIn(kDamageCases), CaseName);
 
@@ -227,8 +225,9 @@ TEST_F(DamagedFileTest, DamagedFileThatCannotBeMovedIsLeftUntouched) {
     const std::string garbage = RandomBytes(4096, 5);
     storetest::WriteBytes(path_, garbage);
     // The folder refuses every rename, as a read-only folder does.
-    ScopedStoreFileHook noRenames(
-        [](StoreFileCall call, const std::string&) { return call == StoreFileCall::Rename ? EROFS : 0; });
+    ScopedStoreFileHook noRenames([](StoreFileCall call, const std::string&) {
+        return call == StoreFileCall::Rename ? EROFS : 0;
+    });
     storetest::QuietLog quiet;
     LogCapture log;
     EXPECT_EQ(PreferenceStore::Open(path_), nullptr);

@@ -27,7 +27,8 @@ protected:
         raw.Exec("PRAGMA page_size = " + std::to_string(pageSize));
         raw.Exec(kSchema);
         raw.Exec("PRAGMA user_version = 1");
-        raw.Exec("INSERT INTO prefs VALUES ('TotalCoins', 'int', 5000), ('UnlockedLevel', 'int', 7)");
+        raw.Exec(
+            "INSERT INTO prefs VALUES ('TotalCoins', 'int', 5000), ('UnlockedLevel', 'int', 7)");
     }
     void ExpectMovedAside(const std::string& reason) {
         LogCapture log;
@@ -101,7 +102,8 @@ TEST_F(StoreHardeningTest, AnUnreadableValueIsKeptAsideBeforeItIsReplaced) {
         auto store = PreferenceStore::Open(path_);
         ASSERT_NE(store, nullptr);
         EXPECT_EQ(store->GetInt("TotalCoins"), 0);  // another type reads as the default
-        EXPECT_EQ(LinesWith(log, {"STORE: kept 2 unreadable entries", "prefs_set_aside"}).size(), 1u);
+        EXPECT_EQ(LinesWith(log, {"STORE: kept 2 unreadable entries", "prefs_set_aside"}).size(),
+                  1u);
     }
     {
         auto store = PreferenceStore::Open(path_);

@@ -12,9 +12,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <map>
 #include <random>
 #include <string>
@@ -46,26 +46,16 @@ struct PlannedWrite {
 std::vector<PlannedWrite> WritesOf(std::int64_t s) {
     const std::string slot = std::to_string(s % kKeysPerType);
     switch (s % 4) {
-        case 0:
-            return {{"k" + slot, Kind::Int}};
-        case 1:
-            return {{"f" + slot, Kind::Float}};
-        case 2:
-            return {{"s" + slot, Kind::String}};
-        default:
-            return {{"coins", Kind::Int}, {"owned", Kind::Int}};
+        case 0: return {{"k" + slot, Kind::Int}};
+        case 1: return {{"f" + slot, Kind::Float}};
+        case 2: return {{"s" + slot, Kind::String}};
+        default: return {{"coins", Kind::Int}, {"owned", Kind::Int}};
     }
 }
 
-int IntOf(std::int64_t s) {
-    return int(s);
-}
-float FloatOf(std::int64_t s) {
-    return float(s) + 0.25f;
-}
-std::string StringOf(std::int64_t s) {
-    return "v'" + std::to_string(s) + "\"\xC3\xA9";
-}
+int IntOf(std::int64_t s) { return int(s); }
+float FloatOf(std::int64_t s) { return float(s) + 0.25f; }
+std::string StringOf(std::int64_t s) { return "v'" + std::to_string(s) + "\"\xC3\xA9"; }
 
 bool Perform(PreferenceStore& store, std::int64_t s) {
     const auto writes = WritesOf(s);
@@ -78,12 +68,9 @@ bool Perform(PreferenceStore& store, std::int64_t s) {
     }
     const PlannedWrite& w = writes[0];
     switch (w.kind) {
-        case Kind::Int:
-            return store.SetInt(w.key, IntOf(s));
-        case Kind::Float:
-            return store.SetFloat(w.key, FloatOf(s));
-        case Kind::String:
-            return store.SetString(w.key, StringOf(s));
+        case Kind::Int: return store.SetInt(w.key, IntOf(s));
+        case Kind::Float: return store.SetFloat(w.key, FloatOf(s));
+        case Kind::String: return store.SetString(w.key, StringOf(s));
     }
     return false;
 }
@@ -91,12 +78,9 @@ bool Perform(PreferenceStore& store, std::int64_t s) {
 bool Holds(const PreferenceStore& store, const PlannedWrite& w, std::int64_t s) {
     if (!store.HasKey(w.key)) return false;
     switch (w.kind) {
-        case Kind::Int:
-            return store.GetInt(w.key, -1) == IntOf(s);
-        case Kind::Float:
-            return store.GetFloat(w.key, -1.0f) == FloatOf(s);
-        case Kind::String:
-            return store.GetString(w.key) == StringOf(s);
+        case Kind::Int: return store.GetInt(w.key, -1) == IntOf(s);
+        case Kind::Float: return store.GetFloat(w.key, -1.0f) == FloatOf(s);
+        case Kind::String: return store.GetString(w.key) == StringOf(s);
     }
     return false;
 }

@@ -150,9 +150,9 @@ TEST_F(RectLayout, CanvasScalesWithTheScreen) {
 
     // Expand: the smaller ratio, so the canvas holds the whole reference rectangle.
     canvas.scaleMode = CanvasScaleMode::Expand;
-    for (const auto& [screen, factor] : {std::pair{Vec2(800, 600), 0.625f},
-                                         std::pair{Vec2(2560, 1080), 1.5f},
-                                         std::pair{Vec2(1920, 1080), 1.5f}}) {
+    for (const auto& [screen, factor] :
+         {std::pair{Vec2(800, 600), 0.625f}, std::pair{Vec2(2560, 1080), 1.5f},
+          std::pair{Vec2(1920, 1080), 1.5f}}) {
         Canvas::SetScreenSize(screen);
         EXPECT_NEAR(canvas.scaleFactor(), factor, 1e-5) << screen.x << "x" << screen.y;
         EXPECT_GE(canvas.rect().width, 1280.0f - 0.01f);

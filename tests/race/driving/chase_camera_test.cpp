@@ -45,7 +45,8 @@ TEST(ChaseCameraTest, ATurnIsFollowedCloselyAndSettlesWithoutOvershoot) {
     for (int f = 0; f < 120; ++f) {
         yaw += 60.0f * dt;
         bike.transform().setEulerAngles(Vec3(0, yaw, 0));
-        bike.transform().setPosition(bike.transform().position() + bike.transform().forward() * (25.0f * dt));
+        bike.transform().setPosition(bike.transform().position() +
+                                     bike.transform().forward() * (25.0f * dt));
         engine.Tick(dt);
         const float gap = YawGap(bike.transform().forward(), camObj.transform().forward());
         EXPECT_GE(gap, -0.01f) << "the camera never turns ahead of the bike, frame " << f;
@@ -57,7 +58,8 @@ TEST(ChaseCameraTest, ATurnIsFollowedCloselyAndSettlesWithoutOvershoot) {
     // Out of the bend: back behind the bike within half a second, and never past it.
     float settled = 999.0f;
     for (int f = 0; f < 30; ++f) {
-        bike.transform().setPosition(bike.transform().position() + bike.transform().forward() * (25.0f * dt));
+        bike.transform().setPosition(bike.transform().position() +
+                                     bike.transform().forward() * (25.0f * dt));
         engine.Tick(dt);
         const float gap = YawGap(bike.transform().forward(), camObj.transform().forward());
         EXPECT_GE(gap, -0.05f) << "overshoot at frame " << f;
@@ -133,7 +135,7 @@ TEST(ChaseCameraTest, InARealRaceTheBikeIsSeenFromBehind) {
     }
     ASSERT_GT(samples, 600);
     EXPECT_LT(worst, 12.0f) << "mean " << sum / float(samples);  // measured: 5.9
-    EXPECT_LT(sum / float(samples), 4.0f);  // measured: 2.3
+    EXPECT_LT(sum / float(samples), 4.0f);                       // measured: 2.3
 }
 
 }  // namespace

@@ -113,11 +113,13 @@ TEST_F(HeadlessRaceTest, AWholeRaceLogsNoErrorOrWarning) {
         ASSERT_EQ(r.exitCode, 0) << r.out;
         EXPECT_EQ(r.out.find("error:"), std::string::npos) << "level " << level << ":\n" << r.out;
         EXPECT_EQ(r.out.find("warning:"), std::string::npos) << "level " << level << ":\n" << r.out;
-        std::FILE* log = std::fopen((data / std::to_string(10 + level) / "redline.log").c_str(), "r");
+        std::FILE* log =
+            std::fopen((data / std::to_string(10 + level) / "redline.log").c_str(), "r");
         ASSERT_NE(log, nullptr);
         std::string text;
         std::array<char, 4096> buf{};
-        for (size_t n; (n = std::fread(buf.data(), 1, buf.size(), log)) > 0;) text.append(buf.data(), n);
+        for (size_t n; (n = std::fread(buf.data(), 1, buf.size(), log)) > 0;)
+            text.append(buf.data(), n);
         std::fclose(log);
         EXPECT_FALSE(text.empty());
         EXPECT_EQ(text.find("error:"), std::string::npos) << text;

@@ -39,10 +39,8 @@ protected:
         shell.center = Vec3(0, 0.75f, 0);
         auto& stats = root.AddComponent<Kestrix::Statistics>();
         stats.target = Ref<SceneObject>(target);
-        if (bike)
-            root.AddComponent<Kestrix::Motorbike_Controller>().controllable = true;
-        else
-            root.AddComponent<Kestrix::Car_Controller>().controllable = true;
+        if (bike) root.AddComponent<Kestrix::Motorbike_Controller>().controllable = true;
+        else root.AddComponent<Kestrix::Car_Controller>().controllable = true;
         return root;
     }
     // The driver under test: hard (no throttle wander), without randomised rates.
@@ -168,7 +166,8 @@ TEST_F(OpponentTest, TheSensorsFlagWhatIsAroundAndSteerAwayFromRacersOnly) {
     auto& ai = Driver(racer);
     Aim(0.0f);
     Steps(2);
-    EXPECT_FALSE(ai.live.somethingFront || ai.live.somethingLeft || ai.live.somethingRight) << "nothing around";
+    EXPECT_FALSE(ai.live.somethingFront || ai.live.somethingLeft || ai.live.somethingRight)
+        << "nothing around";
 
     SceneObject& right = Racer("OnTheRight", Vec3(2.0f, 0, 0));
     Steps(2);
@@ -204,10 +203,11 @@ TEST_F(OpponentTest, ARacerAheadStartsAnOvertakeOnTheOtherSideUnlessItIgnoresCol
     EXPECT_EQ(ai.live.aiState, Kestrix::AiState::Overtaking);
     EXPECT_TRUE(ai.live.overtakeNow);
     EXPECT_EQ(ai.live.overtakeTarget.get(), &ahead);
-    EXPECT_FLOAT_EQ(ai.live.avoidOffset, -ai.tuning.overtakeStrength) << "the other is to the right: pass left";
+    EXPECT_FLOAT_EQ(ai.live.avoidOffset, -ai.tuning.overtakeStrength)
+        << "the other is to the right: pass left";
     // The steered-at point moves by the offset along the look-ahead point's right.
-    EXPECT_NEAR(ai.live.offsetTargetPos.x, target->transform().position().x - ai.tuning.overtakeStrength,
-                1e-4f);
+    EXPECT_NEAR(ai.live.offsetTargetPos.x,
+                target->transform().position().x - ai.tuning.overtakeStrength, 1e-4f);
 
     // It stays ahead: the overtake gives up after its longest time.
     for (int k = 0; k < 60 * 5 + 30 && ai.live.overtakeNow; ++k) engine.Tick(1.0f / 60);
@@ -249,7 +249,8 @@ TEST_F(OpponentTest, BumpingIntoARacerAheadStartsAnOvertakeButOneBehindDoesNot) 
     ai.OnCollisionEnter(hit);
     EXPECT_TRUE(ai.live.overtakeNow);
     EXPECT_EQ(ai.live.overtakeTarget.get(), &behind);
-    EXPECT_FLOAT_EQ(ai.live.avoidOffset, ai.tuning.overtakeStrength) << "the other is to the left: pass right";
+    EXPECT_FLOAT_EQ(ai.live.avoidOffset, ai.tuning.overtakeStrength)
+        << "the other is to the left: pass right";
 }
 
 TEST_F(OpponentTest, ANitroTriggerFiresTheNitrousForFiveSecondsButNotIntoSomethingAhead) {
@@ -345,7 +346,8 @@ TEST_F(StuckTest, StandingStillWithSomethingAheadBacksOffForThreeSecondsAndTenSe
     Frames(1);
     EXPECT_EQ(blockedBike.motorInput, 0.0f);
     EXPECT_EQ(blockedBike.brakeInput, 1.0f);
-    EXPECT_FLOAT_EQ(blockedBike.steerInput, -blocked->live.newSteer + 2.0f * blocked->live.avoidanceSteer);
+    EXPECT_FLOAT_EQ(blockedBike.steerInput,
+                    -blocked->live.newSteer + 2.0f * blocked->live.avoidanceSteer);
     // Three seconds of backing off; still stuck with something ahead, it backs off again.
     float longest = 0.0f;
     int frames = 0;

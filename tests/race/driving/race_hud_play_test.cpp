@@ -13,9 +13,9 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/store/PreferenceStore.h"
-#include "race/RaceManager.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "race/RaceManager.h"
 #include "scenes/SceneCatalog.h"
 
 using namespace engine;

@@ -47,17 +47,19 @@ enum class Action { Upgrade, Setting, Race };
 Action ActionOf(long step) { return Action(step % 3); }
 
 void Upgrade() {
-    actions::WithGarage({kBikePrice, kBaseSpeed, 1000000, true},
-                        [](GarageManager& garage, PlayerProfileHandler&) { garage.SpeedUpgrade(); });
+    actions::WithGarage(
+        {kBikePrice, kBaseSpeed, 1000000, true},
+        [](GarageManager& garage, PlayerProfileHandler&) { garage.SpeedUpgrade(); });
 }
 
 void Setting(long step) {
     Engine engine;
-    auto& sound = engine.CreateEmptyScene("MainMenuQuor").CreateObject("Music").AddComponent<SoundManager>();
+    auto& sound =
+        engine.CreateEmptyScene("MainMenuQuor").CreateObject("Music").AddComponent<SoundManager>();
     sound.isMusic = true;
     engine.Tick(1.0f / 60);
     if (step % 2 == 0) sound.ONButton(SoundManager::kMusicKey);  // music off: 0
-    else sound.OFFButton(SoundManager::kMusicKey);              // music on: 1
+    else sound.OFFButton(SoundManager::kMusicKey);               // music on: 1
 }
 
 void RaceEnd() {
@@ -98,16 +100,23 @@ std::string Disagreement(const PreferenceStore& store, long steps) {
         if (ActionOf(s) == Action::Setting) lastSetting = s;
     }
     const int level = store.GetInt(Keys::SpeedLevel(0), 1);
-    if (level != 1 + upgrades) return "speed level " + std::to_string(level) + " after " + std::to_string(upgrades) + " upgrades";
-    if (upgrades > 0 && store.GetInt(Keys::Speed(0)) != kBaseSpeed + 3 * int(upgrades)) return "speed value";
+    if (level != 1 + upgrades)
+        return "speed level " + std::to_string(level) + " after " + std::to_string(upgrades) +
+               " upgrades";
+    if (upgrades > 0 && store.GetInt(Keys::Speed(0)) != kBaseSpeed + 3 * int(upgrades))
+        return "speed value";
     const int unlocked = store.GetInt(Keys::UnlockedLevel, 0);
-    if (unlocked != std::min<long>(29, races)) return "unlocked level " + std::to_string(unlocked) + " after " + std::to_string(races) + " races";
+    if (unlocked != std::min<long>(29, races))
+        return "unlocked level " + std::to_string(unlocked) + " after " + std::to_string(races) +
+               " races";
     long long coins = kStartCoins;
     for (int l = 1; l < level; ++l) coins -= GarageManager::UpgradePrice(kBikePrice, l);
     for (int l = 0; l < unlocked; ++l) coins += Kestrix::LevelTable()[size_t(l)].reward;
     if (store.GetInt(Keys::TotalCoins) != coins)
-        return "coins " + std::to_string(store.GetInt(Keys::TotalCoins)) + " instead of " + std::to_string(coins);
-    if (lastSetting > 0 && store.GetInt(Keys::MusicSetting, -1) != (lastSetting % 2 == 0 ? 0 : 1)) return "music setting";
+        return "coins " + std::to_string(store.GetInt(Keys::TotalCoins)) + " instead of " +
+               std::to_string(coins);
+    if (lastSetting > 0 && store.GetInt(Keys::MusicSetting, -1) != (lastSetting % 2 == 0 ? 0 : 1))
+        return "music setting";
     if (races > 0 && !store.HasKey(Keys::BestTimeFloat("GamePlay"))) return "best time";
     return {};
 }
@@ -143,7 +152,8 @@ TEST(KillActionsTest, PlayerActionsSurviveSigkillAtRandomMoments) {
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with exit code " << WEXITSTATUS(status);
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "the child stopped by itself with exit code " << WEXITSTATUS(status);
         long s;
         while (::read(fds[0], &s, sizeof s) == sizeof s) acked = s;
         ::close(fds[0]);
@@ -164,7 +174,8 @@ TEST(KillActionsTest, PlayerActionsSurviveSigkillAtRandomMoments) {
     }
     EXPECT_TRUE(dir.Matching("prefs.db.damaged").empty());
     EXPECT_GT(acked, rounds) << "the steps must really have been interrupted mid-way";
-    std::printf("kill rounds: %d, steps %ld (%d landed in flight), values lost 0\n", rounds, acked, inFlightLanded);
+    std::printf("kill rounds: %d, steps %ld (%d landed in flight), values lost 0\n", rounds, acked,
+                inFlightLanded);
 }
 
 }  // namespace

@@ -55,8 +55,10 @@ TEST(RaceEndFaultsTest, TheResultsAreWholeOrNoneAtEveryFailedWrite) {
         return Held::Part;
     };
     const storetest::FaultFigures f = storetest::RunFaultLoop(end);
-    std::printf("race end: %d write points failed (write %d, sync %d, truncate %d, lock %d), %d runs, %d survived\n",
-                f.writePoints, f.perOp[0], f.perOp[1], f.perOp[2], f.perOp[3], f.runs, f.survived);
+    std::printf(
+        "race end: %d write points failed (write %d, sync %d, truncate %d, lock %d), %d runs, %d "
+        "survived\n",
+        f.writePoints, f.perOp[0], f.perOp[1], f.perOp[2], f.perOp[3], f.runs, f.survived);
     EXPECT_GT(f.writePoints, 0);
     EXPECT_EQ(f.survived, f.runs);
 }

@@ -24,9 +24,7 @@ namespace {
 
 class RaceFlowTest : public ::testing::Test, public RaceSceneFixture {
 protected:
-    void SetUp() override {
-        Time::setTimeScale(1.0f);
-    }
+    void SetUp() override { Time::setTimeScale(1.0f); }
     // Frames until the race has started; returns the seconds it took.
     float UntilGo() {
         int frames = 0;
@@ -116,7 +114,8 @@ TEST_F(RaceFlowTest, KnockoutTextsFollowTheRaceType) {
     };
     const Case cases[] = {
         {RaceType::Elimination, "ELIMINATED", "You were eliminated from the race.", " eliminated."},
-        {RaceType::LapKnockout, "KNOCKED OUT", "You were knocked out of the race.", " knocked out."},
+        {RaceType::LapKnockout, "KNOCKED OUT", "You were knocked out of the race.",
+         " knocked out."},
         {RaceType::Checkpoints, "TIMED OUT", "You ran out of time.", " timed out."},
     };
     for (const Case& c : cases) {
@@ -130,7 +129,8 @@ TEST_F(RaceFlowTest, KnockoutTextsFollowTheRaceType) {
         EXPECT_FALSE(p->gameObject().GetComponent<Kestrix::PlayerControl>()->enabled());
         EXPECT_TRUE(p->gameObject().GetComponent<Kestrix::OpponentControl>());
         // Every part of the racer below its root passes through the others now.
-        EXPECT_EQ(p->gameObject().Find("Body/Wheel")->layer(), LayerMask::NameToLayer("IgnoreCollision"));
+        EXPECT_EQ(p->gameObject().Find("Body/Wheel")->layer(),
+                  LayerMask::NameToLayer("IgnoreCollision"));
         EXPECT_EQ(p->gameObject().layer(), LayerMask::NameToLayer("Default"));
         EXPECT_EQ(ui().failTitle->text, c.title);
         EXPECT_EQ(ui().failReason->text, c.reason);
@@ -156,7 +156,8 @@ TEST_F(RaceFlowTest, EndRaceRunsFinishedTextThenRewardsThenResult) {
     EXPECT_TRUE(level().RaceCompleteObject->activeSelf());
     const auto lines = log.Texts();
     const auto reward = std::find(lines.begin(), lines.end(), "Reward Currency : 1300");
-    const auto unlock = std::find(lines.begin(), lines.end(), "Settting Current Level ......................6");
+    const auto unlock =
+        std::find(lines.begin(), lines.end(), "Settting Current Level ......................6");
     ASSERT_NE(unlock, lines.end());
     EXPECT_LT(reward, unlock);
     EXPECT_EQ(store->GetInt(Keys::UnlockedLevel), 6);
@@ -196,7 +197,8 @@ TEST_F(RaceFlowTest, RewardsOnlyOnTheNewestOpenLevelAndBySecondPlace) {
         EXPECT_EQ(level().RaceFailObject->activeSelf(), !c.success);
         EXPECT_EQ(level().RaceCompleteObject->activeSelf(), c.success);
         EXPECT_EQ(level().NextButton->activeSelf(), c.success);
-        EXPECT_EQ(ui().rewardTexts.rewardCurrency->text, c.coins > 0 ? core::FormatN0(c.coins) : "");
+        EXPECT_EQ(ui().rewardTexts.rewardCurrency->text,
+                  c.coins > 0 ? core::FormatN0(c.coins) : "");
     }
 }
 
@@ -240,7 +242,8 @@ TEST(FormatTimeTest, MinutesSecondsHundredths) {
         float t;
         const char* text;
     };
-    const Case cases[] = {{83.456f, "01:23:45"}, {59.999f, "00:59:99"}, {0.0f, "00:00:00"}, {6000.5f, "100:00:50"}};
+    const Case cases[] = {
+        {83.456f, "01:23:45"}, {59.999f, "00:59:99"}, {0.0f, "00:00:00"}, {6000.5f, "100:00:50"}};
     for (const Case& c : cases) EXPECT_EQ(RaceClock::FormatTime(c.t), c.text) << c.t;
 }
 
@@ -273,7 +276,8 @@ TEST_F(LevelControllerTest, NextLevelStoresAndLoadsTheTablesScene) {
         int stored;
         const char* scene;
     };
-    const Case cases[] = {{21, 22, "GamePlay"}, {29, 0, "GamePlay"}, {1, 2, "GamePlay2"}, {3, 4, "GamePlay3"}};
+    const Case cases[] = {
+        {21, 22, "GamePlay"}, {29, 0, "GamePlay"}, {1, 2, "GamePlay2"}, {3, 4, "GamePlay3"}};
     for (const Case& c : cases) {
         engine.RegisterScene("GamePlay2", 3, [](Scene& s) { BuildRaceScene(s); });
         engine.RegisterScene("GamePlay3", 4, [](Scene& s) { BuildRaceScene(s); });

@@ -19,7 +19,8 @@ TEST_F(RaceSetupTest, LevelTableSetsRacersLapsAndRewardAndForcesCircuitAgainstHa
         int level;
         int racers, laps, reward;
     };
-    const Case cases[] = {{0, 3, 1, 500}, {5, 5, 2, 1300}, {19, 8, 3, 2500}, {20, 5, 1, 2500}, {29, 8, 4, 3000}};
+    const Case cases[] = {
+        {0, 3, 1, 500}, {5, 5, 2, 1300}, {19, 8, 3, 2500}, {20, 5, 1, 2500}, {29, 8, 4, 3000}};
     // The scene asks for another race type and difficulty: the level table overrides both.
     RaceSceneOptions scene;
     scene.raceType = Kestrix::RaceType::Elimination;
@@ -71,7 +72,8 @@ TEST_F(RaceSetupTest, NoStoredBikeKeepsTheScenesVehicle) {
     LogCapture log;
     Load();
     EXPECT_TRUE(log.Contains("Player Name Not Found "));
-    EXPECT_TRUE(log.Contains("RACE: no bike has been chosen in the garage yet; the scene's own bike races"));
+    EXPECT_TRUE(log.Contains(
+        "RACE: no bike has been chosen in the garage yet; the scene's own bike races"));
     EXPECT_EQ(player()->racerDetails.vehicleName, "SceneBike");
 }
 

@@ -97,7 +97,8 @@ public:
         Kestrix::RaceManager* r = Kestrix::RaceManager::instance.get();
         if (!r) return false;
         const auto state = r->live._raceState;
-        if (state != Kestrix::RaceState::Complete && state != Kestrix::RaceState::KnockedOut) return false;
+        if (state != Kestrix::RaceState::Complete && state != Kestrix::RaceState::KnockedOut)
+            return false;
         for (const Kestrix::Statistics* s : r->Racers())
             if (!s->finishedRace && !s->knockedOut) return false;
         return true;

@@ -112,10 +112,12 @@ TEST_F(GhostTest, TheGhostIsATranslucentCopyThatIsNoRacer) {
     }
     EXPECT_EQ(Vec3(body->sharedMaterials()[0]->color), Vec3(paint));
     // The player's own look is untouched.
-    EXPECT_FLOAT_EQ(player->Find("Body")->GetComponent<Renderer>()->sharedMaterials()[0]->color.a, 1.0f);
+    EXPECT_FLOAT_EQ(player->Find("Body")->GetComponent<Renderer>()->sharedMaterials()[0]->color.a,
+                    1.0f);
     race->settings.ghostShader.clear();
     race->CreateGhostVehicle(player);
-    for (const MaterialRef& m : race->live.activeGhostCar->Find("Body")->GetComponent<Renderer>()->sharedMaterials())
+    for (const MaterialRef& m :
+         race->live.activeGhostCar->Find("Body")->GetComponent<Renderer>()->sharedMaterials())
         EXPECT_EQ(m->shader, "Transparent/Diffuse");
 }
 

@@ -6,28 +6,26 @@
 #include <filesystem>
 #include <set>
 
+#include "kit/PlayerControl.h"
 #include "kit/VehicleController.h"
 #include "platform/runtime/Log.h"
 #include "race/DriftPointController.h"
 #include "race/GhostVehicle.h"
 #include "race/KitRaceSetup.h"
-#include "race/RaceUI.h"
-#include "race/TimeTrialConfig.h"
 #include "race/OpponentControl.h"
-#include "kit/PlayerControl.h"
+#include "race/RaceUI.h"
 #include "race/RankManager.h"
+#include "race/TimeTrialConfig.h"
 #include "race/kit/KitRace.h"
 
 namespace {
 
+using Kestrix::Statistics;
 using kittest::KitLaunch;
 using kittest::KitRace;
-using Kestrix::Statistics;
 namespace fs = std::filesystem;
 
-std::vector<Statistics*> Racers(KitRace& r) {
-    return r.race().Racers();
-}
+std::vector<Statistics*> Racers(KitRace& r) { return r.race().Racers(); }
 
 TEST(KitRaceTypes, ACircuitRaceEndsWithEveryoneInAndThePlacesAsTheyCrossed) {
     KitRace r({.track = "HarbourLoop", .raceType = "Circuit", .opponents = 3, .laps = 2});
@@ -35,7 +33,8 @@ TEST(KitRaceTypes, ACircuitRaceEndsWithEveryoneInAndThePlacesAsTheyCrossed) {
     ASSERT_TRUE(r.RunToEnd());
     auto racers = Racers(r);
     ASSERT_EQ(racers.size(), 4u);
-    std::sort(racers.begin(), racers.end(), [](auto* a, auto* b) { return a->finishPosition < b->finishPosition; });
+    std::sort(racers.begin(), racers.end(),
+              [](auto* a, auto* b) { return a->finishPosition < b->finishPosition; });
     for (size_t k = 0; k < racers.size(); ++k) {
         EXPECT_EQ(racers[k]->finishPosition, int(k + 1));
         EXPECT_EQ(racers[k]->lap, 3);
@@ -91,8 +90,11 @@ TEST(KitRaceTypes, ACheckpointRaceClockRunsDownAndEachCheckpointAddsItsTime) {
         ++finishers;
         EXPECT_EQ(s->checkpoint, 8) << "four time checkpoints a lap";
         // Clock = start + what the checkpoints gave - the time raced.
-        const float given = float(s->checkpoint) * s->gameObject().scene()->Find("Checkpoints/Checkpoint1")
-                                                        ->GetComponent<Kestrix::Checkpoint>()->timeToAdd;
+        const float given = float(s->checkpoint) * s->gameObject()
+                                                       .scene()
+                                                       ->Find("Checkpoints/Checkpoint1")
+                                                       ->GetComponent<Kestrix::Checkpoint>()
+                                                       ->timeToAdd;
         EXPECT_NEAR(s->lapTimeCounter, start + given - s->totalTimeCounter, 0.05f);
         EXPECT_GT(s->lapTimeCounter, 0.0f);
     }
@@ -121,10 +123,15 @@ TEST(KitRaceTypes, AnEliminationRacePutsOutTheLastRacerEveryPeriod) {
 }
 
 TEST(KitRaceTypes, ATimeTrialKeepsTheBestLapAndRacesAGhostOfIt) {
-    const fs::path data = fs::temp_directory_path() / ("redline-kit-tt-" + std::to_string(::getpid()));
+    const fs::path data =
+        fs::temp_directory_path() / ("redline-kit-tt-" + std::to_string(::getpid()));
     fs::remove_all(data);
-    KitRace r({.track = "PineValley", .vehicle = "Kivra", .raceType = "TimeTrial", .opponents = 3, .laps = 3}, 5,
-              data.string());
+    KitRace r({.track = "PineValley",
+               .vehicle = "Kivra",
+               .raceType = "TimeTrial",
+               .opponents = 3,
+               .laps = 3},
+              5, data.string());
     ASSERT_TRUE(r.loaded());
     r.Frame();
     EXPECT_EQ(r.race().settings.totalRacers, 1);
@@ -165,7 +172,11 @@ TEST(KitRaceTypes, ATimeTrialKeepsTheBestLapAndRacesAGhostOfIt) {
 }
 
 TEST(KitRaceTypes, ADriftRaceRanksThePlayerByPointsAgainstTheMedals) {
-    KitRace r({.track = "HarbourLoop", .vehicle = "Ostrel", .raceType = "Drift", .opponents = 3, .laps = 2});
+    KitRace r({.track = "HarbourLoop",
+               .vehicle = "Ostrel",
+               .raceType = "Drift",
+               .opponents = 3,
+               .laps = 2});
     ASSERT_TRUE(r.loaded());
     ASSERT_TRUE(r.RunToEnd());
     r.RunUntil([] { return false; }, 1.0f);
@@ -200,7 +211,8 @@ TEST(KitRaceTypes, ABikeSentIntoADriftRaceIsSwappedForACarAndThePlayerIsTold) {
     ASSERT_NE(p, nullptr);
     EXPECT_NE(p->gameObject().GetComponent<Kestrix::Car_Controller>(), nullptr);
     EXPECT_EQ(p->racerDetails.vehicleName, "Brasca");
-    EXPECT_TRUE(log.Contains("RACE: Drift scoring is for cars: racing the Brasca instead of the Tamber"));
+    EXPECT_TRUE(
+        log.Contains("RACE: Drift scoring is for cars: racing the Brasca instead of the Tamber"));
 }
 
 }  // namespace
@@ -215,9 +227,11 @@ TEST(KitTimeTrialStart, WithAutoDriveTheComputerTakesTheRacerToTheLine) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(Kestrix::RaceUI::instance->racingUI.raceInfo->text, "Auto Drive...");
     EXPECT_FALSE(p->gameObject().GetComponent<Kestrix::PlayerControl>()->enabled());
-    for (int k = 0; k < 60 * 30 && !r.race().live.raceStarted; ++k) r.engine().Tick(kittest::kFrameTime);
+    for (int k = 0; k < 60 * 30 && !r.race().live.raceStarted; ++k)
+        r.engine().Tick(kittest::kFrameTime);
     ASSERT_TRUE(r.race().live.raceStarted);
-    EXPECT_TRUE(p->gameObject().GetComponent<Kestrix::PlayerControl>()->enabled()) << "the player drives from GO!";
+    EXPECT_TRUE(p->gameObject().GetComponent<Kestrix::PlayerControl>()->enabled())
+        << "the player drives from GO!";
     EXPECT_FALSE(p->gameObject().GetComponent<Kestrix::OpponentControl>()->enabled());
 }
 
@@ -225,7 +239,8 @@ TEST(KitTimeTrialStart, WithoutAutoDriveThePlayerDrivesToTheLineAndTheClockWaits
     KitRace r({.track = "HarbourLoop", .vehicle = "Brasca", .raceType = "TimeTrial", .laps = 1});
     ASSERT_TRUE(r.loaded());
     r.race().settings.timeTrialAutoDrive = false;
-    for (int k = 0; k < 180; ++k) r.engine().Tick(kittest::kFrameTime);  // nobody touches the controls
+    for (int k = 0; k < 180; ++k)
+        r.engine().Tick(kittest::kFrameTime);  // nobody touches the controls
     Statistics* p = r.Player();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(r.race().live._raceState, Kestrix::RaceState::Racing);
@@ -239,7 +254,8 @@ TEST(KitTimeTrialStart, WithoutAutoDriveThePlayerDrivesToTheLineAndTheClockWaits
     EXPECT_EQ(Kestrix::RaceUI::instance->racingUI.countdown->text, "GO!");
     EXPECT_EQ(p->lap, 1) << "crossing the line to start is no lap";
     r.RunUntil([] { return false; }, 1.5f);
-    EXPECT_EQ(p->gameObject().GetComponent<Kestrix::TimeTrialConfig>(), nullptr) << "the starter is gone";
+    EXPECT_EQ(p->gameObject().GetComponent<Kestrix::TimeTrialConfig>(), nullptr)
+        << "the starter is gone";
     EXPECT_EQ(Kestrix::RaceUI::instance->racingUI.countdown->text, "");
 }
 

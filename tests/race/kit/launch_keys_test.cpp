@@ -12,9 +12,9 @@
 
 namespace {
 
+using engine::Prefs;
 using kittest::KitLaunch;
 using kittest::KitRace;
-using engine::Prefs;
 namespace fs = std::filesystem;
 
 size_t Mentions(const engine::LogCapture& log, const std::string& part) {
@@ -24,8 +24,12 @@ size_t Mentions(const engine::LogCapture& log, const std::string& part) {
 }
 
 TEST(LaunchKeys, GoodKeysSetTheRace) {
-    KitRace r({.track = "PineValley", .vehicle = "Tamber", .raceType = "Elimination", .difficulty = "Easy",
-               .opponents = 5, .laps = 4});
+    KitRace r({.track = "PineValley",
+               .vehicle = "Tamber",
+               .raceType = "Elimination",
+               .difficulty = "Easy",
+               .opponents = 5,
+               .laps = 4});
     ASSERT_TRUE(r.loaded());
     r.Frame();
     const auto& s = r.race().settings;
@@ -84,13 +88,16 @@ TEST(LaunchKeys, NoKeysRaceTheScenesOwnRaceAndExitLeadsToTheKitMenu) {
 }
 
 TEST(LaunchKeys, TheSavedBestLapIsRacedAtTheNextVisit) {
-    const fs::path data = fs::temp_directory_path() / ("redline-kit-visit-" + std::to_string(::getpid()));
+    const fs::path data =
+        fs::temp_directory_path() / ("redline-kit-visit-" + std::to_string(::getpid()));
     fs::remove_all(data);
-    const KitLaunch trial{.track = "HarbourLoop", .vehicle = "Ostrel", .raceType = "TimeTrial", .laps = 2};
+    const KitLaunch trial{
+        .track = "HarbourLoop", .vehicle = "Ostrel", .raceType = "TimeTrial", .laps = 2};
     float saved = 0.0f;
     {
         KitRace first(trial, 3, data.string());
-        ASSERT_TRUE(first.RunUntil([&] { return first.Player() && first.Player()->lap > 1; }, 300.0f));
+        ASSERT_TRUE(
+            first.RunUntil([&] { return first.Player() && first.Player()->lap > 1; }, 300.0f));
         saved = first.Player()->bestLapCounter;
     }
     ASSERT_TRUE(fs::exists(data / "ghosts" / "HarbourLoop-Ostrel.ghost"));
@@ -99,7 +106,8 @@ TEST(LaunchKeys, TheSavedBestLapIsRacedAtTheNextVisit) {
     ASSERT_TRUE(second.RunUntil(
         [&] {
             Kestrix::Statistics* p = second.Player();
-            if (p && p->lap == 1 && second.race().live.raceStarted && second.race().live.activeGhostCar)
+            if (p && p->lap == 1 && second.race().live.raceStarted &&
+                second.race().live.activeGhostCar)
                 ghostBeforeFirstLap = true;
             return p && p->lap > 1;
         },

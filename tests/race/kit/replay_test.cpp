@@ -16,10 +16,10 @@
 
 namespace {
 
-using kittest::KitLaunch;
-using kittest::KitRace;
 using Kestrix::ReplayManager;
 using Kestrix::ReplayState;
+using kittest::KitLaunch;
+using kittest::KitRace;
 
 // Where every racer is at each physics step, taken after the vehicles have driven the step.
 class PositionProbe : public engine::Component {
@@ -31,15 +31,18 @@ public:
         if (!replay) return;
         if (replay->replayState == ReplayState::Recording) {
             for (const auto& r : replay->racers)
-                if (const engine::SceneObject* o = r.racer.get()) recorded[o].push_back(o->transform().position());
+                if (const engine::SceneObject* o = r.racer.get())
+                    recorded[o].push_back(o->transform().position());
         } else if (replay->replayState == ReplayState::Playing && replay->PlaybackSpeed == 1 &&
                    replay->CurrentFrame > 0) {
             float worst = 0.0f;
             for (const auto& r : replay->racers) {
                 const engine::SceneObject* o = r.racer.get();
                 const auto it = o ? recorded.find(o) : recorded.end();
-                if (it == recorded.end() || size_t(replay->CurrentFrame) >= it->second.size()) continue;
-                worst = std::max(worst, glm::distance(o->transform().position(), it->second[size_t(replay->CurrentFrame)]));
+                if (it == recorded.end() || size_t(replay->CurrentFrame) >= it->second.size())
+                    continue;
+                worst = std::max(worst, glm::distance(o->transform().position(),
+                                                      it->second[size_t(replay->CurrentFrame)]));
             }
             worstError.push_back(worst);
         }
@@ -49,7 +52,8 @@ public:
 class ReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        race = std::make_unique<KitRace>(KitLaunch{.track = "CanyonRun", .raceType = "Circuit", .opponents = 3, .laps = 1});
+        race = std::make_unique<KitRace>(
+            KitLaunch{.track = "CanyonRun", .raceType = "Circuit", .opponents = 3, .laps = 1});
         ASSERT_TRUE(race->loaded());
         probe = &race->engine().activeScene()->CreateObject("Probe").AddComponent<PositionProbe>();
         ASSERT_TRUE(race->RunToEnd());
@@ -118,7 +122,8 @@ TEST_F(ReplayTest, TheScreenButtonsSetSpeedPauseAndExit) {
     press("RaceCanvas/ReplayPanel/ExitButton");
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_EQ(race->race().live._raceState, Kestrix::RaceState::Complete);
-    EXPECT_EQ(replay->replayState, ReplayState::Playing) << "the vehicles replay behind the results";
+    EXPECT_EQ(replay->replayState, ReplayState::Playing)
+        << "the vehicles replay behind the results";
     press("RaceCanvas/ReplayPanel/RestartButton");
     EXPECT_EQ(replay->CurrentFrame, 0);
 }
@@ -167,7 +172,8 @@ TEST(ReplayRecords, ARaceWithoutFramesCannotBeViewed) {
 namespace {
 
 TEST(AutoReplay, TheReplayStartsByItselfBehindTheResults) {
-    kittest::KitRace race({.track = "HarbourLoop", .raceType = "Circuit", .opponents = 1, .laps = 1});
+    kittest::KitRace race(
+        {.track = "HarbourLoop", .raceType = "Circuit", .opponents = 1, .laps = 1});
     ASSERT_TRUE(race.loaded());
     race.Frame();
     race.race().settings.autoStartReplay = true;
@@ -185,7 +191,8 @@ TEST(AutoReplay, TheReplayStartsByItselfBehindTheResults) {
 namespace {
 
 TEST(ReplayParts, SlidingWheelsLeaveSkidMarksThatTheReplayClears) {
-    kittest::KitRace race({.track = "HarbourLoop", .vehicle = "Brasca", .raceType = "Drift", .laps = 1});
+    kittest::KitRace race(
+        {.track = "HarbourLoop", .vehicle = "Brasca", .raceType = "Drift", .laps = 1});
     ASSERT_TRUE(race.loaded());
     ASSERT_TRUE(race.RunToEnd());
     Kestrix::SkidMarks* marks = Kestrix::SkidMarks::instance.get();
@@ -198,7 +205,11 @@ TEST(ReplayParts, SlidingWheelsLeaveSkidMarksThatTheReplayClears) {
 }
 
 TEST(ReplayParts, ABikesChassisIsRecordedWithItsStatesAndTurnedOnReplay) {
-    kittest::KitRace race({.track = "PineValley", .vehicle = "Kivra", .raceType = "Circuit", .opponents = 1, .laps = 1});
+    kittest::KitRace race({.track = "PineValley",
+                           .vehicle = "Kivra",
+                           .raceType = "Circuit",
+                           .opponents = 1,
+                           .laps = 1});
     ASSERT_TRUE(race.loaded());
     ASSERT_TRUE(race.RunToEnd());
     ReplayManager* replay = ReplayManager::instance.get();

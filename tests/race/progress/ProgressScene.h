@@ -133,9 +133,7 @@ protected:
         InstallPhysics(engine);
         Time::setTimeScale(1.0f);
     }
-    void TearDown() override {
-        Time::setTimeScale(1.0f);
-    }
+    void TearDown() override { Time::setTimeScale(1.0f); }
 
     // Loads the track and runs its first frame (the race manager's start). The race has not
     // started yet: call Go().

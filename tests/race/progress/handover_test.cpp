@@ -36,10 +36,8 @@ TEST_F(HandoverTest, AIModeAndPlayerModeSwapTheDrivingComponents) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Racer& r = AddRacer(c.what, c.input, 0.0f, {true, false, c.input, c.driver});
-        if (c.toAI)
-            r.stats().AIMode();
-        else
-            r.stats().PlayerMode();
+        if (c.toAI) r.stats().AIMode();
+        else r.stats().PlayerMode();
         const Controls got = Read(r);
         EXPECT_EQ(got.hasInput, c.after.hasInput);
         EXPECT_EQ(got.inputOn, c.after.inputOn);

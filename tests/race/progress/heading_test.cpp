@@ -12,9 +12,7 @@ namespace {
 
 using engine::Quat;
 
-bool Same(float a, float b) {
-    return a == b || (std::isnan(a) && std::isnan(b));
-}
+bool Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 TEST(HeadingTest, SingleAnglesMatchTheFullConversionToTheBit) {
     std::vector<Quat> rotations = {

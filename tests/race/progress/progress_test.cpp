@@ -134,10 +134,8 @@ TEST(WaypointCircuitLookup, FindsTheSamePointsAsAWalkOverTheDistances) {
             const float a = 0.7f * float(k) + 0.05f * float(k * k);
             node.transform().setPosition(
                 Vec3(60.0f * std::sin(a), 0.3f * float(k), 45.0f * std::cos(a)));
-            if (k == c.missingNode)
-                circuit.waypointList.items.emplace_back();
-            else
-                circuit.waypointList.items.emplace_back(&node);
+            if (k == c.missingNode) circuit.waypointList.items.emplace_back();
+            else circuit.waypointList.items.emplace_back(&node);
         }
         circuit.CachePositionsAndDistances();
         circuit.numPoints = int(circuit.waypointList.items.size());

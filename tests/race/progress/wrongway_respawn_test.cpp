@@ -118,10 +118,8 @@ TEST_F(FlipTest, RollBetween80And280DegreesCountsAsFlipped) {
         Load();
         Racer& r = RestingRacer(roll);
         Seconds(1.0f);
-        if (flipped)
-            EXPECT_NEAR(r.stats().reviveTimer, 1.0f, 0.05f);
-        else
-            EXPECT_EQ(r.stats().reviveTimer, 0.0f);
+        if (flipped) EXPECT_NEAR(r.stats().reviveTimer, 1.0f, 0.05f);
+        else EXPECT_EQ(r.stats().reviveTimer, 0.0f);
         racers.clear();
     }
 }

@@ -5,20 +5,20 @@
 #include "core/Keys.h"
 #include "core/PlayerData.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/physics/Layers.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/UiDriver.h"
 #include "race/RaceManager.h"
 #include "race/RaceUI.h"
 #include "race/Statistics.h"
 #include "race/WaypointCircuit.h"
 #include "scenes/RaceScene.h"
 #include "scenes/RacerTemplates.h"
-#include "platform/physics/Layers.h"
-#include "platform/ui/UiDriver.h"
 #include "support/FreshGame.h"
 
 using namespace engine;
@@ -31,9 +31,9 @@ protected:
         NullAudioBackend::Install();
         InstallPhysics(engine);
         scenes::RegisterRacerTemplates();
-        engine.RegisterScene("GamePlay", 2, [](Scene& s) { scenes::BuildRaceScene(s, "GamePlay"); });
+        engine.RegisterScene("GamePlay", 2,
+                             [](Scene& s) { scenes::BuildRaceScene(s, "GamePlay"); });
     }
-
 };
 
 TEST_F(GamePlaySceneTest, ThreeRacersDrivenRoundTheCircuitReachTheResults) {
@@ -55,7 +55,8 @@ TEST_F(GamePlaySceneTest, ThreeRacersDrivenRoundTheCircuitReachTheResults) {
     std::vector<float> distance(racers.size(), -8.0f), speed(racers.size());
     for (size_t k = 0; k < racers.size(); ++k) {
         speed[k] = racers[k]->IsPlayer() ? 60.0f : 45.0f + 5.0f * float(k);
-        if (auto* body = racers[k]->gameObject().GetComponent<RigidBody>()) body->isKinematic = true;
+        if (auto* body = racers[k]->gameObject().GetComponent<RigidBody>())
+            body->isKinematic = true;
     }
     auto place = [&](size_t k) {
         const float d = distance[k];
@@ -71,7 +72,8 @@ TEST_F(GamePlaySceneTest, ThreeRacersDrivenRoundTheCircuitReachTheResults) {
     while (!race->live.raceStarted && frames++ < 60 * 10) engine.Tick(1.0f / 60);
     ASSERT_TRUE(race->live.raceStarted);
     const int limit = 60 * 120;
-    for (frames = 0; frames < limit && race->live._raceState != Kestrix::RaceState::Complete; ++frames) {
+    for (frames = 0; frames < limit && race->live._raceState != Kestrix::RaceState::Complete;
+         ++frames) {
         for (size_t k = 0; k < racers.size(); ++k) {
             distance[k] += speed[k] * Time::deltaTime();
             place(k);
@@ -141,7 +143,8 @@ TEST_F(GamePlaySceneTest, TheResetButtonPutsThePlayerBackAtTheLastNodePassed) {
     engine.Tick(1.0f / 60);
     EXPECT_LT(glm::distance(player->transform().position(), node->transform().position()), 3.0f);
     ASSERT_NE(player->Find("Body"), nullptr);
-    EXPECT_EQ(player->Find("Body")->layer(), LayerMask::kIgnoreCollision);  // passes through others for 3 s
+    EXPECT_EQ(player->Find("Body")->layer(),
+              LayerMask::kIgnoreCollision);  // passes through others for 3 s
 }
 
 }  // namespace

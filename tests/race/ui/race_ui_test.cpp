@@ -16,9 +16,7 @@ namespace {
 
 class RaceUiTest : public ::testing::Test, public HudFixture {
 protected:
-    void SetUp() override {
-        core::SetDisplayLocale(core::GroupingLocale(','));
-    }
+    void SetUp() override { core::SetDisplayLocale(core::GroupingLocale(',')); }
     void TearDown() override { core::SetDisplayLocale(std::locale::classic()); }
 
     // A player that the UI has already picked up.

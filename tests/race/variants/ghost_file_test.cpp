@@ -84,7 +84,8 @@ TEST_F(GhostFileTest, NamesFromOutsideStayInsideTheGhostFolder) {
 TEST_F(GhostFileTest, AFailedWriteKeepsTheOldLapAndLeavesNothingHalfWritten) {
     const std::string path = Kestrix::GhostLapPath("HarbourLoop", "Brasca");
     ASSERT_TRUE(Kestrix::SaveGhostLap(path, SampleLap(10, false)));
-    engine::SetAtomicWriteHook([](const std::string&, const std::vector<unsigned char>&) { return false; });
+    engine::SetAtomicWriteHook(
+        [](const std::string&, const std::vector<unsigned char>&) { return false; });
     engine::LogCapture log;
     EXPECT_FALSE(Kestrix::SaveGhostLap(path, SampleLap(500, false)));
     EXPECT_EQ(log.Lines().size(), 1u);
