@@ -4,6 +4,8 @@
 // and the race's coins in the balance. Every step presses the UI by object path.
 #include <gtest/gtest.h>
 
+#include "e2e/GameFlow.h"
+
 #include <filesystem>
 #include <functional>
 
@@ -29,58 +31,7 @@ using namespace engine;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-class CareerFlow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Paths::SetDataDir(dir.path().string());
-        store = PreferenceStore::Open(Paths::DataPath("preferences.sqlite"));
-        ASSERT_NE(store, nullptr);
-        Prefs::Install(store.get());
-        NullAudioBackend::Install();
-        Ads::Reset();
-        Analytics::Reset();
-        engine = std::make_unique<Engine>();
-        InstallPhysics(*engine);
-        Input::Attach(*engine);
-        scenes::RegisterAllScenes(*engine);
-    }
-    void TearDown() override {
-        engine.reset();
-        Ads::Reset();
-        Analytics::Reset();
-        Prefs::Install(nullptr);
-    }
-
-    // Ticks until `done` holds, for at most `seconds` of game time; true when it held.
-    bool Until(const std::function<bool()>& done, double seconds) {
-        for (int i = 0, n = int(seconds / kFrame); i < n; ++i) {
-            if (done()) return true;
-            engine->Tick(kFrame);
-        }
-        return done();
-    }
-    void Seconds(double s) {
-        Until([] { return false; }, s);
-    }
-    bool InScene(const std::string& name) { return SceneManager::ActiveSceneName() == name; }
-    void Press(const std::string& path) { ASSERT_TRUE(ui.Press(path)) << ui.lastError(); }
-
-    // Autoplay: the computer takes the player's bike as soon as it is on the grid.
-    void HandOverToComputer() {
-        SceneObject* player = engine->FindWithTag("Player");
-        if (!player) return;
-        auto* input = player->GetComponent<Kestrix::PlayerControl>();
-        auto* stats = player->GetComponent<Kestrix::Statistics>();
-        if (input && input->enabled() && stats) stats->AIMode();
-    }
-
-    storetest::TempDir dir;
-    std::unique_ptr<PreferenceStore> store;
-    std::unique_ptr<Engine> engine;
-    ui::UiDriver ui;
-};
+class CareerFlow : public e2etest::GameFlow {};
 
 TEST_F(CareerFlow, FromTheFirstStartThroughTheFirstRaceBackToTheMap) {
     // The first scene: splash, then the notice, which waits for the player.

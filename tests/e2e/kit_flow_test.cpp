@@ -3,6 +3,8 @@
 // with exactly those options, and back. Every step presses the UI by object path.
 #include <gtest/gtest.h>
 
+#include "e2e/GameFlow.h"
+
 #include <functional>
 
 #include "core/Keys.h"
@@ -28,45 +30,8 @@ using namespace engine;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-class KitFlow : public ::testing::Test {
+class KitFlow : public e2etest::GameFlow {
 protected:
-    void SetUp() override {
-        Paths::SetDataDir(dir.path().string());
-        store = PreferenceStore::Open(Paths::DataPath("preferences.sqlite"));
-        ASSERT_NE(store, nullptr);
-        Prefs::Install(store.get());
-        NullAudioBackend::Install();
-        Ads::Reset();
-        Analytics::Reset();
-        PlayerData::currency = 0;
-        engine = std::make_unique<Engine>();
-        InstallPhysics(*engine);
-        Input::Attach(*engine);
-        scenes::RegisterAllScenes(*engine);
-    }
-    void TearDown() override {
-        engine.reset();
-        Ads::Reset();
-        Analytics::Reset();
-        Prefs::Install(nullptr);
-    }
-
-    bool Until(const std::function<bool()>& done, double seconds) {
-        for (int i = 0, n = int(seconds / kFrame); i < n; ++i) {
-            if (done()) return true;
-            engine->Tick(kFrame);
-        }
-        return done();
-    }
-    void Seconds(double s) {
-        Until([] { return false; }, s);
-    }
-    bool InScene(const std::string& name) { return SceneManager::ActiveSceneName() == name; }
-    void Press(const std::string& path, int times = 1) {
-        for (int k = 0; k < times; ++k) ASSERT_TRUE(ui.Press(path)) << ui.lastError();
-    }
     Kestrix::KXMenuManager& Menu() { return *engine->FindObjectOfType<Kestrix::KXMenuManager>(); }
     // The paint or rim finish the displayed vehicle wears, by offer name.
     std::string Worn(bool rim) {
@@ -78,18 +43,6 @@ protected:
             if (o.visualUpgrade[size_t(m.vehicleIndex)].texture == worn) return o.name;
         return "";
     }
-    void HandOverToComputer() {
-        SceneObject* player = engine->FindWithTag("Player");
-        if (!player) return;
-        auto* input = player->GetComponent<Kestrix::PlayerControl>();
-        auto* stats = player->GetComponent<Kestrix::Statistics>();
-        if (input && input->enabled() && stats) stats->AIMode();
-    }
-
-    storetest::TempDir dir;
-    std::unique_ptr<PreferenceStore> store;
-    std::unique_ptr<Engine> engine;
-    ui::UiDriver ui;
 };
 
 TEST_F(KitFlow, FromTheCareerStartScreenThroughTheShopToTheRaceAndBack) {

@@ -1,0 +1,85 @@
+#pragma once
+// The whole game with a fresh data folder and no window, as the end-to-end flows drive it: the
+// real store on disk, every scene registered, the UI pressed by object path, frames ticked at
+// the headless frame time.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/PlayerData.h"
+#include "kit/PlayerControl.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/input/Input.h"
+#include "platform/packages/AdPackage.h"
+#include "platform/packages/AnalyticsClient.h"
+#include "platform/physics/Physics.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Paths.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/store/StoreTestSupport.h"
+#include "platform/ui/UiDriver.h"
+#include "race/Statistics.h"
+#include "scenes/SceneCatalog.h"
+
+namespace e2etest {
+
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+class GameFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Paths::SetDataDir(dir.path().string());
+        store = engine::PreferenceStore::Open(engine::Paths::DataPath("preferences.sqlite"));
+        ASSERT_NE(store, nullptr);
+        engine::Prefs::Install(store.get());
+        engine::NullAudioBackend::Install();
+        engine::Ads::Reset();
+        engine::Analytics::Reset();
+        PlayerData::currency = 0;
+        engine = std::make_unique<engine::Engine>();
+        engine::InstallPhysics(*engine);
+        engine::Input::Attach(*engine);
+        scenes::RegisterAllScenes(*engine);
+    }
+    void TearDown() override {
+        engine.reset();
+        engine::Ads::Reset();
+        engine::Analytics::Reset();
+        engine::Prefs::Install(nullptr);
+    }
+
+    // Ticks until `done` holds, for at most `seconds` of game time; true when it held.
+    bool Until(const std::function<bool()>& done, double seconds) {
+        for (int i = 0, n = int(seconds / kFrame); i < n; ++i) {
+            if (done()) return true;
+            engine->Tick(kFrame);
+        }
+        return done();
+    }
+    void Seconds(double s) {
+        Until([] { return false; }, s);
+    }
+    bool InScene(const std::string& name) {
+        return engine::SceneManager::ActiveSceneName() == name;
+    }
+    void Press(const std::string& path, int times = 1) {
+        for (int k = 0; k < times; ++k) ASSERT_TRUE(ui.Press(path)) << ui.lastError();
+    }
+    // Autoplay: the computer takes the player's vehicle as soon as it is on the grid.
+    void HandOverToComputer() {
+        engine::SceneObject* player = engine->FindWithTag("Player");
+        if (!player) return;
+        auto* input = player->GetComponent<Kestrix::PlayerControl>();
+        auto* stats = player->GetComponent<Kestrix::Statistics>();
+        if (input && input->enabled() && stats) stats->AIMode();
+    }
+
+    storetest::TempDir dir;
+    std::unique_ptr<engine::PreferenceStore> store;
+    std::unique_ptr<engine::Engine> engine;
+    engine::ui::UiDriver ui;
+};
+
+}  // namespace e2etest
