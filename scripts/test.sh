@@ -32,7 +32,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The system's GL driver and D-Bus keep memory for the life of the process; only their leaks are
 # let through (each suppression names a system library).
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan-drivers.supp:print_suppressions=0"
-run_ctest --preset asan -j "$jobs"
+run_ctest --preset asan -j "$jobs" -LE window
+# The windowed tests run without the leak check: with the software GL driver's worker threads
+# alive at exit, LeakSanitizer's stop-the-world step sometimes fails outright ("LeakSanitizer has
+# encountered a fatal error"), depending on the build's memory layout. Address and undefined-
+# behaviour checks stay on; the same code paths run headless with the leak check above.
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 run_ctest --preset asan -j "$jobs" -L window
 
 # The same seed must give the same race in every build: compare the release and sanitizer builds.
 scripts/compare_builds.sh build/release build/asan 0 10 29
