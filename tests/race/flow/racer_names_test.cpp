@@ -34,9 +34,13 @@ TEST(RacerNamesTest, EveryLineIsOneNameInFileOrder) {
         {"one name a line", "Ace Moreno\nBella Strand\n", {"Ace Moreno", "Bella Strand"}},
         {"no newline at the end", "Ace\nBella", {"Ace", "Bella"}},
         {"Windows line ends", "Ace\r\nBella\r\n", {"Ace", "Bella"}},
-        {"a byte-order mark", "\xEF\xBB\xBF" "Ace\n", {"Ace"}},
+        {"a byte-order mark",
+         "\xEF\xBB\xBF"
+         "Ace\n",
+         {"Ace"}},
         {"an empty line is a name too", "Ace\n\nBella\n", {"Ace", "", "Bella"}},
-        {"UTF-8 names", "Zo\xC3\xAB \xC3\x98rsted\n\xE6\x9D\x8E\xE9\x9B\xB7\n",
+        {"UTF-8 names",
+         "Zo\xC3\xAB \xC3\x98rsted\n\xE6\x9D\x8E\xE9\x9B\xB7\n",
          {"Zo\xC3\xAB \xC3\x98rsted", "\xE6\x9D\x8E\xE9\x9B\xB7"}},
         {"the longest name", longest + "\n", {longest}},
         {"the longest name in wide characters", wide + "\n", {wide}},
@@ -49,7 +53,8 @@ TEST(RacerNamesTest, EveryLineIsOneNameInFileOrder) {
         EXPECT_TRUE(error.empty()) << c.what;
     }
     std::string error;
-    const auto full = ParseRacerNames(Lines(RacerNamesLimits::kMaxNames, "Ace"), "RacerNames", error);
+    const auto full =
+        ParseRacerNames(Lines(RacerNamesLimits::kMaxNames, "Ace"), "RacerNames", error);
     ASSERT_TRUE(full) << error;
     EXPECT_EQ(full->size(), RacerNamesLimits::kMaxNames);
 }
@@ -71,7 +76,10 @@ TEST(RacerNamesTest, ABadFileIsRefusedWholeWithTheLineAndTheReason) {
          "more than 1024 lines; it is not a names list"},
         {"a byte that is not UTF-8", "Ace\nBe\xFFla\n", "line 2: it is not UTF-8 text"},
         {"a sequence cut short", "Ace\nBell\xC3", "line 2: it is not UTF-8 text"},
-        {"an overlong form", "\xC0\xAF" "Ace\n", "line 1: it is not UTF-8 text"},
+        {"an overlong form",
+         "\xC0\xAF"
+         "Ace\n",
+         "line 1: it is not UTF-8 text"},
         {"a surrogate", "Ace\n\xED\xA0\x80\n", "line 2: it is not UTF-8 text"},
         {"Latin-1 text", "Zo\xEB\n", "line 1: it is not UTF-8 text"},
         {"a NUL", std::string("Ace\nBe\0lla\n", 11), "line 2: it holds a control character"},
