@@ -518,7 +518,7 @@ void RaceUI::SetRewardText(const std::string& currency, const std::string& vehic
     SetText(racingUI.TotalCoinsTxt, core::FormatN0(PlayerData::currency));
 }
 
-void RaceUI::ShowResultsNotSaved() {
+void RaceUI::ShowResultsNotSaved(bool runOnly) {
     for (const Ref<Text>* line :
          {&rewardTexts.rewardCurrency, &rewardTexts.rewardVehicle, &rewardTexts.rewardTrack}) {
         Text* t = line->get();
@@ -527,7 +527,8 @@ void RaceUI::ShowResultsNotSaved() {
     }
     if (Text* currency = rewardTexts.rewardCurrency.get(); currency && currency->text.empty())
         currency->text = "not saved";
-    SetText(racingUI.TotalCoinsTxt, core::FormatN0(PlayerData::currency));
+    SetText(racingUI.TotalCoinsTxt,
+            core::FormatN0(PlayerData::currency) + (runOnly ? kNotSaved : ""));
 }
 
 // --- fades and leaving ------------------------------------------------------------------------
