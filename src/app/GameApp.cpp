@@ -1,13 +1,14 @@
 #include "app/GameApp.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/DataFolder.h"
 #include "app/FreeRideReport.h"
 #include "app/HeadlessFigures.h"
 #include "app/RaceReport.h"
 #include "app/UiScript.h"
-#include "app/WindowedRun.h"
+#include "app/WindowModule.h"
 #include "career/FreeRideAutopilot.h"
 #include "career/RaceStartupScript.h"
 #include "core/Keys.h"
@@ -18,6 +19,7 @@
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/device/Application.h"
 #include "platform/input/Input.h"
+#include "platform/packages/BikePhysicsController.h"
 #include "platform/physics/Physics.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameTime.h"
@@ -79,9 +81,19 @@ bool GameApp::StartUp() {
     // Nor is anything drawn: the passes that pin the rider's hands to the bars have no pose to
     // set.
     engine::Animator::SetIKPasses(!options_.headless);
+    // Nor do its cameras need keeping out of the walls.
+    engine::SetViewChecks(!options_.headless);
     // The window and its device backends come before the first scene, so that scene's first
     // sounds reach the device.
-    if (!options_.headless && !OpenWindow(options_)) return false;
+    if (!options_.headless) {
+        std::string error;
+        window_ = LoadWindowModule(error);
+        if (!window_) {
+            std::fprintf(stderr, "redline: no window: %s\n", engine::Printable(error).c_str());
+            return false;
+        }
+        if (!window_->openWindow(options_)) return false;
+    }
     engine_ = std::make_unique<engine::Engine>();
     engine::InstallPhysics(*engine_);
     engine::Input::Attach(*engine_);
@@ -125,7 +137,7 @@ bool GameApp::StartUp() {
 int GameApp::Run() {
     if (!StartUp()) return 1;
     coinsAtStart_ = engine::Prefs::GetInt(Keys::TotalCoins, 0);
-    if (!options_.headless) return RunWindowed(*this);
+    if (!options_.headless) return window_->runWindowed(*this);
     return RunHeadless();
 }
 
