@@ -28,6 +28,7 @@
 #include "platform/runtime/Printable.h"
 #include "platform/store/PreferenceStore.h"
 #include "race/RaceManager.h"
+#include "race/RaceUI.h"
 #include "race/Statistics.h"
 #include "scenes/KitTrackScene.h"
 #include "scenes/SceneCatalog.h"
@@ -81,8 +82,9 @@ bool GameApp::StartUp() {
     // Nor is anything drawn: the passes that pin the rider's hands to the bars have no pose to
     // set.
     engine::Animator::SetIKPasses(!options_.headless);
-    // Nor do its cameras need keeping out of the walls.
+    // Nor do its cameras need keeping out of the walls, nor its HUD texts writing.
     engine::SetViewChecks(!options_.headless);
+    Kestrix::RaceUI::SetLiveTexts(!options_.headless);
     // The window and its device backends come before the first scene, so that scene's first
     // sounds reach the device.
     if (!options_.headless) {
