@@ -16,6 +16,7 @@
 #include "kit/GameActions.h"
 #include "kit/PlayerControl.h"
 #include "platform/animation/Animator.h"
+#include "platform/audio/ClipSynth.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/device/Application.h"
 #include "platform/input/Input.h"
@@ -79,6 +80,8 @@ bool GameApp::StartUp() {
     // Nothing reads a headless run's sound mixes back: voices start and stop, their per-frame
     // gain and pitch are not worked out.
     if (options_.headless) engine::NullAudioBackend::Install().setFollowMixes(false);
+    // Nor is the engine's sound worth synthesizing there.
+    engine::ClipSynth::SetSamplesWanted(!options_.headless);
     // Nor is anything drawn: the passes that pin the rider's hands to the bars have no pose to
     // set.
     engine::Animator::SetIKPasses(!options_.headless);
