@@ -36,27 +36,38 @@ void AddRimAt(MeshBuilder& b, const Mat4& at) {
 std::shared_ptr<engine::MeshData> MakeBike(bool withWheels) {
     MeshBuilder b(withWheels ? "Bike" : "BikeFrame");
     const Vec3 front = kFrontWheelAt, rear = kRearWheelAt;
-    b.BeginSubMesh();  // paint: the fairing's nose and flanks, tank, tail, mudguard
-    AddBlob(b, Place(Vec3(0, 0.86f, 0.64f), Vec3(12, 0, 0)), Vec3(0.155f, 0.17f, 0.28f), 6, 12,
-            kWhite);
-    AddBlob(b, Place(Vec3(0, 0.60f, 0.30f), Vec3(4, 0, 0)), Vec3(0.20f, 0.21f, 0.42f), 5, 12,
-            kWhite);
-    AddBlob(b, Place(Vec3(0, 0.93f, 0.14f), Vec3(-6, 0, 0)), Vec3(0.17f, 0.12f, 0.27f), 5, 10,
-            kWhite);
-    AddBlob(b, Place(Vec3(0, 0.91f, -0.56f), Vec3(-9, 0, 0)), Vec3(0.12f, 0.085f, 0.34f), 4, 10,
-            kWhite);
+    b.BeginSubMesh();  // paint: one hull from the nose over the tank to the tail, the mudguard
+    AddLoft(b, Mat4(1.0f),
+            {{0.97f, 0.84f, 0.0f, 0.0f},
+             {0.93f, 0.845f, 0.08f, 0.075f},
+             {0.84f, 0.85f, 0.14f, 0.15f},
+             {0.68f, 0.84f, 0.175f, 0.21f},
+             {0.48f, 0.78f, 0.195f, 0.26f},
+             {0.28f, 0.79f, 0.19f, 0.23f},
+             {0.08f, 0.85f, 0.165f, 0.14f},
+             {-0.10f, 0.88f, 0.13f, 0.075f},
+             {-0.40f, 0.90f, 0.11f, 0.075f},
+             {-0.68f, 0.95f, 0.085f, 0.06f},
+             {-0.86f, 0.99f, 0.05f, 0.035f},
+             {-0.90f, 1.0f, 0.0f, 0.0f}},
+            16, kWhite);
     AddBlob(b, Place(front + Vec3(0, 0.29f, 0.0f)), Vec3(0.07f, 0.03f, 0.21f), 3, 8, kWhite);
     b.BeginSubMesh();  // trim
     if (withWheels)
         for (const Vec3& w : {front, rear}) AddTyreAt(b, Place(w));
-    AddBlob(b, Place(Vec3(0, 0.975f, -0.27f), Vec3(-4, 0, 0)), Vec3(0.15f, 0.05f, 0.21f), 4, 10,
-            kWhite);
+    AddLoft(b, Mat4(1.0f),
+            {{0.0f, 0.95f, 0.0f, 0.0f},
+             {-0.03f, 0.955f, 0.12f, 0.035f},
+             {-0.25f, 0.965f, 0.14f, 0.045f},
+             {-0.45f, 0.985f, 0.10f, 0.035f},
+             {-0.50f, 0.99f, 0.0f, 0.0f}},
+            12, kWhite);
     // The engine, its cylinders leaning forward, the radiator in front.
     b.AddBox(Place(Vec3(0, 0.40f, 0.12f)), Vec3(0.28f, 0.28f, 0.42f), kWhite);
     b.AddBox(Place(Vec3(0, 0.56f, 0.30f), Vec3(-25, 0, 0)), Vec3(0.26f, 0.22f, 0.18f), kWhite);
     b.AddBox(Place(Vec3(0, 0.62f, 0.46f), Vec3(-15, 0, 0)), Vec3(0.32f, 0.22f, 0.04f), kDark);
     // The screen, raked back over the nose.
-    AddBlob(b, Place(Vec3(0, 1.01f, 0.64f), Vec3(-48, 0, 0)), Vec3(0.14f, 0.018f, 0.17f), 3, 10,
+    AddBlob(b, Place(Vec3(0, 1.03f, 0.70f), Vec3(-40, 0, 0)), Vec3(0.13f, 0.016f, 0.17f), 3, 10,
             kScreen);
     for (float s : {-1.0f, 1.0f}) {
         const Vec3 grip(kGripAt.x * s, kGripAt.y, kGripAt.z);
@@ -86,14 +97,21 @@ std::shared_ptr<engine::MeshData> MakeBike(bool withWheels) {
                  kDark);
     }
     b.AddBox(Place(Vec3(0, 1.0f, 0.50f)), Vec3(0.22f, 0.03f, 0.08f), kMetal);
+    // The whole bike (menus) carries its lamps; a racer's are parts of their own that glow.
+    if (withWheels) {
+        AddBlob(b, Place(kHeadLightAt), Vec3(0.085f, 0.05f, 0.03f), 4, 10,
+                Vec4(1.0f, 0.97f, 0.88f, 1.0f));
+        AddBlob(b, Place(kTailLightAt), Vec3(0.075f, 0.028f, 0.025f), 3, 8,
+                Vec4(0.75f, 0.06f, 0.05f, 1.0f));
+    }
     // The exhaust: header under the engine, then the silencer up beside the tail.
     const Vec3 h0(0.06f, 0.30f, 0.34f), h1(0.16f, 0.30f, -0.10f), can0(0.17f, 0.36f, -0.18f),
         can1(0.21f, 0.62f, -0.80f);
     AddTube(b, Frame(h0, h1 - h0, Vec3(0, 1, 0)), 0.03f, 0.03f, glm::length(h1 - h0), 6, kMetal);
     AddTube(b, Frame(h1, can0 - h1, Vec3(0, 1, 0)), 0.03f, 0.045f, glm::length(can0 - h1), 6,
             kMetal);
-    AddTube(b, Frame(can0, can1 - can0, Vec3(0, 1, 0)), 0.06f, 0.075f, glm::length(can1 - can0),
-            12, kMetal);
+    AddTube(b, Frame(can0, can1 - can0, Vec3(0, 1, 0)), 0.06f, 0.075f, glm::length(can1 - can0), 12,
+            kMetal);
     AddTube(b, Frame(can1, can1 - can0, Vec3(0, 1, 0)), 0.045f, 0.045f, 0.02f, 10, kRubber);
     return b.Build();
 }

@@ -1,6 +1,8 @@
 #include "scenes/ModelShapes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace scenes {
 
@@ -46,8 +48,8 @@ void AddTyre(MeshBuilder& b, const Mat4& at, float radius, float tube, int segme
             const float t = kTau * float(k) / float(sides);
             // The tread is flattened a little: a tyre, not a doughnut.
             const Vec3 n = out * std::cos(t) + Vec3(std::sin(t), 0, 0);
-            const Vec3 p = out * (radius + tube * std::cos(t)) +
-                           Vec3(0.85f * tube * std::sin(t), 0, 0);
+            const Vec3 p =
+                out * (radius + tube * std::cos(t)) + Vec3(0.85f * tube * std::sin(t), 0, 0);
             b.AddVertex(PointAt(at, p), DirAt(at, n), colour);
         }
     }
@@ -96,6 +98,46 @@ void AddTube(MeshBuilder& b, const Mat4& at, float r0, float r1, float length, i
 
 void AddBlob(MeshBuilder& b, const Mat4& at, Vec3 half, int rings, int segments, Vec4 colour) {
     b.AddSphere(at * glm::scale(Mat4(1.0f), half), 1.0f, rings, segments, colour);
+}
+
+void AddLoft(MeshBuilder& b, const Mat4& at, std::initializer_list<LoftStation> stations,
+             int segments, Vec4 colour) {
+    const std::vector<LoftStation> st(stations);
+    const int n = int(st.size());
+    if (n < 2 || segments < 3) return;
+    auto point = [&](int i, int k) {
+        const LoftStation& s = st[size_t(std::clamp(i, 0, n - 1))];
+        const float a = kTau * float(k) / float(segments);
+        return Vec3(s.halfWidth * std::sin(a), s.y + s.halfHeight * std::cos(a), s.z);
+    };
+    const auto first = uint32_t(b.vertexCount());
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k <= segments; ++k) {
+            // Round the ring and along the hull, from the neighbours on either side.
+            const Vec3 around = point(i, k + 1) - point(i, k - 1);
+            Vec3 along = point(std::min(i + 1, n - 1), k) - point(std::max(i - 1, 0), k);
+            Vec3 n3 = glm::cross(around, along);
+            if (glm::length(n3) < 1e-8f) n3 = Vec3(0, 0, i == 0 ? -1.0f : 1.0f);
+            const LoftStation& s = st[size_t(i)];
+            if (glm::dot(n3, point(i, k) - Vec3(0, s.y, s.z)) < 0) n3 = -n3;
+            // At a closed end the ring has no size: the normal points out along the hull.
+            if (s.halfWidth < 1e-3f) n3 = Vec3(0, 0, s.z > st[0].z ? 1 : -1);
+            b.AddVertex(PointAt(at, point(i, k)), DirAt(at, n3), colour);
+        }
+    const auto row = uint32_t(segments + 1);
+    // Winding by the direction the stations run, so the outside is the drawn side.
+    const bool forward = st.back().z > st.front().z;
+    for (int i = 0; i + 1 < n; ++i)
+        for (int k = 0; k < segments; ++k) {
+            const uint32_t p = first + uint32_t(i) * row + uint32_t(k), q = p + row;
+            if (forward) {
+                b.AddTriangle(p, q, p + 1);
+                b.AddTriangle(p + 1, q, q + 1);
+            } else {
+                b.AddTriangle(p, p + 1, q);
+                b.AddTriangle(p + 1, q + 1, q);
+            }
+        }
 }
 
 }  // namespace scenes

@@ -32,8 +32,7 @@ enum Bone : uint8_t {
     kBoneCount
 };
 
-constexpr float kSpine = 0.52f, kUpperArm = 0.33f, kForearm = 0.33f, kThigh = 0.43f,
-                kShin = 0.43f;
+constexpr float kSpine = 0.52f, kUpperArm = 0.33f, kForearm = 0.33f, kThigh = 0.43f, kShin = 0.43f;
 const Vec4 kWhite(1.0f);
 const Vec4 kSeam(0.78f, 0.78f, 0.8f, 1.0f);  // darker panels of the suit
 
@@ -108,7 +107,8 @@ std::pair<Vec3, Vec3> Reach(Vec3 root, Vec3 target, float upper, float lower, Ve
     float d = glm::length(to);
     const Vec3 dir = d > 1e-5f ? to / d : Vec3(0, -1, 0);
     d = std::clamp(d, std::abs(upper - lower) + 1e-3f, upper + lower - 1e-3f);
-    const float cosA = std::clamp((upper * upper + d * d - lower * lower) / (2 * upper * d), -1.f, 1.f);
+    const float cosA =
+        std::clamp((upper * upper + d * d - lower * lower) / (2 * upper * d), -1.f, 1.f);
     Vec3 bend = pole - dir * glm::dot(pole, dir);
     bend = glm::length(bend) > 1e-5f ? glm::normalize(bend) : Vec3(0, 0, 1);
     const Vec3 mid = root + dir * (upper * cosA) + bend * (upper * std::sqrt(1 - cosA * cosA));

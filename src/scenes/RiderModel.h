@@ -19,7 +19,7 @@ struct RiderGoals {
     engine::Vec3 leftPeg{-kPegAt.x, kPegAt.y, kPegAt.z};
     engine::Vec3 rightPeg{kPegAt};
     engine::Vec3 look{0.0f, 1.3f, 12.0f};  // a point the head turns to
-    float tuck = 0.0f;     // 0 sitting up .. 1 chin on the tank
+    float tuck = 0.0f;                     // 0 sitting up .. 1 chin on the tank
     float hangOff = 0.0f;  // -1 hips off to the left .. 1 to the right (into the corner)
 };
 
