@@ -21,16 +21,16 @@ const Vec4 kDark{0.22f, 0.22f, 0.24f, 1.0f};
 const Vec4 kScreen{0.10f, 0.13f, 0.18f, 1.0f};
 const Mat4 kAxle = Place(Vec3(0), Vec3(0, 0, 90));  // a cylinder's y axis along x
 
-void AddTyreAt(MeshBuilder& b, const Mat4& at) { AddTyre(b, at, 0.268f, 0.064f, 18, 6, kRubber); }
+void AddTyreAt(MeshBuilder& b, const Mat4& at) { AddTyre(b, at, 0.268f, 0.064f, 16, 5, kRubber); }
 
 // Rim, five spokes, hub and the brake disc on the left.
 void AddRimAt(MeshBuilder& b, const Mat4& at) {
-    AddTyre(b, at, 0.205f, 0.022f, 18, 4, kMetal);
-    b.AddCylinder(at * kAxle, 0.05f, 0.15f, 8, kMetal);
+    AddTyre(b, at, 0.205f, 0.022f, 16, 3, kMetal);
+    b.AddCylinder(at * kAxle, 0.05f, 0.15f, 6, kMetal);
     for (int k = 0; k < 5; ++k)
         b.AddBox(at * Place(Vec3(0), Vec3(72.0f * float(k), 0, 0)) * Place(Vec3(0, 0.125f, 0)),
                  Vec3(0.022f, 0.17f, 0.035f), kDark);
-    b.AddCylinder(at * Place(Vec3(-0.075f, 0, 0)) * kAxle, 0.15f, 0.008f, 14, kMetal);
+    b.AddCylinder(at * Place(Vec3(-0.075f, 0, 0)) * kAxle, 0.15f, 0.008f, 12, kMetal);
 }
 
 std::shared_ptr<engine::MeshData> MakeBike(bool withWheels) {
@@ -50,7 +50,7 @@ std::shared_ptr<engine::MeshData> MakeBike(bool withWheels) {
              {-0.68f, 0.95f, 0.085f, 0.06f},
              {-0.86f, 0.99f, 0.05f, 0.035f},
              {-0.90f, 1.0f, 0.0f, 0.0f}},
-            16, kWhite);
+            14, kWhite);
     AddBlob(b, Place(front + Vec3(0, 0.29f, 0.0f)), Vec3(0.07f, 0.03f, 0.21f), 3, 8, kWhite);
     b.BeginSubMesh();  // trim
     if (withWheels)

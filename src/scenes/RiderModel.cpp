@@ -53,7 +53,7 @@ const Rig& TheRig() {
         auto limb = [&](Bone bone, float length, float thick, Vec4 colour) {
             part(bone, [&] {
                 AddBlob(b, Place(Vec3(0, 0.5f * length, 0)),
-                        Vec3(thick, 0.5f * length + 0.035f, thick), 5, 8, colour);
+                        Vec3(thick, 0.5f * length + 0.035f, thick), 4, 7, colour);
             });
         };
         b.BeginSubMesh();  // suit
@@ -77,7 +77,7 @@ const Rig& TheRig() {
         for (Bone shin : {kShinL, kShinR}) limb(shin, kShin, 0.066f, kWhite);
         b.BeginSubMesh();  // helmet: the shell and its chin bar
         part(kHead, [&] {
-            b.AddSphere(Place(Vec3(0, 0.15f, 0.0f)), 0.155f, 7, 12, kWhite);
+            b.AddSphere(Place(Vec3(0, 0.15f, 0.0f)), 0.155f, 6, 12, kWhite);
             AddBlob(b, Place(Vec3(0, 0.07f, 0.085f)), Vec3(0.11f, 0.06f, 0.085f), 4, 10, kWhite);
         });
         b.BeginSubMesh();  // visor, gloves, boots
