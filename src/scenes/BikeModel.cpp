@@ -21,11 +21,14 @@ const Vec4 kDark{0.22f, 0.22f, 0.24f, 1.0f};
 const Vec4 kScreen{0.10f, 0.13f, 0.18f, 1.0f};
 const Mat4 kAxle = Place(Vec3(0), Vec3(0, 0, 90));  // a cylinder's y axis along x
 
-void AddTyreAt(MeshBuilder& b, const Mat4& at) { AddTyre(b, at, 0.268f, 0.064f, 16, 5, kRubber); }
+void AddTyreAt(MeshBuilder& b, const Mat4& at, bool far = false) {
+    AddTyre(b, at, 0.268f, 0.064f, far ? 10 : 16, far ? 3 : 5, kRubber);
+}
 
-// Rim, five spokes, hub and the brake disc on the left.
-void AddRimAt(MeshBuilder& b, const Mat4& at) {
-    AddTyre(b, at, 0.205f, 0.022f, 16, 3, kMetal);
+// Rim, five spokes, hub and the brake disc on the left (seen from afar: the rim alone).
+void AddRimAt(MeshBuilder& b, const Mat4& at, bool far = false) {
+    AddTyre(b, at, 0.205f, 0.022f, far ? 8 : 16, 3, kMetal);
+    if (far) return;
     b.AddCylinder(at * kAxle, 0.05f, 0.15f, 6, kMetal);
     for (int k = 0; k < 5; ++k)
         b.AddBox(at * Place(Vec3(0), Vec3(72.0f * float(k), 0, 0)) * Place(Vec3(0, 0.125f, 0)),
@@ -33,8 +36,10 @@ void AddRimAt(MeshBuilder& b, const Mat4& at) {
     b.AddCylinder(at * Place(Vec3(-0.075f, 0, 0)) * kAxle, 0.15f, 0.008f, 12, kMetal);
 }
 
-std::shared_ptr<engine::MeshData> MakeBike(bool withWheels) {
-    MeshBuilder b(withWheels ? "Bike" : "BikeFrame");
+// The bike; `far` is the plainer one drawn for racers far from the view, wheels included.
+std::shared_ptr<engine::MeshData> MakeBike(bool withWheels, bool far = false) {
+    MeshBuilder b(far ? "BikeFar" : withWheels ? "Bike" : "BikeFrame");
+    const int round = far ? 8 : 14;
     const Vec3 front = kFrontWheelAt, rear = kRearWheelAt;
     b.BeginSubMesh();  // paint: one hull from the nose over the tank to the tail, the mudguard
     AddLoft(b, Mat4(1.0f),
@@ -50,18 +55,18 @@ std::shared_ptr<engine::MeshData> MakeBike(bool withWheels) {
              {-0.68f, 0.95f, 0.085f, 0.06f},
              {-0.86f, 0.99f, 0.05f, 0.035f},
              {-0.90f, 1.0f, 0.0f, 0.0f}},
-            14, kWhite);
+            round, kWhite);
     AddBlob(b, Place(front + Vec3(0, 0.29f, 0.0f)), Vec3(0.07f, 0.03f, 0.21f), 3, 8, kWhite);
     b.BeginSubMesh();  // trim
     if (withWheels)
-        for (const Vec3& w : {front, rear}) AddTyreAt(b, Place(w));
+        for (const Vec3& w : {front, rear}) AddTyreAt(b, Place(w), far);
     AddLoft(b, Mat4(1.0f),
             {{0.0f, 0.95f, 0.0f, 0.0f},
              {-0.03f, 0.955f, 0.12f, 0.035f},
              {-0.25f, 0.965f, 0.14f, 0.045f},
              {-0.45f, 0.985f, 0.10f, 0.035f},
              {-0.50f, 0.99f, 0.0f, 0.0f}},
-            12, kWhite);
+            round - 2, kWhite);
     // The engine, its cylinders leaning forward, the radiator in front.
     b.AddBox(Place(Vec3(0, 0.40f, 0.12f)), Vec3(0.28f, 0.28f, 0.42f), kWhite);
     b.AddBox(Place(Vec3(0, 0.56f, 0.30f), Vec3(-25, 0, 0)), Vec3(0.26f, 0.22f, 0.18f), kWhite);
@@ -74,11 +79,12 @@ std::shared_ptr<engine::MeshData> MakeBike(bool withWheels) {
         b.AddCylinder(Place(grip) * kAxle, 0.022f, 0.11f, 6, kRubber);
         b.AddCylinder(Place(Vec3(kPegAt.x * s, kPegAt.y, kPegAt.z)) * kAxle, 0.015f, 0.09f, 5,
                       kRubber);
-        b.AddBox(Place(Vec3(0.23f * s, 1.10f, 0.62f)), Vec3(0.08f, 0.045f, 0.02f), kRubber);
+        if (!far)
+            b.AddBox(Place(Vec3(0.23f * s, 1.10f, 0.62f)), Vec3(0.08f, 0.045f, 0.02f), kRubber);
     }
     b.BeginSubMesh();  // metal
     if (withWheels)
-        for (const Vec3& w : {front, rear}) AddRimAt(b, Place(w));
+        for (const Vec3& w : {front, rear}) AddRimAt(b, Place(w), far);
     for (float s : {-1.0f, 1.0f}) {
         const Vec3 axle = front + Vec3(0.085f * s, 0, 0), clamp(0.085f * s, 1.0f, 0.50f);
         AddTube(b, Frame(axle, clamp - axle, Vec3(0, 0, 1)), 0.032f, 0.027f,
@@ -93,12 +99,13 @@ std::shared_ptr<engine::MeshData> MakeBike(bool withWheels) {
         b.AddBox(Between(pivot, hub), Vec3(0.035f, glm::length(hub - pivot), 0.07f), kMetal);
         // Peg hangers.
         const Vec3 peg(kPegAt.x * s, kPegAt.y, kPegAt.z);
-        b.AddBox(Between(peg, peg + Vec3(-0.06f * s, 0.14f, 0.06f)), Vec3(0.02f, 0.16f, 0.04f),
-                 kDark);
+        if (!far)
+            b.AddBox(Between(peg, peg + Vec3(-0.06f * s, 0.14f, 0.06f)), Vec3(0.02f, 0.16f, 0.04f),
+                     kDark);
     }
     b.AddBox(Place(Vec3(0, 1.0f, 0.50f)), Vec3(0.22f, 0.03f, 0.08f), kMetal);
     // The whole bike (menus) carries its lamps; a racer's are parts of their own that glow.
-    if (withWheels) {
+    if (withWheels && !far) {
         AddBlob(b, Place(kHeadLightAt), Vec3(0.085f, 0.05f, 0.03f), 4, 10,
                 Vec4(1.0f, 0.97f, 0.88f, 1.0f));
         AddBlob(b, Place(kTailLightAt), Vec3(0.075f, 0.028f, 0.025f), 3, 8,
@@ -107,9 +114,12 @@ std::shared_ptr<engine::MeshData> MakeBike(bool withWheels) {
     // The exhaust: header under the engine, then the silencer up beside the tail.
     const Vec3 h0(0.06f, 0.30f, 0.34f), h1(0.16f, 0.30f, -0.10f), can0(0.17f, 0.36f, -0.18f),
         can1(0.21f, 0.62f, -0.80f);
-    AddTube(b, Frame(h0, h1 - h0, Vec3(0, 1, 0)), 0.03f, 0.03f, glm::length(h1 - h0), 6, kMetal);
-    AddTube(b, Frame(h1, can0 - h1, Vec3(0, 1, 0)), 0.03f, 0.045f, glm::length(can0 - h1), 6,
-            kMetal);
+    if (!far) {
+        AddTube(b, Frame(h0, h1 - h0, Vec3(0, 1, 0)), 0.03f, 0.03f, glm::length(h1 - h0), 6,
+                kMetal);
+        AddTube(b, Frame(h1, can0 - h1, Vec3(0, 1, 0)), 0.03f, 0.045f, glm::length(can0 - h1), 6,
+                kMetal);
+    }
     AddTube(b, Frame(can0, can1 - can0, Vec3(0, 1, 0)), 0.06f, 0.075f, glm::length(can1 - can0), 12,
             kMetal);
     AddTube(b, Frame(can1, can1 - can0, Vec3(0, 1, 0)), 0.045f, 0.045f, 0.02f, 10, kRubber);
@@ -130,6 +140,11 @@ std::shared_ptr<engine::MeshData> MakeWheel() {
 engine::MeshDataRef BikeMesh(bool withWheels) {
     static const engine::MeshDataRef whole = MakeBike(true), frame = MakeBike(false);
     return withWheels ? whole : frame;
+}
+
+engine::MeshDataRef BikeFarMesh() {
+    static const engine::MeshDataRef mesh = MakeBike(true, true);
+    return mesh;
 }
 
 engine::MeshDataRef BikeWheelMesh() {

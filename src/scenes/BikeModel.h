@@ -16,6 +16,9 @@ inline const engine::Vec3 kHeadLightAt{0.0f, 0.86f, 0.90f};
 // their own ("Body/FrontWheel", "Body/RearWheel": BikeWheelMesh, slots 0 trim, 1 metal).
 engine::MeshDataRef BikeMesh(bool withWheels = true);
 engine::MeshDataRef BikeWheelMesh();
+// The plainer whole bike drawn for a racer far from the view (RacerDetail): the same slots,
+// wheels included (the wheel parts are hidden meanwhile), about a third of the triangles.
+engine::MeshDataRef BikeFarMesh();
 // The lamps, parts of their own so their material can glow (one slot, white).
 engine::MeshDataRef BikeLampMesh(bool head);
 

@@ -12,6 +12,7 @@
 #include "race/Statistics.h"
 #include "scenes/BikeMotion.h"
 #include "scenes/CareerContent.h"
+#include "scenes/RacerDetail.h"
 #include "scenes/RiderOnBike.h"
 
 namespace scenes {
@@ -139,6 +140,7 @@ void AddRacerLook(SceneObject& racer, const RacerColours& colours) {
     Dress(head, BikeLampMesh(true),
           {Make("HeadLight", Vec4(1.0f, 0.95f, 0.8f, 1.0f), "Unlit/Color")});
     if (!racer.GetComponent<BikeMotion>()) racer.AddComponent<BikeMotion>();
+    if (!racer.GetComponent<RacerDetail>()) racer.AddComponent<RacerDetail>();
     SceneObject& rider = RiderOf(racer, body);
     Dress(rider, RiderMesh(),
           {Make("RiderSuit", colours.suit), Make("RiderHelmet", colours.helmet),

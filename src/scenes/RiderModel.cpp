@@ -42,62 +42,69 @@ struct Rig {
     std::vector<uint8_t> bone;  // per vertex
 };
 
-const Rig& TheRig() {
-    static const Rig rig = [] {
-        Rig r;
-        MeshBuilder b("Rider");
-        auto part = [&](Bone bone, auto&& add) {
-            add();
-            r.bone.resize(b.vertexCount(), uint8_t(bone));
-        };
-        auto limb = [&](Bone bone, float length, float thick, Vec4 colour) {
-            part(bone, [&] {
-                AddBlob(b, Place(Vec3(0, 0.5f * length, 0)),
-                        Vec3(thick, 0.5f * length + 0.035f, thick), 4, 7, colour);
-            });
-        };
-        b.BeginSubMesh();  // suit
-        part(kPelvis, [&] {
-            AddBlob(b, Place(Vec3(0, 0.02f, 0.01f)), Vec3(0.16f, 0.10f, 0.15f), 5, 10, kWhite);
+// `far`: the plainer figure drawn for a racer far from the view, with the same bones and slots.
+Rig MakeRig(bool far) {
+    Rig r;
+    MeshBuilder b(far ? "RiderFar" : "Rider");
+    const int rings = far ? 3 : 5, segments = far ? 6 : 10;
+    auto part = [&](Bone bone, auto&& add) {
+        add();
+        r.bone.resize(b.vertexCount(), uint8_t(bone));
+    };
+    auto limb = [&](Bone bone, float length, float thick, Vec4 colour) {
+        part(bone, [&] {
+            AddBlob(b, Place(Vec3(0, 0.5f * length, 0)), Vec3(thick, 0.5f * length + 0.035f, thick),
+                    far ? 3 : 4, far ? 5 : 7, colour);
         });
-        part(kTorso, [&] {
-            AddBlob(b, Place(Vec3(0, 0.15f, 0)), Vec3(0.155f, 0.17f, 0.12f), 5, 10, kWhite);
-            AddBlob(b, Place(Vec3(0, 0.36f, 0.0f)), Vec3(0.19f, 0.19f, 0.125f), 6, 10, kWhite);
-            // The back protector's hump and the shoulders' armour.
-            AddBlob(b, Place(Vec3(0, 0.30f, -0.09f)), Vec3(0.13f, 0.18f, 0.06f), 4, 8, kSeam);
-            for (float s : {-1.0f, 1.0f})
-                AddBlob(b, Place(Vec3(0.17f * s, kSpine - 0.05f, 0)), Vec3(0.075f), 4, 8, kSeam);
+    };
+    b.BeginSubMesh();  // suit
+    part(kPelvis, [&] {
+        AddBlob(b, Place(Vec3(0, 0.02f, 0.01f)), Vec3(0.16f, 0.10f, 0.15f), rings, segments,
+                kWhite);
+    });
+    part(kTorso, [&] {
+        AddBlob(b, Place(Vec3(0, 0.15f, 0)), Vec3(0.155f, 0.17f, 0.12f), rings, segments, kWhite);
+        AddBlob(b, Place(Vec3(0, 0.36f, 0.0f)), Vec3(0.19f, 0.19f, 0.125f), rings + 1, segments,
+                kWhite);
+        if (far) return;
+        // The back protector's hump and the shoulders' armour.
+        AddBlob(b, Place(Vec3(0, 0.30f, -0.09f)), Vec3(0.13f, 0.18f, 0.06f), 4, 8, kSeam);
+        for (float s : {-1.0f, 1.0f})
+            AddBlob(b, Place(Vec3(0.17f * s, kSpine - 0.05f, 0)), Vec3(0.075f), 4, 8, kSeam);
+    });
+    part(kHead,
+         [&] { AddBlob(b, Place(Vec3(0, -0.01f, 0)), Vec3(0.065f, 0.08f, 0.065f), 4, 8, kSeam); });
+    for (Bone upper : {kUpperArmL, kUpperArmR}) limb(upper, kUpperArm, 0.068f, kWhite);
+    for (Bone fore : {kForearmL, kForearmR}) limb(fore, kForearm, 0.056f, kWhite);
+    for (Bone thigh : {kThighL, kThighR}) limb(thigh, kThigh, 0.088f, kWhite);
+    for (Bone shin : {kShinL, kShinR}) limb(shin, kShin, 0.066f, kWhite);
+    b.BeginSubMesh();  // helmet: the shell and its chin bar
+    part(kHead, [&] {
+        b.AddSphere(Place(Vec3(0, 0.15f, 0.0f)), 0.155f, far ? 4 : 6, far ? 8 : 12, kWhite);
+        AddBlob(b, Place(Vec3(0, 0.07f, 0.085f)), Vec3(0.11f, 0.06f, 0.085f), far ? 3 : 4,
+                far ? 6 : 10, kWhite);
+    });
+    b.BeginSubMesh();  // visor, gloves, boots
+    part(kHead, [&] {
+        AddBlob(b, Place(Vec3(0, 0.16f, 0.07f), Vec3(-8, 0, 0)), Vec3(0.13f, 0.07f, 0.095f),
+                far ? 3 : 4, far ? 6 : 10, kWhite);
+    });
+    for (Bone fore : {kForearmL, kForearmR})
+        part(fore, [&] {
+            AddBlob(b, Place(Vec3(0, kForearm + 0.02f, 0)), Vec3(0.058f, 0.07f, 0.05f), far ? 3 : 4,
+                    far ? 5 : 8, kWhite);
         });
-        part(kHead, [&] {
-            AddBlob(b, Place(Vec3(0, -0.01f, 0)), Vec3(0.065f, 0.08f, 0.065f), 4, 8, kSeam);
+    for (Bone shin : {kShinL, kShinR})
+        part(shin, [&] {
+            b.AddBox(Place(Vec3(0, kShin - 0.02f, 0.05f)), Vec3(0.10f, 0.14f, 0.24f), kWhite);
         });
-        for (Bone upper : {kUpperArmL, kUpperArmR}) limb(upper, kUpperArm, 0.068f, kWhite);
-        for (Bone fore : {kForearmL, kForearmR}) limb(fore, kForearm, 0.056f, kWhite);
-        for (Bone thigh : {kThighL, kThighR}) limb(thigh, kThigh, 0.088f, kWhite);
-        for (Bone shin : {kShinL, kShinR}) limb(shin, kShin, 0.066f, kWhite);
-        b.BeginSubMesh();  // helmet: the shell and its chin bar
-        part(kHead, [&] {
-            b.AddSphere(Place(Vec3(0, 0.15f, 0.0f)), 0.155f, 6, 12, kWhite);
-            AddBlob(b, Place(Vec3(0, 0.07f, 0.085f)), Vec3(0.11f, 0.06f, 0.085f), 4, 10, kWhite);
-        });
-        b.BeginSubMesh();  // visor, gloves, boots
-        part(kHead, [&] {
-            AddBlob(b, Place(Vec3(0, 0.16f, 0.07f), Vec3(-8, 0, 0)), Vec3(0.13f, 0.07f, 0.095f), 4,
-                    10, kWhite);
-        });
-        for (Bone fore : {kForearmL, kForearmR})
-            part(fore, [&] {
-                AddBlob(b, Place(Vec3(0, kForearm + 0.02f, 0)), Vec3(0.058f, 0.07f, 0.05f), 4, 8,
-                        kWhite);
-            });
-        for (Bone shin : {kShinL, kShinR})
-            part(shin, [&] {
-                b.AddBox(Place(Vec3(0, kShin - 0.02f, 0.05f)), Vec3(0.10f, 0.14f, 0.24f), kWhite);
-            });
-        r.bind = b.Build();
-        return r;
-    }();
-    return rig;
+    r.bind = b.Build();
+    return r;
+}
+
+const Rig& TheRig(bool far) {
+    static const Rig near = MakeRig(false), away = MakeRig(true);
+    return far ? away : near;
 }
 
 // The middle joint of a two-part limb from `root` reaching for `target`, bent toward `pole`.
@@ -117,13 +124,13 @@ std::pair<Vec3, Vec3> Reach(Vec3 root, Vec3 target, float upper, float lower, Ve
 
 }  // namespace
 
-std::shared_ptr<engine::MeshData> MakeRiderMesh() {
-    auto mesh = std::make_shared<engine::MeshData>(*TheRig().bind);
-    PoseRider(RiderGoals{}, *mesh);
+std::shared_ptr<engine::MeshData> MakeRiderMesh(bool far) {
+    auto mesh = std::make_shared<engine::MeshData>(*TheRig(far).bind);
+    PoseRider(RiderGoals{}, *mesh, far);
     return mesh;
 }
 
-RiderJoints PoseRider(const RiderGoals& g, engine::MeshData& mesh) {
+RiderJoints PoseRider(const RiderGoals& g, engine::MeshData& mesh, bool far) {
     const float tuck = std::clamp(g.tuck, 0.0f, 1.0f);
     const float hang = std::clamp(g.hangOff, -1.0f, 1.0f);
     RiderJoints j;
@@ -170,7 +177,7 @@ RiderJoints PoseRider(const RiderGoals& g, engine::MeshData& mesh) {
         *side.knee = knee;
     }
 
-    const Rig& rig = TheRig();
+    const Rig& rig = TheRig(far);
     const auto& from = rig.bind->vertices;
     mesh.vertices.resize(from.size());
     for (size_t k = 0; k < from.size(); ++k) {
@@ -185,7 +192,12 @@ RiderJoints PoseRider(const RiderGoals& g, engine::MeshData& mesh) {
 }
 
 engine::MeshDataRef RiderMesh() {
-    static const engine::MeshDataRef mesh = MakeRiderMesh();
+    static const engine::MeshDataRef mesh = MakeRiderMesh(false);
+    return mesh;
+}
+
+engine::MeshDataRef RiderFarMesh() {
+    static const engine::MeshDataRef mesh = MakeRiderMesh(true);
     return mesh;
 }
 

@@ -30,11 +30,13 @@ struct RiderJoints {
     engine::Vec3 leftAnkle, rightAnkle, leftKnee, rightKnee;
 };
 
-// A mesh with the rider's layout, to pose again and again (its vertices are rewritten).
-std::shared_ptr<engine::MeshData> MakeRiderMesh();
-// Poses `mesh` (made by MakeRiderMesh) and returns the joints.
-RiderJoints PoseRider(const RiderGoals& goals, engine::MeshData& mesh);
-// The rider sitting up with hands on the grips, shared.
+// A mesh with the rider's layout, to pose again and again (its vertices are rewritten); `far`
+// is the plainer figure drawn for a racer far from the view (same bones and slots).
+std::shared_ptr<engine::MeshData> MakeRiderMesh(bool far = false);
+// Poses `mesh` (made by MakeRiderMesh with the same `far`) and returns the joints.
+RiderJoints PoseRider(const RiderGoals& goals, engine::MeshData& mesh, bool far = false);
+// The rider sitting up with hands on the grips, shared; and the plainer one.
 engine::MeshDataRef RiderMesh();
+engine::MeshDataRef RiderFarMesh();
 
 }  // namespace scenes

@@ -8,6 +8,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneObject.h"
 #include "scenes/BikeMotion.h"
+#include "scenes/RacerDetail.h"
 
 namespace scenes {
 
@@ -27,10 +28,17 @@ void RiderPose::OnAnimatorIK(int /*layer*/) {
     auto* filter = gameObject().GetComponent<engine::MeshFilter>();
     if (!animator || !filter) return;
     // Only the game's own rider is posed: a template's own mesh stays as it is.
-    if (filter->mesh.data != RiderMesh() && (!mesh_ || filter->mesh.data != mesh_)) return;
+    const engine::MeshDataRef& shown = filter->mesh.data;
+    if (shown != RiderMesh() && shown != RiderFarMesh() && (!mesh_ || shown != mesh_) &&
+        (!farMesh_ || shown != farMesh_))
+        return;
     if (!looked_) {
-        for (engine::SceneObject* o = gameObject().parent(); o && !motion_; o = o->parent())
-            if (auto* m = o->GetComponent<BikeMotion>()) motion_ = engine::Ref<BikeMotion>(m);
+        for (engine::SceneObject* o = gameObject().parent(); o; o = o->parent()) {
+            if (auto* m = o->GetComponent<BikeMotion>(); m && !motion_)
+                motion_ = engine::Ref<BikeMotion>(m);
+            if (auto* d = o->GetComponent<RacerDetail>(); d && !detail_)
+                detail_ = engine::Ref<RacerDetail>(d);
+        }
         looked_ = true;
     }
     const engine::Transform& t = transform();
@@ -61,12 +69,13 @@ void RiderPose::OnAnimatorIK(int /*layer*/) {
     goals.tuck = tuck_;
     goals.hangOff = hang_;
 
-    if (!mesh_) {
-        mesh_ = MakeRiderMesh();
-        filter->mesh.data = mesh_;
-    }
-    joints_ = PoseRider(goals, *mesh_);
-    ++mesh_->revision;
+    const bool far = detail_ && detail_->far();
+    std::shared_ptr<engine::MeshData>& mesh = far ? farMesh_ : mesh_;
+    if (!mesh) mesh = MakeRiderMesh(far);
+    filter->mesh.data = mesh;
+    joints_ = PoseRider(goals, *mesh, far);
+    shown_ = mesh.get();
+    ++mesh->revision;
 }
 
 }  // namespace scenes

@@ -17,6 +17,7 @@
 namespace scenes {
 
 class BikeMotion;
+class RacerDetail;
 
 class RiderPose : public engine::Component {
 public:
@@ -24,13 +25,16 @@ public:
 
     float tuck() const { return tuck_; }
     float hangOff() const { return hang_; }
-    // The pose the last pass gave (rider-local), and its mesh (null before the first pass).
+    // The pose the last pass gave (rider-local), and the mesh it was given to (null before the
+    // first pass): the full figure, or the plainer one while the racer is far from the view.
     const RiderJoints& joints() const { return joints_; }
-    const engine::MeshData* posedMesh() const { return mesh_.get(); }
+    const engine::MeshData* posedMesh() const { return shown_; }
 
 private:
-    std::shared_ptr<engine::MeshData> mesh_;
+    std::shared_ptr<engine::MeshData> mesh_, farMesh_;
+    const engine::MeshData* shown_ = nullptr;
     engine::Ref<BikeMotion> motion_;
+    engine::Ref<RacerDetail> detail_;
     RiderJoints joints_{};
     float tuck_ = 0.0f, hang_ = 0.0f;
     bool looked_ = false;

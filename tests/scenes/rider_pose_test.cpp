@@ -6,12 +6,14 @@
 #include <cstdio>
 
 #include "platform/animation/Animator.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneObject.h"
 #include "race/Statistics.h"
 #include "scenes/BikeMotion.h"
 #include "scenes/KitVehicles.h"
+#include "scenes/RacerDetail.h"
 #include "scenes/RacerLooks.h"
 #include "scenes/RiderPose.h"
 
@@ -130,6 +132,35 @@ TEST_F(RiderPoseOnARacer, ARunThatDrawsNothingKeepsTheSharedRestPose) {
     EXPECT_EQ(rider_->GetComponent<MeshFilter>()->mesh.data, scenes::RiderMesh());
 }
 
+TEST_F(RiderPoseOnARacer, AFarRacerIsDrawnPlainerAndComesBackInFullAsItNears) {
+    SceneObject& view = scene_->CreateObject("View");
+    view.AddComponent<Camera>();
+    auto* body = racer_->Find("Body")->GetComponent<MeshFilter>();
+    auto* wheel = racer_->Find("Body/FrontWheel")->GetComponent<Renderer>();
+    struct Step {
+        float distance;
+        bool far;
+    };
+    // Out past 30 m, in to 28 (still far: the gap), then within 26 m.
+    for (Step s : {Step{10, false}, Step{35, true}, Step{28, true}, Step{20, false}}) {
+        view.transform().setPosition(racer_->transform().position() + Vec3(0, 2, -s.distance));
+        Ride(0.0f, 0.05f);
+        EXPECT_EQ(racer_->GetComponent<scenes::RacerDetail>()->far(), s.far) << s.distance;
+        EXPECT_EQ(body->mesh.data, s.far ? scenes::BikeFarMesh() : scenes::BikeMesh(false));
+        EXPECT_EQ(wheel->enabled(), !s.far);
+        const MeshData* rider = rider_->GetComponent<MeshFilter>()->mesh.data.get();
+        EXPECT_EQ(rider, pose_->posedMesh());
+        EXPECT_EQ(rider->vertices.size(),
+                  (s.far ? scenes::RiderFarMesh() : scenes::RiderMesh())->vertices.size());
+        // Either figure holds the bars.
+        EXPECT_LT(glm::distance(rider_->transform().TransformPoint(pose_->joints().rightHand),
+                                racer_->Find("Body/Handlebar/RightGrip")->transform().position()),
+                  kReach);
+    }
+    EXPECT_LT(scenes::BikeFarMesh()->triangleCount() + scenes::RiderFarMesh()->triangleCount(),
+              (scenes::BikeMesh()->triangleCount() + scenes::RiderMesh()->triangleCount()) / 2);
+}
+
 TEST(KitCarLooks, ACarHasLampsOfItsOwnAndItsTailGlowsUnderBraking) {
     Engine engine;
     Scene& s = engine.CreateEmptyScene("Race");
@@ -163,10 +194,9 @@ namespace {
 // sun's shadow map), held to the budget docs/rendering.md gives.
 TEST(RacerModels, ABikeWithItsRiderStaysWithinTheTriangleBudget) {
     constexpr size_t kBudget = 3000;
-    const size_t bike = scenes::BikeMesh(false)->triangleCount() +
-                        2 * scenes::BikeWheelMesh()->triangleCount() +
-                        scenes::BikeLampMesh(true)->triangleCount() +
-                        scenes::BikeLampMesh(false)->triangleCount();
+    const size_t bike =
+        scenes::BikeMesh(false)->triangleCount() + 2 * scenes::BikeWheelMesh()->triangleCount() +
+        scenes::BikeLampMesh(true)->triangleCount() + scenes::BikeLampMesh(false)->triangleCount();
     const size_t rider = scenes::RiderMesh()->triangleCount();
     std::printf("bike %zu (wheel %zu), rider %zu, together %zu triangles\n", bike,
                 scenes::BikeWheelMesh()->triangleCount(), rider, bike + rider);
