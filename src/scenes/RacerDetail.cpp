@@ -11,8 +11,7 @@ namespace scenes {
 void RacerDetail::LateUpdate() {
     const engine::Camera* camera = engine::Camera::MainOf(engine::Engine::Current());
     if (!camera) return;
-    const float d =
-        glm::distance(camera->transform().position(), transform().position());
+    const float d = glm::distance(camera->transform().position(), transform().position());
     const bool far = far_ ? d > kNearFrom : d > kFarFrom;
     if (far != far_) Show(far);
 }

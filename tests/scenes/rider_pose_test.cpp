@@ -198,8 +198,9 @@ TEST(RacerModels, ABikeWithItsRiderStaysWithinTheTriangleBudget) {
         scenes::BikeMesh(false)->triangleCount() + 2 * scenes::BikeWheelMesh()->triangleCount() +
         scenes::BikeLampMesh(true)->triangleCount() + scenes::BikeLampMesh(false)->triangleCount();
     const size_t rider = scenes::RiderMesh()->triangleCount();
-    std::printf("bike %zu (wheel %zu), rider %zu, together %zu triangles\n", bike,
-                scenes::BikeWheelMesh()->triangleCount(), rider, bike + rider);
+    std::printf("bike %zu (wheel %zu), rider %zu, together %zu triangles; far %zu + %zu\n", bike,
+                scenes::BikeWheelMesh()->triangleCount(), rider, bike + rider,
+                scenes::BikeFarMesh()->triangleCount(), scenes::RiderFarMesh()->triangleCount());
     EXPECT_LE(bike + rider, kBudget);
     // The menus' whole bike is the racer's with its lamps built in.
     EXPECT_LE(scenes::BikeMesh()->triangleCount(), bike);
