@@ -23,11 +23,12 @@ LAYOUTS = {
                    (230, 260), (260, 220), (240, 170), (250, 100), (240, 20), (200, -60),
                    (120, -90), (40, -70)],
     },
-    "GamePlay2": {  # a hairpin and a fast sweeper
-        "roadWidth": 13.0, "cameraDistance": 6.5, "cameraHeight": 2.4,
-        "points": [(0, 0), (0, 140), (10, 260), (60, 330), (130, 340), (170, 290), (150, 230),
-                   (180, 180), (260, 190), (330, 230), (380, 190), (370, 90), (300, 20),
-                   (220, -40), (120, -70), (40, -60)],
+    "GamePlay2": {  # a hairpin on a hillside, a dip, a fast banked sweeper over a crest
+        "roadWidth": 13.0, "cameraDistance": 6.5, "cameraHeight": 2.4, "banked": True,
+        "points": [(0, 0, 1.0), (0, 140, 1.0), (10, 260, 4.0), (60, 330, 7.0), (130, 340, 8.0),
+                   (170, 290, 6.0), (150, 230, 3.0), (180, 180, 1.0), (260, 190, 3.0),
+                   (330, 230, 6.0), (380, 190, 8.0), (370, 90, 6.0), (300, 20, 3.0),
+                   (220, -40, 1.0), (120, -70, 2.5), (40, -60, 1.5)],
     },
     "GamePlay3": {  # the twisty one
         "roadWidth": 12.0, "cameraDistance": 5.5, "cameraHeight": 2.0,
@@ -41,14 +42,16 @@ LAYOUTS = {
 KIT_LAYOUTS = {
     "HarbourLoop": {  # a quayside rectangle with a tight harbour-mouth chicane
         "roadWidth": 14.0, "cameraDistance": 6.5, "cameraHeight": 2.4,
-        "drift": (4000.0, 2000.0, 800.0),
-        "points": [(0, 0), (0, 120), (0, 240), (30, 290), (110, 300), (190, 300), (230, 270),
-                   (215, 225), (240, 190), (270, 120), (260, 40), (220, -30), (150, -50),
-                   (70, -50), (20, -35)],
+        "drift": (4000.0, 2000.0, 800.0), "banked": True,
+        # up over the harbour bridge on the top straight, down to the quay at the chicane
+        "points": [(0, 0, 0.5), (0, 120, 0.5), (0, 240, 2.0), (30, 290, 5.0), (110, 300, 7.0),
+                   (190, 300, 4.0), (230, 270, 1.0), (215, 225, 0.5), (240, 190, 0.5),
+                   (270, 120, 3.0), (260, 40, 5.0), (220, -30, 3.0), (150, -50, 1.0),
+                   (70, -50, 0.5), (20, -35, 0.5)],
     },
     "CanyonRun": {  # climbs to a crest, drops through a dip by the river and climbs out again
         "roadWidth": 14.0, "cameraDistance": 6.5, "cameraHeight": 2.5,
-        "drift": (4000.0, 2000.0, 800.0),
+        "drift": (4000.0, 2000.0, 800.0), "banked": True,
         "points": [(0, 0, 0.5), (0, 100, 2.0), (10, 200, 6.5), (50, 290, 10.0), (130, 330, 8.5),
                    (220, 320, 4.0), (280, 260, 1.0), (300, 180, 3.0), (340, 110, 7.5),
                    (330, 30, 9.0), (270, -30, 5.5), (180, -60, 2.0), (90, -60, 1.0),
@@ -56,10 +59,12 @@ KIT_LAYOUTS = {
     },
     "PineValley": {  # a flowing figure through the woods, long sweepers for sliding
         "roadWidth": 15.0, "cameraDistance": 6.5, "cameraHeight": 2.4,
-        "drift": (4000.0, 2000.0, 800.0),
-        "points": [(0, 0), (-10, 110), (-60, 190), (-140, 220), (-210, 190), (-230, 110),
-                   (-180, 60), (-120, 40), (-90, -20), (-120, -90), (-80, -160), (0, -170),
-                   (60, -120), (50, -50)],
+        "drift": (4000.0, 2000.0, 800.0), "banked": True,
+        # rolling over the wooded ridges
+        "points": [(0, 0, 1.0), (-10, 110, 3.0), (-60, 190, 6.0), (-140, 220, 8.0),
+                   (-210, 190, 6.0), (-230, 110, 3.0), (-180, 60, 1.5), (-120, 40, 4.0),
+                   (-90, -20, 6.0), (-120, -90, 3.0), (-80, -160, 1.0), (0, -170, 2.5),
+                   (60, -120, 4.0), (50, -50, 2.0)],
     },
 }
 
@@ -116,6 +121,30 @@ def turn(nodes, k, span=2):
     return abs((h2 - h1 + 180) % 360 - 180)
 
 
+def signed_turn(nodes, k, span=2):
+    """Degrees the road turns through node k, positive for a right-hand bend."""
+    n = len(nodes)
+    h1 = heading(nodes[(k - span) % n], nodes[k])
+    h2 = heading(nodes[k], nodes[(k + span) % n])
+    return (h2 - h1 + 180) % 360 - 180
+
+
+# Banked corners: degrees of bank per degree the road turns through a node, and the most.
+BANK_PER_TURN = 0.15
+MAX_BANK = 8.0
+# Steepest climb or fall between neighbouring nodes the loader accepts is 10 %; stay well under.
+MAX_GRADE = 0.07
+
+
+def banks(nodes):
+    """The road's bank at each node: into every bend, smoothed along the lap, level on the
+    start straight."""
+    n = len(nodes)
+    raw = [max(-MAX_BANK, min(MAX_BANK, BANK_PER_TURN * signed_turn(nodes, k))) for k in range(n)]
+    smooth_ = [sum(raw[(k + j) % n] for j in (-1, 0, 1)) / 3.0 for k in range(n)]
+    return [0.0 if k < 2 or k > n - 3 else b for k, b in enumerate(smooth_)]
+
+
 def place(nodes, k, side=0.0, up=0.0):
     n = len(nodes)
     a, b = nodes[k], nodes[(k + 1) % n]
@@ -150,6 +179,13 @@ def build(name, layout):
         "lapLength": round(length, 1),
         "nodes": [[round(p[0], 2), round(height(p), 2), round(p[1], 2)] for p in nodes],
     }
+    for k in range(n):
+        a, b = nodes[k], nodes[(k + 1) % n]
+        grade = abs(height(b) - height(a)) / math.dist(flat(a), flat(b))
+        assert grade <= MAX_GRADE, f"{name}: node {k + 1} climbs {grade:.0%}"
+    if layout.get("banked"):
+        for node, bank in zip(track["nodes"], banks(nodes)):
+            node.append(round(bank, 2))
     # Grid: two columns behind the line, 8 m between rows, following the road back from the line
     # (on a track that bends just before the line, a straight line back would leave the road).
     grid = []

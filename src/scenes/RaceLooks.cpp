@@ -127,7 +127,7 @@ engine::TextureRef ChequerTexture() {
 
 void DressRaceScene(engine::Scene& scene, const TrackData& track) {
     if (FindRoot(scene, kSceneryRoot)) return;
-    const CentreLine line = SampleCentreLine(track.nodes);
+    const CentreLine line = SampleCentreLine(track);
     if (line.size() < 3) {
         engine::Log::Warning("RENDER: track " + track.name + " has too few path nodes to draw");
         return;

@@ -1,5 +1,6 @@
 #pragma once
-// A race track as level-design data (assets/tracks/<scene>.json): path nodes, grid slots, the
+// A race track as level-design data (assets/tracks/<scene>.json): path nodes (with heights and
+// banks), grid slots, the
 // finish line, checkpoints, nitrous pickups, nitro triggers, brake zones, the time-trial start
 // and the scene's chase-camera settings.
 #include <optional>
@@ -61,7 +62,13 @@ struct TrackData {
     float wallHeight = 1.2f;
     float cameraDistance = 6.0f;
     float cameraHeight = 2.0f;
+    // The path's centre line: x, road height, z. A node may carry a fourth number, the road's
+    // bank there in degrees (see `banks`).
     std::vector<engine::Vec3> nodes;
+    // One per node when any node is banked, else empty: degrees the road rolls about its
+    // direction of travel, positive rolling it to the right (the right-hand edge lower, as on a
+    // right-hand bend's banking).
+    std::vector<float> banks;
     std::vector<TrackPlacement> grid;
     TrackPlacement timeTrialStart;
     TrackVolume finish;

@@ -8,6 +8,7 @@
 #include "race/WaypointCircuit.h"
 #include "scenes/Terrain.h"
 #include "scenes/TrackData.h"
+#include "scenes/TrackGeometry.h"
 
 namespace scenes {
 
@@ -34,8 +35,7 @@ Vec4 Shade(Vec4 c, float f) { return Vec4(Vec3(c) * f, c.a); }
 
 // A point of the track surface: `lateral` metres to the right of sample i, `height` up.
 Vec3 At(const CentreLine& line, size_t i, float lateral, float height) {
-    const size_t k = i % line.size();
-    return line.position[k] + line.right[k] * lateral + Vec3(0.0f, height, 0.0f);
+    return line.Surface(i, lateral, height);
 }
 
 // One quad per sample step between two lateral edges, each with its own colour (stripes stay
@@ -79,22 +79,40 @@ TrackProfile TrackProfile::For(const TrackData& t) {
     return p;
 }
 
-CentreLine SampleCentreLine(const std::vector<Vec3>& nodes, float spacing) {
+Vec3 CentreLine::Surface(size_t i, float lateral, float up) const {
+    const size_t k = i % size();
+    const float rise = k < bank.size() ? BankRise(lateral, bank[k]) : 0.0f;
+    return position[k] + right[k] * lateral + Vec3(0.0f, rise + up, 0.0f);
+}
+
+CentreLine SampleCentreLine(const std::vector<Vec3>& nodes, float spacing,
+                            const std::vector<float>& banks) {
     CentreLine line;
+    // Nodes with their banks; a node on top of the one before is left out, with its bank.
     std::vector<Vec3> pts;
-    for (const Vec3& p : nodes)
-        if (pts.empty() || glm::distance(pts.back(), p) > 1e-3f) pts.push_back(p);
-    if (pts.size() > 1 && glm::distance(pts.front(), pts.back()) < 1e-3f) pts.pop_back();
+    std::vector<float> rolls;
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        if (!pts.empty() && glm::distance(pts.back(), nodes[k]) <= 1e-3f) continue;
+        pts.push_back(nodes[k]);
+        rolls.push_back(k < banks.size() ? banks[k] : 0.0f);
+    }
+    if (pts.size() > 1 && glm::distance(pts.front(), pts.back()) < 1e-3f) {
+        pts.pop_back();
+        rolls.pop_back();
+    }
     const size_t n = pts.size();
     if (n < 3) return line;
     spacing = std::max(spacing, 0.25f);
     for (size_t k = 0; k < n; ++k) {
-        const Vec3 p0 = pts[(k + n - 1) % n], p1 = pts[k], p2 = pts[(k + 1) % n],
-                   p3 = pts[(k + 2) % n];
-        const int steps = std::max(1, int(std::ceil(glm::distance(p1, p2) / spacing)));
-        for (int s = 0; s < steps; ++s)
+        const size_t i0 = (k + n - 1) % n, i2 = (k + 1) % n, i3 = (k + 2) % n;
+        const int steps = std::max(1, int(std::ceil(glm::distance(pts[k], pts[i2]) / spacing)));
+        for (int s = 0; s < steps; ++s) {
+            const float t = float(s) / float(steps);
             line.position.push_back(
-                Kestrix::WaypointCircuit::CatmullRom(p0, p1, p2, p3, float(s) / float(steps)));
+                Kestrix::WaypointCircuit::CatmullRom(pts[i0], pts[k], pts[i2], pts[i3], t));
+            line.bank.push_back(
+                Kestrix::WaypointCircuit::CatmullRom(rolls[i0], rolls[k], rolls[i2], rolls[i3], t));
+        }
     }
     const size_t m = line.position.size();
     line.forward.resize(m);
@@ -113,6 +131,10 @@ CentreLine SampleCentreLine(const std::vector<Vec3>& nodes, float spacing) {
     }
     line.length = run;
     return line;
+}
+
+CentreLine SampleCentreLine(const TrackData& track, float spacing) {
+    return SampleCentreLine(track.nodes, spacing, track.banks);
 }
 
 std::shared_ptr<engine::MeshData> BuildTrackMesh(const CentreLine& line, const TrackProfile& p) {
@@ -160,12 +182,12 @@ std::shared_ptr<engine::MeshData> BuildTrackMesh(const CentreLine& line, const T
         return OnPhase(line, i, 12.0f, 0.5f) ? kBarrierLight : kBarrierDark;
     };
     const float t = p.barrierThickness, bh = p.barrierHeight;
-    Band(b, line, outer, 0.0f, outer, bh, block);            // right, facing the road
-    Band(b, line, outer, bh, outer + t, bh, block);          // right, top
-    Band(b, line, outer + t, bh, outer + t, 0.0f, block);    // right, outside
-    Band(b, line, -outer, bh, -outer, 0.0f, block);          // left, facing the road
-    Band(b, line, -outer - t, bh, -outer, bh, block);        // left, top
-    Band(b, line, -outer - t, 0.0f, -outer - t, bh, block);  // left, outside
+    Band(b, line, outer, 0.0f, outer, bh, block);             // right, facing the road
+    Band(b, line, outer, bh, outer + t, bh, block);           // right, top
+    Band(b, line, outer + t, bh, outer + t, -0.3f, block);    // right, outside, down to the bank
+    Band(b, line, -outer, bh, -outer, 0.0f, block);           // left, facing the road
+    Band(b, line, -outer - t, bh, -outer, bh, block);         // left, top
+    Band(b, line, -outer - t, -0.3f, -outer - t, bh, block);  // left, outside, down to the bank
     return b.Build();
 }
 
@@ -272,6 +294,7 @@ std::shared_ptr<engine::MeshData> BuildPropsMesh(const CentreLine& line,
     lo -= Vec3(reach);
     hi += Vec3(reach);
     const float nearest = profile.barrierOffset() + profile.barrierThickness + clearance;
+    const Embankments land = ShapeEmbankments(line, profile.shoulder());
     int trees = 0, rocks = 0;
     for (int attempt = 0; attempt < 4000 && trees < 360; ++attempt) {
         const Vec3 p(lo.x + (hi.x - lo.x) * unit(rng), 0.0f, lo.z + (hi.z - lo.z) * unit(rng));
@@ -279,7 +302,7 @@ std::shared_ptr<engine::MeshData> BuildPropsMesh(const CentreLine& line,
         if (d < nearest || d > nearest + reach) continue;
         // Thicker near the track, where the rider sees them go by.
         if (unit(rng) > 1.0f - 0.75f * (d - nearest) / reach) continue;
-        const Vec3 ground = p + Vec3(0.0f, TerrainHeight(line, p) - 0.1f, 0.0f);
+        const Vec3 ground = p + Vec3(0.0f, GroundHeight(line, land, p) - 0.1f, 0.0f);
         if (unit(rng) < 0.12f && rocks < 60) {
             AddRock(b, ground, 0.6f + unit(rng), 360.0f * unit(rng));
             ++rocks;
