@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/DataFile.h"
@@ -35,6 +36,15 @@ constexpr size_t kMaxNodes = 4096;
 constexpr size_t kMaxGridSlots = 64;
 constexpr size_t kMaxTriggers = 256;  // checkpoints, brake zones, nitro triggers, each
 constexpr size_t kMaxPickups = 1024;
+constexpr size_t kMaxSceneryEntries = 1024;
+constexpr int kMaxSceneryRow = 500;         // objects in one entry's row
+constexpr long kMaxSceneryObjects = 16384;  // over the whole list
+constexpr float kMaxSceneryOffset = 2000.0f;
+// Scenery stands beyond the barriers: this far past the road's edge at least.
+constexpr float kSceneryClearance = 2.5f;
+
+constexpr const char* kSceneryNames[] = {"Pine",  "Oak",   "Birch",     "Rock",     "Building",
+                                         "Fence", "Stand", "LightPole", "Billboard"};
 
 [[noreturn]] void Fail(const std::string& field, const std::string& what) {
     throw BadTrack{"'" + field + "' " + what};
@@ -175,7 +185,58 @@ void CheckPath(const std::vector<engine::Vec3>& nodes) {
                           std::to_string(int(kMinLapLength)) + " m a race needs");
 }
 
+// "scenery": [{"kind": "Pine", "at": 120, "offset": -25, ...}, ...]
+void ReadScenery(const json& j, float roadWidth, std::vector<TrackScenery>& out) {
+    const json& list = List(j, "scenery", kMaxSceneryEntries);
+    const float nearest = 0.5f * roadWidth + kSceneryClearance;
+    long objects = 0;
+    for (size_t k = 0; k < list.size(); ++k) {
+        const json& e = list[k];
+        const std::string where = Item("scenery", k);
+        if (!e.is_object()) Fail(where, "must be an object");
+        const auto kind = e.find("kind");
+        if (kind == e.end() || !kind->is_string()) Fail(where + ".kind", "must name a kind");
+        TrackScenery item;
+        const std::optional<SceneryKind> found = FindSceneryKind(kind->get<std::string>());
+        if (!found) {
+            std::string known;
+            for (const char* name : kSceneryNames)
+                known += std::string(known.empty() ? "" : ", ") + name;
+            Fail(where + ".kind",
+                 "names an unknown kind '" + kind->get<std::string>() + "' (known: " + known + ")");
+        }
+        item.kind = *found;
+        item.at = Number(e, where, "at", 0.0f, 0.0f, kMaxCoordinate);
+        item.offset =
+            Number(e, where, "offset", item.offset, -kMaxSceneryOffset, kMaxSceneryOffset);
+        if (std::fabs(item.offset) < nearest)
+            Fail(where + ".offset", "puts it on the track: it must lie at least " +
+                                        std::to_string(int(std::ceil(nearest))) +
+                                        " m from the centre line, beyond the barriers");
+        item.yaw = Number(e, where, "yaw", 0.0f, -kMaxYaw, kMaxYaw);
+        item.scale = Number(e, where, "scale", 1.0f, 0.25f, 4.0f);
+        item.count = int(Number(e, where, "count", 1.0f, 1.0f, float(kMaxSceneryRow)));
+        if (e.contains("count") && !e.at("count").is_number_integer())
+            Fail(where + ".count",
+                 "must be a whole number from 1 to " + std::to_string(kMaxSceneryRow));
+        item.every = Number(e, where, "every", item.every, 0.5f, 1000.0f);
+        objects += item.count;
+        if (objects > kMaxSceneryObjects)
+            Fail("scenery",
+                 "places more than the " + std::to_string(kMaxSceneryObjects) + " objects allowed");
+        out.push_back(item);
+    }
+}
+
 }  // namespace
+
+const char* SceneryKindName(SceneryKind kind) { return kSceneryNames[size_t(kind)]; }
+
+std::optional<SceneryKind> FindSceneryKind(const std::string& name) {
+    for (size_t k = 0; k < std::size(kSceneryNames); ++k)
+        if (name == kSceneryNames[k]) return SceneryKind(k);
+    return std::nullopt;
+}
 
 std::optional<TrackData> ParseTrack(const std::string& text, const std::string& source,
                                     std::string& error) {
@@ -254,6 +315,7 @@ std::optional<TrackData> ParseTrack(const std::string& text, const std::string& 
             if (*t.initialCheckpointTime <= 0.0f) Fail("initialCheckpointTime", "must be above 0");
         }
         if (j.contains("surfaces")) ReadSurfaces(j.at("surfaces"), t.surfaces);
+        ReadScenery(j, t.roadWidth, t.scenery);
         return t;
     } catch (const BadTrack& bad) {
         error = "TRACK: " + source + ": " + bad.what;
