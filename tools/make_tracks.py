@@ -12,6 +12,7 @@ race's medal thresholds. Run it after changing a layout; the JSON files are what
 import json
 import math
 import os
+import random
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "tracks")
 
@@ -67,6 +68,30 @@ KIT_LAYOUTS = {
                    (60, -120, 4.0), (50, -50, 2.0)],
     },
 }
+
+
+# The scenery of each track: how many of each tree and how many rocks in the fill, and what else
+# stands round it. Buildings, fences and stands are placed in rows; everything keeps beyond the
+# barriers of every stretch.
+SCENERY = {
+    "GamePlay": {"trees": {"Oak": 170, "Pine": 150, "Birch": 60}, "rocks": 20, "farms": 2},
+    "GamePlay2": {"trees": {"Pine": 260, "Oak": 60, "Birch": 40}, "rocks": 70, "farms": 1},
+    "GamePlay3": {"trees": {"Birch": 170, "Pine": 170, "Oak": 60}, "rocks": 30, "farms": 1},
+    "HarbourLoop": {"trees": {"Oak": 70, "Birch": 50, "Pine": 30}, "rocks": 20, "farms": 0,
+                    "warehouses": 14, "poles": "all"},
+    "CanyonRun": {"trees": {"Pine": 120, "Birch": 20}, "rocks": 220, "farms": 0},
+    "PineValley": {"trees": {"Pine": 380, "Birch": 80}, "rocks": 40, "farms": 1},
+}
+WALL = 2.5  # the barriers' outer face past the road's edge
+# Each kind's footprint in its own space (min x, max x, min z, max z; +z faces the road), as the
+# game checks it (scenes/TrackScenery.cpp).
+FOOTPRINTS = {
+    "Pine": (-2.3, 2.3, -2.3, 2.3), "Oak": (-3.2, 3.2, -3.2, 3.2), "Birch": (-1.6, 1.6, -1.6, 1.6),
+    "Rock": (-1.4, 1.4, -1.0, 1.0), "Building": (-5.0, 5.0, -4.0, 4.0),
+    "Fence": (-2.0, 2.0, -0.2, 0.2), "Stand": (-15.0, 15.0, -9.0, 0.6),
+    "LightPole": (-0.3, 0.3, -0.3, 0.3), "Billboard": (-5.2, 5.2, -0.4, 0.4),
+}
+BILLBOARDS = 5
 
 
 def catmull(p0, p1, p2, p3, t):
@@ -169,6 +194,110 @@ def behind(nodes, back):
         i += 1
 
 
+def scenery(name, nodes, width):
+    """The track's scenery list, repeatable (a fixed seed per track): each entry is placed along
+    the lap (`at`, metres past the line) and to the side (`offset`, metres right of the centre
+    line); entries that would reach within another stretch's barriers are left out here, so
+    the game leaves out none."""
+    theme = SCENERY[name]
+    rng = random.Random(name)
+    # The curve the game draws: through the path nodes, lengths along it as the race measures
+    # them (with the heights).
+    curve = smooth(nodes, 12)
+    m = len(curve)
+    run = [0.0]
+    for i in range(m):
+        a, b = curve[i], curve[(i + 1) % m]
+        run.append(run[-1] + math.dist((a[0], a[1], height(a)), (b[0], b[1], height(b))))
+    lap = run[-1]
+    wall = width / 2 + WALL
+
+    def at_point(d):
+        d %= lap
+        lo, hi = 0, m
+        while hi - lo > 1:
+            mid = (lo + hi) // 2
+            if run[mid] <= d:
+                lo = mid
+            else:
+                hi = mid
+        a, b = curve[lo], curve[(lo + 1) % m]
+        seg = run[lo + 1] - run[lo]
+        f = (d - run[lo]) / seg if seg > 0 else 0.0
+        x, z = a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f
+        h = heading(a, b)
+        return x, z, math.cos(math.radians(h)), -math.sin(math.radians(h))
+
+    def clear(kind, d, offset, yaw, scale):
+        x, z, rx, rz = at_point(d)
+        px, pz = x + rx * offset, z + rz * offset
+        # Facing the road, turned by yaw: the footprint's corners and edge middles.
+        toward = -1.0 if offset > 0 else 1.0
+        a = math.atan2(rx * toward, rz * toward) + math.radians(yaw)
+        ax, az = (math.cos(a), -math.sin(a)), (math.sin(a), math.cos(a))
+        x0, x1, z0, z1 = FOOTPRINTS[kind]
+        # A margin for the game's own sampling of the curve, which far out turns into metres.
+        need = wall + 1.5 + 0.02 * abs(offset)
+        for fx in (x0, 0.5 * (x0 + x1), x1):
+            for fz in (z0, z1):
+                qx = px + (ax[0] * fx + az[0] * fz) * scale
+                qz = pz + (ax[1] * fx + az[1] * fz) * scale
+                if any(math.dist((qx, qz), flat(c)) < need for c in curve):
+                    return False
+        return True
+
+    items = []
+
+    def add(kind, d, offset, count=1, every=10.0, yaw=0.0, scale=1.0):
+        if all(clear(kind, d + every * j, offset, yaw, scale) for j in range(count)):
+            item = {"kind": kind, "at": round(d % lap, 1), "offset": round(offset, 1)}
+            if yaw:
+                item["yaw"] = round(yaw, 1)
+            if scale != 1.0:
+                item["scale"] = round(scale, 2)
+            if count != 1:
+                item.update({"count": count, "every": every})
+            items.append(item)
+
+    def side():
+        return rng.choice((-1.0, 1.0))
+
+    # The start: two grandstands both sides past the line; light poles along
+    # the straight (all round the lap on a lit track).
+    for s_ in (-1.0, 1.0):
+        # Just past the line, so the riders on the grid see them ahead, under an open sky.
+        for d in (18.0, 50.0):
+            add("Stand", d, s_ * (wall + 2.5))
+        if theme.get("poles") == "all":
+            for k in range(int(lap // 45)):
+                add("LightPole", 45.0 * k + (0 if s_ > 0 else 22.0), s_ * (wall + 2.2))
+        else:
+            for k in range(9):
+                add("LightPole", -160.0 + 40.0 * k, s_ * (wall + 2.2))
+    for k in range(BILLBOARDS):
+        add("Billboard", lap * (0.12 + 0.19 * k),
+            (-1.0 if k % 2 else 1.0) * (wall + 5.0 + 4.0 * rng.random()))
+    for k in range(theme.get("warehouses", 0)):
+        d, s_ = lap * rng.random(), side()
+        add("Building", d, s_ * (wall + 14.0 + 30.0 * rng.random()),
+            yaw=rng.choice((0.0, 90.0, 180.0)), scale=1.0 + 0.4 * rng.random())
+    for k in range(theme["farms"]):
+        d, s_ = lap * (0.3 + 0.4 * k) + 60.0 * rng.random(), side()
+        add("Fence", d - 30.0, s_ * (wall + 14.0), count=16, every=4.0)
+        add("Building", d, s_ * (wall + 32.0), count=2, every=16.0)
+    # Forest thick near the track, thinning out to 220 m; rocks among it.
+    for kind, count in theme["trees"].items():
+        for _ in range(count):
+            offset = side() * (wall + 6.0 + 220.0 * rng.random() ** 1.6)
+            scale = 0.75 + 0.6 * rng.random()
+            add(kind, lap * rng.random(), offset, yaw=360.0 * rng.random(), scale=scale)
+    for _ in range(theme["rocks"]):
+        scale = 0.6 + rng.random()
+        add("Rock", lap * rng.random(), side() * (wall + 4.0 + 120.0 * rng.random()),
+            yaw=360.0 * rng.random(), scale=scale)
+    return items
+
+
 def build(name, layout):
     nodes, length = resample(smooth(layout["points"]), 25.0)
     n = len(nodes)
@@ -245,6 +374,7 @@ def build(name, layout):
                           "timeLimit": 120.0}
         # The checkpoint race's first stretch, to the first time checkpoint.
         track["initialCheckpointTime"] = round(0.2 * length / 25.0 + 4.0, 1)
+    track["scenery"] = scenery(name, [(p[0], p[1], height(p)) for p in nodes], width)
     return track
 
 
@@ -256,7 +386,8 @@ def main():
             json.dump(track, f, indent=1)
             f.write("\n")
         print(f"{name}: {len(track['nodes'])} nodes, lap {track['lapLength']} m, "
-              f"{len(track['brakeZones'])} brake zones, {len(track['nitroTriggers'])} nitro triggers")
+              f"{len(track['brakeZones'])} brake zones, {len(track['nitroTriggers'])} nitro triggers, "
+              f"{len(track['scenery'])} scenery entries")
 
 
 if __name__ == "__main__":

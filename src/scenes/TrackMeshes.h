@@ -1,8 +1,8 @@
 #pragma once
 // Drawing geometry of a race track, generated from its level-design data: the road ribbon
 // along the closed curve through the path nodes, with kerbs, verges, a centre line and the
-// barriers; the ground, the sky dome and the trackside props. Pure geometry, no GL: the same
-// data always gives the same meshes.
+// barriers; the ground, the sky dome and the start/finish gantry (the scenery round the
+// track is TrackScenery's). Pure geometry, no GL: the same data always gives the same meshes.
 #include <memory>
 #include <vector>
 
@@ -66,12 +66,6 @@ std::shared_ptr<engine::MeshData> BuildGroundMesh(const CentreLine& line, float 
 std::shared_ptr<engine::MeshData> BuildSkyMesh(float radius);
 engine::Vec4 SkyHorizonColour();
 engine::Vec4 SkyZenithColour();
-
-// Trees, rocks and grandstands placed off the track (never closer to the centre line than
-// the barrier plus `clearance`), repeatable for a given seed. One mesh, vertex coloured.
-std::shared_ptr<engine::MeshData> BuildPropsMesh(const CentreLine& line,
-                                                 const TrackProfile& profile, unsigned seed,
-                                                 float clearance = 6.0f);
 
 // The start/finish gantry: two posts and a banner beam across the road, centred on the
 // origin and spanning the road along x. Sub-meshes: 0 posts and beam, 1 banner (uv 0..1).

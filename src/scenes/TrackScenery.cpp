@@ -78,8 +78,8 @@ void Rock(MeshBuilder& b) {
     const Vec4 stone{0.52f, 0.50f, 0.47f, 1.0f};
     b.AddSphere(Place(Vec3(0, 0.25f, 0), Vec3(6, 20, 4), Vec3(1.4f, 0.75f, 1.0f)), 1.0f, 3, 6,
                 stone);
-    b.AddSphere(Place(Vec3(0.9f, 0.1f, 0.4f), Vec3(-8, 50, 0), Vec3(0.9f, 0.6f, 0.7f)), 0.6f, 3,
-                5, Shade(stone, 0.88f));
+    b.AddSphere(Place(Vec3(0.9f, 0.1f, 0.4f), Vec3(-8, 50, 0), Vec3(0.9f, 0.6f, 0.7f)), 0.6f, 3, 5,
+                Shade(stone, 0.88f));
 }
 
 // A house: walls, a pitched roof with its gables, a door and windows on the front (+z).
@@ -90,7 +90,7 @@ void Building(MeshBuilder& b) {
     b.AddBox(Place(Vec3(0, 0.5f * h, 0)), Vec3(w, h, d), wall);
     const float hx = 0.5f * w + 0.3f, hz = 0.5f * d + 0.4f;
     const Vec3 ridgeL(-hx, h + ridge, 0), ridgeR(hx, h + ridge, 0);
-    b.AddQuad(Vec3(-hx, h - 0.2f, hz), Vec3(hx, h - 0.2f, hz), ridgeR, ridgeL, roof);  // front
+    b.AddQuad(Vec3(-hx, h - 0.2f, hz), Vec3(hx, h - 0.2f, hz), ridgeR, ridgeL, roof);    // front
     b.AddQuad(Vec3(hx, h - 0.2f, -hz), Vec3(-hx, h - 0.2f, -hz), ridgeL, ridgeR, roof);  // back
     // Gables, facing out along x.
     for (float s : {-1.0f, 1.0f}) {
@@ -156,13 +156,17 @@ void LightPole(MeshBuilder& b) {
 void Billboard(MeshBuilder& b) {
     const Vec4 frame{0.22f, 0.22f, 0.25f, 1.0f};
     constexpr float kW = 10.0f, kH = 3.0f, kY = 3.8f;
-    for (float x : {-3.6f, 3.6f}) b.AddBox(Place(Vec3(x, 0.5f * kY, 0)), Vec3(0.3f, kY, 0.3f), frame);
+    for (float x : {-3.6f, 3.6f})
+        b.AddBox(Place(Vec3(x, 0.5f * kY, 0)), Vec3(0.3f, kY, 0.3f), frame);
     b.AddBox(Place(Vec3(0, kY + 0.5f * kH, 0)), Vec3(kW + 0.3f, kH + 0.3f, 0.3f), frame);
     b.BeginSubMesh();
     const float hx = 0.5f * kW, y0 = kY, y1 = kY + kH, z = 0.17f;
-    b.AddQuad(Vec3(-hx, y0, z), Vec3(hx, y0, z), Vec3(hx, y1, z), Vec3(-hx, y1, z), Vec4(1.0f));
-    b.AddQuad(Vec3(hx, y0, -z), Vec3(-hx, y0, -z), Vec3(-hx, y1, -z), Vec3(hx, y1, -z),
-              Vec4(1.0f));
+    // Seen from the front, +x is on the viewer's left: the texture runs the other way.
+    const Vec2 from(1.0f, 0.0f), to(0.0f, 1.0f);
+    b.AddQuad(Vec3(-hx, y0, z), Vec3(hx, y0, z), Vec3(hx, y1, z), Vec3(-hx, y1, z), Vec4(1.0f),
+              from, to);
+    b.AddQuad(Vec3(hx, y0, -z), Vec3(-hx, y0, -z), Vec3(-hx, y1, -z), Vec3(hx, y1, -z), Vec4(1.0f),
+              from, to);
 }
 
 engine::MeshDataRef Build(SceneryKind kind) {
@@ -189,6 +193,8 @@ void Put(engine::Texture& t, int x, int y, Vec3 c) {
     for (int k = 0; k < 3; ++k) p[k] = uint8_t(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
     p[3] = 255;
 }
+
+}  // namespace
 
 // People in the stands: shirts of every colour, heads above, shade between them.
 engine::TextureRef CrowdTexture() {
@@ -223,12 +229,15 @@ engine::TextureRef CrowdTexture() {
     return texture;
 }
 
+namespace {
+
 float SampleAtlas(const engine::FontAtlas& font, float u, float v) {
     const float x = u * float(engine::FontAtlas::kWidth) - 0.5f;
     const float y = v * float(engine::FontAtlas::kHeight) - 0.5f;
     const int x0 = std::clamp(int(std::floor(x)), 0, engine::FontAtlas::kWidth - 2);
     const int y0 = std::clamp(int(std::floor(y)), 0, engine::FontAtlas::kHeight - 2);
-    const float fx = std::clamp(x - float(x0), 0.0f, 1.0f), fy = std::clamp(y - float(y0), 0.0f, 1.0f);
+    const float fx = std::clamp(x - float(x0), 0.0f, 1.0f),
+                fy = std::clamp(y - float(y0), 0.0f, 1.0f);
     const auto& p = font.pixels();
     auto at = [&](int i, int j) {
         return float(p[size_t(j) * engine::FontAtlas::kWidth + size_t(i)]) / 255.0f;
@@ -236,6 +245,8 @@ float SampleAtlas(const engine::FontAtlas& font, float u, float v) {
     return (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
            (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
 }
+
+}  // namespace
 
 // The game's name in bold on a white board with a red band along the foot.
 engine::TextureRef BillboardTexture() {
@@ -254,7 +265,8 @@ engine::TextureRef BillboardTexture() {
         const float left = 0.5f * (float(kW) - width * scale), baseline = 58.0f;
         const auto quads = font.Layout(kGameName, px, engine::FontFace::Bold);
         for (const engine::GlyphQuad& q : quads) {
-            const int x0 = int(std::floor(left + q.x0 * scale)), x1 = int(std::ceil(left + q.x1 * scale));
+            const int x0 = int(std::floor(left + q.x0 * scale)),
+                      x1 = int(std::ceil(left + q.x1 * scale));
             const int y0 = int(std::floor(baseline + q.y0 * scale));
             const int y1 = int(std::ceil(baseline + q.y1 * scale));
             for (int y = y0; y < y1; ++y)
@@ -263,8 +275,8 @@ engine::TextureRef BillboardTexture() {
                     const float fx = ((float(x) + 0.5f - left) / scale - q.x0) / (q.x1 - q.x0);
                     const float fy = ((float(y) + 0.5f - baseline) / scale - q.y0) / (q.y1 - q.y0);
                     if (fx < 0 || fx > 1 || fy < 0 || fy > 1) continue;
-                    const float d = SampleAtlas(font, q.u0 + (q.u1 - q.u0) * fx,
-                                                q.v0 + (q.v1 - q.v0) * fy);
+                    const float d =
+                        SampleAtlas(font, q.u0 + (q.u1 - q.u0) * fx, q.v0 + (q.v1 - q.v0) * fy);
                     const float cover = std::clamp((d - 0.44f) / 0.12f, 0.0f, 1.0f);
                     if (cover <= 0.0f) continue;
                     uint8_t* p = &t->pixels[(size_t(y) * kW + size_t(x)) * 4];
@@ -277,6 +289,8 @@ engine::TextureRef BillboardTexture() {
     }();
     return texture;
 }
+
+namespace {
 
 engine::MaterialRef MakeMaterial(const char* name, engine::TextureRef texture = nullptr) {
     auto m = std::make_shared<engine::Material>(name, "Standard");
@@ -302,7 +316,8 @@ void AlongLine(const CentreLine& line, float at, Vec3& position, Vec3& right) {
                      1;
     const size_t j = (i + 1) % n;
     const float end = j == 0 ? line.length : line.distance[j];
-    const float f = end > line.distance[i] ? (at - line.distance[i]) / (end - line.distance[i]) : 0.0f;
+    const float f =
+        end > line.distance[i] ? (at - line.distance[i]) / (end - line.distance[i]) : 0.0f;
     position = glm::mix(line.position[i], line.position[j], f);
     right = glm::normalize(glm::mix(line.right[i], line.right[j], f));
 }
@@ -339,12 +354,17 @@ std::vector<SceneryObject> PlaceScenery(const CentreLine& line, const TrackProfi
             // Local +x and +z in the world, as Place turns them.
             const Vec3 ax(c, 0.0f, -s), az(s, 0.0f, c);
             bool clear = true;
-            float ground = 1e30f;
+            // Things on one narrow foot (a trunk, a pole) stand at the ground under it, the
+            // rest at the lowest ground under their footprint.
+            const bool narrow =
+                item.kind != SceneryKind::Building && item.kind != SceneryKind::Stand &&
+                item.kind != SceneryKind::Fence && item.kind != SceneryKind::Billboard;
+            float ground = narrow ? GroundHeight(line, land, p) : 1e30f;
             for (float x : {f.minX, 0.5f * (f.minX + f.maxX), f.maxX})
                 for (float z : {f.minZ, f.maxZ}) {
                     const Vec3 corner = p + (ax * x + az * z) * item.scale;
                     clear = clear && DistanceToLine(line, corner) > keepOut;
-                    ground = std::min(ground, GroundHeight(line, land, corner));
+                    if (!narrow) ground = std::min(ground, GroundHeight(line, land, corner));
                 }
             if (!clear) {
                 ++leftOut;
@@ -365,7 +385,7 @@ std::vector<SceneryObject> PlaceScenery(const CentreLine& line, const TrackProfi
 }
 
 std::vector<TrackScenery> GeneratedScenery(const CentreLine& line, const TrackProfile& profile,
-                                           unsigned seed) {
+                                           unsigned seed, float clearance) {
     std::vector<TrackScenery> items;
     if (line.size() < 3 || !(line.length > 0.0f)) return items;
     // A private generator: the game's seeded random source must not move for looks.
@@ -389,20 +409,21 @@ std::vector<TrackScenery> GeneratedScenery(const CentreLine& line, const TrackPr
     // Forest: thick near the track, thinning out to 220 m; pines most, then oaks and birches.
     constexpr float kReach = 220.0f;
     for (int k = 0; k < 420; ++k) {
-        const float off = wall + 6.0f + kReach * std::pow(unit(rng), 1.6f);
+        const float off = wall + clearance + kReach * std::pow(unit(rng), 1.6f);
         const float pick = unit(rng);
-        const SceneryKind kind = pick < 0.5f    ? SceneryKind::Pine
+        const SceneryKind kind = pick < 0.5f   ? SceneryKind::Pine
                                  : pick < 0.8f ? SceneryKind::Oak
                                                : SceneryKind::Birch;
         add(kind, length * unit(rng), side() * off, 0.75f + 0.6f * unit(rng), 1, 10.0f,
             360.0f * unit(rng));
     }
     for (int k = 0; k < 50; ++k)
-        add(SceneryKind::Rock, length * unit(rng), side() * (wall + 4.0f + 120.0f * unit(rng)),
+        add(SceneryKind::Rock, length * unit(rng), side() * (wall + clearance + 120.0f * unit(rng)),
             0.6f + unit(rng), 1, 10.0f, 360.0f * unit(rng));
-    // Grandstands both sides of the line and behind it, light poles along the start straight.
+    // Grandstands both sides just past the line (the grid sees them ahead, under an open sky),
+    // light poles along the start straight.
     for (float s : {-1.0f, 1.0f}) {
-        add(SceneryKind::Stand, -27.0f, s * (wall + 2.5f), 1.0f, 2, 32.0f);
+        add(SceneryKind::Stand, 18.0f, s * (wall + 2.5f), 1.0f, 2, 32.0f);
         add(SceneryKind::LightPole, -160.0f, s * (wall + 1.2f), 1.0f, 9, 40.0f);
     }
     // Billboards round the lap, a little back from the barriers.

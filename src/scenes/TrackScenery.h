@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/render/MeshData.h"
+#include "platform/render/Texture.h"
 #include "scenes/TrackData.h"
 
 namespace engine {
@@ -31,9 +32,10 @@ struct SceneryObject {
 
 // A generated set for a track that places none: forest thick near the track and thinning
 // out, rocks, grandstands by the start, light poles along the start straight, billboards,
-// a farm or two with fences. Repeatable for a seed.
+// a farm or two with fences. The forest and the rocks keep `clearance` metres beyond the
+// barriers (an open area keeps more room to roam). Repeatable for a seed.
 std::vector<TrackScenery> GeneratedScenery(const CentreLine& line, const TrackProfile& profile,
-                                           unsigned seed);
+                                           unsigned seed, float clearance = 6.0f);
 
 // The objects the list places, on the ground; any that would stand on another stretch of the
 // track (closer to the centre line than the barriers and the object's own size) are left out
@@ -45,6 +47,10 @@ std::vector<SceneryObject> PlaceScenery(const CentreLine& line, const TrackProfi
 // The template mesh of a kind (sub-mesh 0 vertex coloured; a stand's crowd and a billboard's
 // face in sub-mesh 1), its placement origin on the ground.
 engine::MeshDataRef SceneryMesh(SceneryKind kind);
+
+// The pictures on the stands' crowds and on the billboards (the game's name), built once.
+engine::TextureRef CrowdTexture();
+engine::TextureRef BillboardTexture();
 
 // Builds the scenery under `parent` ("Scenery/Trees", "Scenery/Props", "Scenery/Buildings").
 // Logs one warning naming the track when objects had to be left out.

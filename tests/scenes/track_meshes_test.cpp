@@ -1,5 +1,5 @@
 // The drawn track: the ribbon follows the circuit at the widths the walls and road are built
-// with, its surfaces face the right way, and the props keep off the road.
+// with, its surfaces face the right way, banks roll it, and the land carries it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -134,20 +134,6 @@ TEST_F(Fixture, KerbStripesAlternateRedAndWhite) {
     // A stripe every kerbStripe metres along the lap.
     EXPECT_NEAR(float(changes), line.length / profile.kerbStripe,
                 line.length / profile.kerbStripe * 0.1f);
-}
-
-TEST_F(Fixture, PropsKeepOffTheTrackAndRepeatForASeed) {
-    auto a = BuildPropsMesh(line, profile, 7);
-    auto b = BuildPropsMesh(line, profile, 7);
-    auto c = BuildPropsMesh(line, profile, 8);
-    ASSERT_GT(a->triangleCount(), 1000u);
-    ASSERT_EQ(a->vertices.size(), b->vertices.size());
-    EXPECT_EQ(a->vertices[100].position, b->vertices[100].position);
-    EXPECT_NE(a->vertices.size() == c->vertices.size() ? a->vertices[100].position : Vec3(1e9f),
-              c->vertices[100].position);
-    const float keepOut = profile.barrierOffset() + profile.barrierThickness;
-    for (const engine::MeshVertex& v : a->vertices)
-        ASSERT_GT(DistanceToLine(line, v.position), keepOut) << "a prop stands on the track";
 }
 
 TEST_F(Fixture, SkyIsSeenFromInside) {
