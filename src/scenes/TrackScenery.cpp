@@ -7,7 +7,6 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/StaticBatch.h"
 #include "platform/render/Texture.h"
-#include "platform/render/UiFont.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
 #include "scenes/Terrain.h"
@@ -231,60 +230,106 @@ engine::TextureRef CrowdTexture() {
 
 namespace {
 
-float SampleAtlas(const engine::FontAtlas& font, float u, float v) {
-    const float x = u * float(engine::FontAtlas::kWidth) - 0.5f;
-    const float y = v * float(engine::FontAtlas::kHeight) - 0.5f;
-    const int x0 = std::clamp(int(std::floor(x)), 0, engine::FontAtlas::kWidth - 2);
-    const int y0 = std::clamp(int(std::floor(y)), 0, engine::FontAtlas::kHeight - 2);
-    const float fx = std::clamp(x - float(x0), 0.0f, 1.0f),
-                fy = std::clamp(y - float(y0), 0.0f, 1.0f);
-    const auto& p = font.pixels();
-    auto at = [&](int i, int j) {
-        return float(p[size_t(j) * engine::FontAtlas::kWidth + size_t(i)]) / 255.0f;
+// The billboard's lettering: the few letters of the game's name as strokes on a grid whose
+// capitals are 1 high (x from the pen, y up from the baseline), each with its advance. Arcs are
+// (centre x, centre y, radius, from degrees, to degrees), drawn as short segments.
+struct Stroke {
+    float x0, y0, x1, y1;
+};
+struct Arc {
+    float cx, cy, r, from, to;
+};
+struct Letter {
+    char c;
+    float advance;
+    std::vector<Stroke> lines;
+    std::vector<Arc> arcs;
+};
+
+const std::vector<Letter>& Letters() {
+    static const std::vector<Letter> letters = {
+        {'R',
+         0.72f,
+         {{0, 0, 0, 1}, {0, 1, 0.3f, 1}, {0, 0.5f, 0.3f, 0.5f}, {0.25f, 0.5f, 0.6f, 0}},
+         {{0.3f, 0.75f, 0.25f, 90, -90}}},
+        {'e', 0.62f, {{0, 0.26f, 0.5f, 0.26f}}, {{0.25f, 0.26f, 0.25f, 0, 320}}},
+        {'d', 0.62f, {{0.5f, 0, 0.5f, 1}}, {{0.25f, 0.26f, 0.25f, 0, 360}}},
+        {'l', 0.3f, {{0.05f, 0, 0.05f, 1}}, {}},
+        {'i', 0.3f, {{0.05f, 0, 0.05f, 0.55f}, {0.05f, 0.8f, 0.05f, 0.81f}}, {}},
+        {'n', 0.64f, {{0, 0, 0, 0.55f}, {0.5f, 0, 0.5f, 0.3f}}, {{0.25f, 0.3f, 0.25f, 180, 0}}},
+        {'r', 0.48f, {{0, 0, 0, 0.55f}}, {{0.3f, 0.3f, 0.25f, 180, 70}}},
+        {'s', 0.56f, {}, {{0.24f, 0.415f, 0.135f, 20, 270}, {0.24f, 0.135f, 0.135f, 90, -160}}},
+        {' ', 0.35f, {}, {}},
     };
-    return (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
-           (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
+    return letters;
+}
+
+// The name's strokes laid out along a line, slanted forward, from x = 0.
+std::vector<Stroke> Lettering(const char* text, float& width) {
+    std::vector<Stroke> out;
+    float pen = 0.0f;
+    constexpr float kSlant = 0.18f;
+    auto put = [&](float x0, float y0, float x1, float y1) {
+        out.push_back({pen + x0 + kSlant * y0, y0, pen + x1 + kSlant * y1, y1});
+    };
+    for (const char* c = text; *c; ++c) {
+        const Letter* l = nullptr;
+        for (const Letter& candidate : Letters())
+            if (candidate.c == *c) l = &candidate;
+        if (!l) continue;
+        for (const Stroke& s : l->lines) put(s.x0, s.y0, s.x1, s.y1);
+        for (const Arc& a : l->arcs) {
+            constexpr int kSteps = 14;
+            for (int k = 0; k < kSteps; ++k) {
+                const float t0 = glm::radians(a.from + (a.to - a.from) * float(k) / kSteps);
+                const float t1 = glm::radians(a.from + (a.to - a.from) * float(k + 1) / kSteps);
+                put(a.cx + a.r * std::cos(t0), a.cy + a.r * std::sin(t0), a.cx + a.r * std::cos(t1),
+                    a.cy + a.r * std::sin(t1));
+            }
+        }
+        pen += l->advance;
+    }
+    width = pen + kSlant;
+    return out;
+}
+
+float SegmentDistance(float px, float py, const Stroke& s) {
+    const float dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+    const float len2 = dx * dx + dy * dy;
+    const float t =
+        len2 > 0.0f ? std::clamp(((px - s.x0) * dx + (py - s.y0) * dy) / len2, 0.0f, 1.0f) : 0.0f;
+    const float ex = px - (s.x0 + t * dx), ey = py - (s.y0 + t * dy);
+    return std::sqrt(ex * ex + ey * ey);
 }
 
 }  // namespace
 
-// The game's name in bold on a white board with a red band along the foot.
+// The game's name in bold italic on a white board with a red band along the foot, drawn from
+// the game's own strokes (the font files live with the window, which a headless run never
+// loads).
 engine::TextureRef BillboardTexture() {
     static const engine::TextureRef texture = [] {
-        constexpr int kW = 512, kH = 160;
+        constexpr int kW = 512, kH = 160, kBand = 30;
         auto t = engine::Texture::Make("Billboard", kW, kH);
         t->pixels.assign(size_t(kW) * kH * 4, 0);
         const Vec3 white(0.96f, 0.96f, 0.94f), red(0.80f, 0.08f, 0.06f), ink(0.10f, 0.10f, 0.12f);
+        float width = 1.0f;
+        const std::vector<Stroke> strokes = Lettering(kGameName, width);
+        // Capitals up to 78 pixels high, above the band; strokes 13 % of that thick.
+        const float cap = std::min(78.0f, 0.92f * float(kW) / width);
+        const float left = 0.5f * (float(kW) - width * cap), baseline = 52.0f;
+        const float half = 0.5f * 0.13f * cap;
         for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) Put(*t, x, y, y < 30 ? red : white);
-        engine::FontAtlas font;
-        if (!font.LoadDefault()) return engine::TextureRef(t);  // a plain board (logged)
-        const float px = 96.0f;
-        const float width = font.Measure(kGameName, px, engine::FontFace::Bold);
-        const float scale = std::min(1.0f, 0.9f * float(kW) / std::max(width, 1.0f));
-        const float left = 0.5f * (float(kW) - width * scale), baseline = 58.0f;
-        const auto quads = font.Layout(kGameName, px, engine::FontFace::Bold);
-        for (const engine::GlyphQuad& q : quads) {
-            const int x0 = int(std::floor(left + q.x0 * scale)),
-                      x1 = int(std::ceil(left + q.x1 * scale));
-            const int y0 = int(std::floor(baseline + q.y0 * scale));
-            const int y1 = int(std::ceil(baseline + q.y1 * scale));
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x) {
-                    if (x < 0 || y < 0 || x >= kW || y >= kH) continue;
-                    const float fx = ((float(x) + 0.5f - left) / scale - q.x0) / (q.x1 - q.x0);
-                    const float fy = ((float(y) + 0.5f - baseline) / scale - q.y0) / (q.y1 - q.y0);
-                    if (fx < 0 || fx > 1 || fy < 0 || fy > 1) continue;
-                    const float d =
-                        SampleAtlas(font, q.u0 + (q.u1 - q.u0) * fx, q.v0 + (q.v1 - q.v0) * fy);
-                    const float cover = std::clamp((d - 0.44f) / 0.12f, 0.0f, 1.0f);
-                    if (cover <= 0.0f) continue;
-                    uint8_t* p = &t->pixels[(size_t(y) * kW + size_t(x)) * 4];
-                    const Vec3 under(float(p[0]) / 255.0f, float(p[1]) / 255.0f,
-                                     float(p[2]) / 255.0f);
-                    Put(*t, x, y, glm::mix(under, y < 30 ? white : ink, cover));
-                }
-        }
+            for (int x = 0; x < kW; ++x) {
+                const float gx = (float(x) + 0.5f - left) / cap;
+                const float gy = (float(y) + 0.5f - baseline) / cap;
+                float d = 1e30f;
+                if (gy > -0.3f && gy < 1.3f && gx > -0.3f && gx < width + 0.3f)
+                    for (const Stroke& s : strokes) d = std::min(d, SegmentDistance(gx, gy, s));
+                // Coverage over a pixel's width at the stroke's edge.
+                const float cover = std::clamp(half - d * cap + 0.5f, 0.0f, 1.0f);
+                Put(*t, x, y, glm::mix(y < kBand ? red : white, ink, cover));
+            }
         return engine::TextureRef(t);
     }();
     return texture;

@@ -66,8 +66,7 @@ TEST(TrackScenery, BadListsAreRefusedNamingTheField) {
         std::function<void(json&)> spoil;
     };
     const Case cases[] = {
-        {"'scenery[0].kind' names an unknown kind 'Palm'",
-         [](json& s) { s[0]["kind"] = "Palm"; }},
+        {"'scenery[0].kind' names an unknown kind 'Palm'", [](json& s) { s[0]["kind"] = "Palm"; }},
         {"'scenery[0].kind'", [](json& s) { s[0].erase("kind"); }},
         {"'scenery[1].offset' puts it on the track", [](json& s) { s[1]["offset"] = -3.0; }},
         {"'scenery[1].offset'", [](json& s) { s[1]["offset"] = 1e39; }},
@@ -76,7 +75,8 @@ TEST(TrackScenery, BadListsAreRefusedNamingTheField) {
         {"'scenery[2].every'", [](json& s) { s[2]["every"] = 0.0; }},
         {"'scenery[0].scale'", [](json& s) { s[0]["scale"] = 40; }},
         {"'scenery[3]' must be an object", [](json& s) { s[3] = 7; }},
-        {"'scenery' places more than", [](json& s) {
+        {"'scenery' places more than",
+         [](json& s) {
              for (int k = 0; k < 40; ++k)
                  s.push_back({{"kind", "Fence"}, {"offset", 20}, {"count", 500}});
          }},
