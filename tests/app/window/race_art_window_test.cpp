@@ -12,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "race/RaceUI.h"
 #include "race/Statistics.h"
+#include "scenes/BikeMotion.h"
 #include "scenes/RaceHudExtras.h"
 #include "scenes/RiderPose.h"
 
@@ -105,6 +106,51 @@ TEST_F(RaceArt, TheRidersHelmetIsDrawnOnHisHeadAboveTheBike) {
         }
     EXPECT_GT(near, 150) << "no helmet at " << hx << "," << hy;
     EXPECT_LT(elsewhere, near / 10);
+}
+
+TEST_F(RaceArt, TheTailLightGlowsRedWhileTheRiderBrakesHard) {
+    const engine::SceneObject& player = Kestrix::RaceUI::instance->player->gameObject();
+    const engine::SceneObject* tail = player.Find("Body/TailLight");
+    ASSERT_TRUE(tail);
+    // Bright red round the lamp on screen: the lit lamp, not its dim red.
+    auto glowing = [&](const PixelImage& img) {
+        engine::Camera* camera = engine::Camera::MainOf(*engine_);
+        const engine::Vec3 at =
+            camera->WorldToScreenPoint(tail->transform().position(), engine::Vec2(kW, kH));
+        int n = 0;
+        const int cx = int(at.x), cy = kH - int(at.y);
+        for (int y = std::max(0, cy - 30); y < std::min(kH, cy + 30); ++y)
+            for (int x = std::max(0, cx - 40); x < std::min(kW, cx + 40); ++x) {
+                const uint8_t* p = img.at(x, y);
+                if (p[0] > 245 && p[1] < 70 && p[2] < 70) ++n;  // the unlit lamp, as picked
+            }
+        return n;
+    };
+    // Up to speed on the throttle (the Up arrow through the SDL queue, as the window loop
+    // passes keys on), then the Down arrow held to brake.
+    auto key = [&](SDL_Keycode k, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = k;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.windowID = SDL_GetWindowID(window_->sdl());
+        SDL_PushEvent(&e);
+        SDL_Event polled;
+        while (SDL_PollEvent(&polled)) input_->HandleEvent(polled);
+    };
+    key(SDLK_UP, true);
+    Tick(150);
+    auto* motion = player.GetComponent<scenes::BikeMotion>();
+    ASSERT_TRUE(motion);
+    EXPECT_GT(motion->speed(), 8.0f) << "not under way";
+    const int cruising = glowing(Render(kW, kH, false));
+    key(SDLK_UP, false);
+    key(SDLK_DOWN, true);
+    EXPECT_TRUE(TickUntil([&] { return motion->brakeGlow() > 0.9f; }, 60));
+    const int braking = glowing(ThroughPng(Render(kW, kH, false), "art-brake-light"));
+    key(SDLK_DOWN, false);
+    EXPECT_GT(braking, 20) << "no lit tail light";
+    EXPECT_LT(cruising, braking / 4);
 }
 
 TEST_F(RaceArt, TheRoadIsTexturedNotFlat) {
