@@ -56,10 +56,14 @@ bool GameApp::StartUp() {
     }
     engine::Paths::SetDataDir(dataDir);
     if (folder.readOnly) {
-        // Said once; the log file and the store would each fail on their own otherwise.
+        // Said once; the log file and the store would each fail on their own otherwise. The
+        // stored progress is read (never written) and the run plays on from a copy in memory.
         Log::Error("DATA: the data folder " + engine::Printable(dataDir) +
-                   " is read-only; this run saves nothing (no progress, no log file)");
-        store_ = engine::PreferenceStore::Open(":memory:");
+                   " is read-only; the stored progress is shown, but this run's progress is not "
+                   "saved (and there is no log file)");
+        store_ =
+            engine::PreferenceStore::OpenReadOnly(engine::Paths::DataPath("preferences.sqlite"));
+        if (!store_) store_ = engine::PreferenceStore::Open(":memory:");
     } else {
         if (folder.warning) Log::Warning("DATA: " + engine::Printable(*folder.warning));
         // Each run starts a fresh log and keeps the previous run's beside it; within a run the

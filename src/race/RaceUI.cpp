@@ -521,11 +521,14 @@ void RaceUI::DisableRacePanelChildren() {
 
 void RaceUI::SetRewardText(const std::string& currency, const std::string& vehicleUnlock,
                            const std::string& trackUnlock) {
-    if (!currency.empty()) SetText(rewardTexts.rewardCurrency, currency);
+    // A run that saves nothing (a read-only data folder) keeps its rewards for itself only.
+    const std::string mark = engine::Prefs::ReadsWithoutSaving() ? kNotSaved : "";
+    if (!currency.empty()) SetText(rewardTexts.rewardCurrency, currency + mark);
     if (!vehicleUnlock.empty())
-        SetText(rewardTexts.rewardVehicle, "You Unlocked : " + vehicleUnlock);
-    if (!trackUnlock.empty()) SetText(rewardTexts.rewardTrack, "You Unlocked : " + trackUnlock);
-    SetText(racingUI.TotalCoinsTxt, core::FormatN0(PlayerData::currency));
+        SetText(rewardTexts.rewardVehicle, "You Unlocked : " + vehicleUnlock + mark);
+    if (!trackUnlock.empty())
+        SetText(rewardTexts.rewardTrack, "You Unlocked : " + trackUnlock + mark);
+    SetText(racingUI.TotalCoinsTxt, core::FormatN0(PlayerData::currency) + mark);
 }
 
 void RaceUI::ShowResultsNotSaved() {

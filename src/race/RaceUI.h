@@ -113,6 +113,8 @@ public:
     void SetFailRace(const std::string& title, const std::string& reason);
     void SetFinishedText(const std::string& word);
     void DisableRacePanelChildren();
+    // In a run that saves nothing (read from a file it does not write), every line and the
+    // balance are marked "not saved".
     void SetRewardText(const std::string& currency, const std::string& vehicleUnlock,
                        const std::string& trackUnlock);
     // The results could not be saved: every reward line shown says "not saved", and the coin
