@@ -115,8 +115,9 @@ void BuildMainMenu(MenuParts& parts) {
         {"QuitButton", "QUIT", [&m] { m.EnableQuitpanel(); }},
     };
     for (size_t k = 0; k < std::size(entries); ++k) {
-        const float x = (float(k % 3) - 1.0f) * 260.0f;
-        const float y = -110.0f - 80.0f * float(k / 3);
+        const size_t row = k / 3, column = k % 3;  // three a row
+        const float x = (float(column) - 1.0f) * 260.0f;
+        const float y = -110.0f - 80.0f * float(row);
         MenuButton(parts, canvas, entries[k].name, entries[k].caption,
                    Box{{0.5f, 0.57f}, {240, 60}, {x, y}}, {entries[k].open});
     }

@@ -35,7 +35,8 @@ engine::MaterialRef Paint(const char* name, Vec4 colour) {
     return m;
 }
 
-void Draw(SceneObject& part, engine::MeshDataRef mesh, std::vector<engine::MaterialRef> materials) {
+void Draw(SceneObject& part, const engine::MeshDataRef& mesh,
+          std::vector<engine::MaterialRef> materials) {
     part.AddComponent<engine::MeshFilter>().mesh =
         engine::MeshSlot{mesh->name, engine::MeshKind::Custom, mesh};
     part.AddComponent<engine::Renderer>().setSharedMaterials(std::move(materials));

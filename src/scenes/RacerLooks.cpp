@@ -41,7 +41,7 @@ SceneObject& ChildOf(SceneObject& parent, const char* name) {
 
 // Puts the mesh on a part. Material slots the template already filled keep their materials
 // (the game may hold them or have painted them); the look fills only the empty ones.
-void Dress(SceneObject& part, engine::MeshDataRef mesh,
+void Dress(SceneObject& part, const engine::MeshDataRef& mesh,
            std::vector<engine::MaterialRef> materials) {
     auto* filter = part.GetComponent<engine::MeshFilter>();
     if (!filter) filter = &part.AddComponent<engine::MeshFilter>();
