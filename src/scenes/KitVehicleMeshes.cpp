@@ -1,7 +1,9 @@
 #include "scenes/KitVehicleMeshes.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
@@ -47,22 +49,21 @@ engine::MeshDataRef CarBodyMesh(const CarShape& c) {
     const float top = c.clearance + c.bodyHeight;
     const float hw = 0.5f * c.width, hl = 0.5f * c.length;
     b.BeginSubMesh();  // paint
-    // The lower body: its sides tuck in a little towards the sills and the shoulders.
-    AddTaperedBlock(b, Vec3(0, c.clearance + 0.08f, 0), hw * 0.96f, hl * 0.97f, hw, hl,
-                    c.clearance + 0.6f * c.bodyHeight, 0.0f, kWhite);
-    AddTaperedBlock(b, Vec3(0, c.clearance + 0.6f * c.bodyHeight, 0), hw, hl, hw * 0.94f,
-                    hl * 0.96f, top, -0.02f, kWhite);
+    // The lower body in three pieces round the wheel arches, its sides tucking in towards the
+    // sills; over them the shoulder band runs the whole length.
+    const float arch = std::min(2.0f * c.wheelRadius + 0.06f, top - 0.1f);
+    const float gap = 1.15f * c.wheelRadius, front = 0.5f * c.wheelbase, rear = -front;
+    for (const auto& [from, to] : {std::pair{front + gap, hl}, std::pair{rear + gap, front - gap},
+                                   std::pair{-hl, rear - gap}})
+        AddTaperedBlock(b, Vec3(0, c.clearance + 0.08f, 0.5f * (from + to)), hw * 0.96f,
+                        0.5f * (to - from) - 0.02f, hw, 0.5f * (to - from), arch, 0.0f, kWhite);
+    AddTaperedBlock(b, Vec3(0, arch, 0), hw, hl, hw * 0.94f, hl * 0.96f, top, -0.02f, kWhite);
     // The bonnet falls to the nose; the roof over the glass.
     b.AddBox(Place(Vec3(0, top + 0.01f, hl - 0.7f), Vec3(4, 0, 0)),
              Vec3(c.width * 0.86f, 0.05f, 1.2f), kWhite);
     const float roofY = top + c.cabinHeight;
     AddTaperedBlock(b, Vec3(0, roofY - 0.01f, c.cabinBack), hw * 0.66f, c.cabinLength * 0.30f,
                     hw * 0.62f, c.cabinLength * 0.27f, roofY + 0.05f, 0.0f, kWhite);
-    // Wheel arches stand proud of the sides.
-    for (float z : {0.5f * c.wheelbase, -0.5f * c.wheelbase})
-        for (float s : {-1.0f, 1.0f})
-            AddBlob(b, Place(Vec3(s * (hw - 0.04f), c.clearance + c.wheelRadius * 0.95f, z)),
-                    Vec3(0.05f, 0.5f * c.wheelRadius + 0.06f, 1.2f * c.wheelRadius), 4, 10, kWhite);
     b.BeginSubMesh();  // glass: the glasshouse, raked front and back, narrower than the body
     AddTaperedBlock(b, Vec3(0, top, c.cabinBack + 0.08f), hw * 0.88f, c.cabinLength * 0.5f,
                     hw * 0.66f, c.cabinLength * 0.30f, roofY, -0.06f, kGlass);
@@ -78,27 +79,29 @@ engine::MeshDataRef CarBodyMesh(const CarShape& c) {
         AddBlob(b, Place(Vec3(s * (hw + 0.06f), top + 0.1f, c.cabinBack + 0.5f * c.cabinLength)),
                 Vec3(0.07f, 0.045f, 0.05f), 3, 8, kBlack);
     }
+    // The under-body, and the dark core the wheel arches show inside them.
     b.AddBox(Place(Vec3(0, 0.5f * c.clearance + 0.05f, 0)),
              Vec3(c.width * 0.9f, 0.1f, c.length * 0.9f), kBlack);
+    b.AddBox(Place(Vec3(0, 0.5f * (c.clearance + arch) + 0.05f, 0)),
+             Vec3(c.width * 0.7f, arch - c.clearance, c.length * 0.9f), kBlack);
     return b.Build();
 }
 
 engine::MeshDataRef CarWheelMesh(float radius, float width) {
     MeshBuilder b("CarWheel");
     b.BeginSubMesh();  // tyre: a rounded ring about x
-    AddTyre(b, engine::Mat4(1.0f), radius - 0.5f * width * 0.55f, 0.5f * width * 0.6f, 18, 6,
+    AddTyre(b, engine::Mat4(1.0f), radius - 0.5f * width * 0.55f, 0.5f * width * 0.6f, 14, 4,
             kBlack);
-    b.AddCylinder(kAxle, radius * 0.66f, width * 0.7f, 14, kBlack);
+    b.AddCylinder(kAxle, radius * 0.66f, width * 0.7f, 10, kBlack);
     b.BeginSubMesh();  // rim: a dish with five spokes and the hub, on both sides
     for (float s : {-1.0f, 1.0f}) {
         const float face = s * width * 0.37f;
-        b.AddCylinder(Place(Vec3(face, 0, 0)) * kAxle, radius * 0.64f, 0.02f, 16, kGrille);
-        b.AddCylinder(Place(Vec3(face * 1.08f, 0, 0)) * kAxle, radius * 0.16f, 0.03f, 8, kWhite);
+        b.AddCylinder(Place(Vec3(face, 0, 0)) * kAxle, radius * 0.64f, 0.02f, 12, kGrille);
+        b.AddCylinder(Place(Vec3(face * 1.08f, 0, 0)) * kAxle, radius * 0.16f, 0.03f, 6, kWhite);
         for (int k = 0; k < 5; ++k)
             b.AddBox(Place(Vec3(face * 1.04f, 0, 0), Vec3(72.0f * float(k), 0, 0)) *
                          Place(Vec3(0, radius * 0.38f, 0)),
                      Vec3(0.025f, radius * 0.5f, 0.07f), kWhite);
-        AddTyre(b, Place(Vec3(face, 0, 0)), radius * 0.62f, 0.02f, 16, 4, kWhite);
     }
     return b.Build();
 }

@@ -86,7 +86,7 @@ Rig MakeRig(bool far) {
     });
     b.BeginSubMesh();  // visor, gloves, boots
     part(kHead, [&] {
-        AddBlob(b, Place(Vec3(0, 0.16f, 0.07f), Vec3(-8, 0, 0)), Vec3(0.13f, 0.07f, 0.095f),
+        AddBlob(b, Place(Vec3(0, 0.165f, 0.095f), Vec3(-8, 0, 0)), Vec3(0.125f, 0.075f, 0.08f),
                 far ? 3 : 4, far ? 6 : 10, kWhite);
     });
     for (Bone fore : {kForearmL, kForearmR})

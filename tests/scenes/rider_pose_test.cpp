@@ -192,7 +192,7 @@ namespace {
 
 // What one racer costs the software renderer in triangles (drawn twice: the view and the
 // sun's shadow map), held to the budget docs/rendering.md gives.
-TEST(RacerModels, ABikeWithItsRiderStaysWithinTheTriangleBudget) {
+TEST(RacerModels, ABikeWithItsRiderAndEachCarStayWithinTheTriangleBudget) {
     constexpr size_t kBudget = 3000;
     const size_t bike =
         scenes::BikeMesh(false)->triangleCount() + 2 * scenes::BikeWheelMesh()->triangleCount() +
@@ -204,6 +204,16 @@ TEST(RacerModels, ABikeWithItsRiderStaysWithinTheTriangleBudget) {
     EXPECT_LE(bike + rider, kBudget);
     // The menus' whole bike is the racer's with its lamps built in.
     EXPECT_LE(scenes::BikeMesh()->triangleCount(), bike);
+    // A kit car: body, four wheels and its lamps, held to the same budget.
+    for (const char* name : {"Brasca", "Ostrel"}) {
+        const scenes::CarShape shape = scenes::KitCarShape(name);
+        const size_t car = scenes::CarBodyMesh(shape)->triangleCount() +
+                           4 * scenes::CarWheelMesh(shape.wheelRadius, 0.24f)->triangleCount() +
+                           scenes::CarLampMesh(shape, true)->triangleCount() +
+                           scenes::CarLampMesh(shape, false)->triangleCount();
+        std::printf("%s: %zu triangles\n", name, car);
+        EXPECT_LE(car, kBudget) << name;
+    }
 }
 
 }  // namespace
