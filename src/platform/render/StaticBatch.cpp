@@ -54,10 +54,8 @@ void StaticBatch::Add(const MeshData& mesh, const Mat4& placement,
         for (uint32_t i = r.firstIndex; i + 3 <= r.firstIndex + r.indexCount; i += 3) {
             const uint32_t a = mesh.indices[i] - lo + base, b = mesh.indices[i + 1] - lo + base,
                            c = mesh.indices[i + 2] - lo + base;
-            if (mirrored)
-                out.indices.insert(out.indices.end(), {a, c, b});
-            else
-                out.indices.insert(out.indices.end(), {a, b, c});
+            if (mirrored) out.indices.insert(out.indices.end(), {a, c, b});
+            else out.indices.insert(out.indices.end(), {a, b, c});
         }
     }
 }

@@ -142,7 +142,11 @@ int WorldTextRenderer::Draw(Engine& engine, const Camera& camera, const Mat4& vi
     const float focal =
         screen.y /
         (2.0f * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f));
-    const std::vector<Vec4> keepOut = KeepOutRects(engine);
+    // The boxes are in window pixels; the view may be drawn smaller than the window.
+    std::vector<Vec4> keepOut = KeepOutRects(engine);
+    const Vec2 window = ui::Canvas::ScreenSize();
+    if (window.x > 0.0f && window.y > 0.0f)
+        for (Vec4& r : keepOut) r *= Vec4(screen / window, screen / window);
     int drawn = 0;
     vertices_.clear();
     for (const Placed& p : placed) {
