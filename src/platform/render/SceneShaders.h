@@ -159,7 +159,11 @@ void main() {
     float up = max(d.y, 0.0);
     vec3 sky = mix(uHorizon, uZenith, sqrt(up));
     float toSun = max(dot(d, uToLight), 0.0);
-    sky += uSunGlowColor * pow(toSun, 8.0) + uSunColor * 0.25 * pow(toSun, 200.0);
+    // Powers by squaring: pow() is an exp and a log per pixel on the software renderer.
+    float t2 = toSun * toSun, t4 = t2 * t2, t8 = t4 * t4;
+    float t16 = t8 * t8, t32 = t16 * t16, t64 = t32 * t32;
+    float t200 = t64 * t64 * t64 * t8;
+    sky += uSunGlowColor * t8 + uSunColor * 0.25 * t200;
     if (uClouds != 0 && d.y > 0.0) {
         vec2 p = d.xz / (d.y + 0.12) * 0.22 + uCloudDrift;
         float cover = smoothstep(0.42, 0.78, texture(uMainTex, p).r);
