@@ -192,13 +192,15 @@ bool OpenWindow(const LaunchOptions& options) {
     if (!session->scene.Init()) engine::Log::Error("RENDER: the 3D view is not drawn in this run");
     std::optional<int> msaa = options.msaa;
     const std::string gpu = session->window.rendererName();
-    if (!msaa &&
-        (gpu.find("llvmpipe") != std::string::npos || gpu.find("softpipe") != std::string::npos)) {
-        // The software renderer shades every sample on the CPU: several times the frame time.
-        msaa = 0;
-    }
-    session->scene.SetSettings(engine::RenderSettings::For(
-        engine::ParseRenderQuality(options.quality).value_or(engine::RenderQuality::Medium), msaa));
+    const bool software =
+        gpu.find("llvmpipe") != std::string::npos || gpu.find("softpipe") != std::string::npos;
+    // The software renderer shades every sample on the CPU (several times the frame time)
+    // and takes many texels for every anisotropic lookup (high ran at a quarter of its speed).
+    if (!msaa && software) msaa = 0;
+    engine::RenderSettings settings = engine::RenderSettings::For(
+        engine::ParseRenderQuality(options.quality).value_or(engine::RenderQuality::Medium), msaa);
+    if (software) settings.anisotropy = 1.0f;
+    session->scene.SetSettings(settings);
     if (!session->ui.Init()) engine::Log::Error("RENDER: the UI is not drawn in this run");
     if (options.benchmark)
         engine::SetSwapInterval(0);  // measure what the machine does, not the display

@@ -17,7 +17,9 @@ RenderSettings RenderSettings::For(RenderQuality quality, std::optional<int> msa
             s.clouds = false;
             s.exactColour = false;
             s.trilinear = false;
-            s.maxViewPixels = 960 * 540;
+            // Larger windows get the view drawn at 1280x720 and scaled up: copying costs about
+            // a tenth of a frame, so smaller views are drawn as they are.
+            s.maxViewPixels = 1280 * 720;
             break;
         case RenderQuality::Medium:
             s.msaaSamples = 0;
