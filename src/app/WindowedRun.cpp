@@ -121,7 +121,7 @@ struct FrameTimes {
                     r.msaaSamples, q.anisotropy);
         std::printf(
             "  per pass, waited for (%d probe frames): collect %.2f ms, shadow %.2f ms, opaque and "
-            "sky %.2f ms, blended and particles %.2f ms, texts and resolve %.2f ms, UI %.2f ms, "
+            "sky %.2f ms, blended and particles %.2f ms, texts and copy %.2f ms, UI %.2f ms, "
             "present %.2f ms\n",
             probes, gather / n, shadow / n, opaque / n, blended / n, text / n, probeUi / n,
             probePresent / n);
