@@ -157,11 +157,15 @@ void DressRaceScene(engine::Scene& scene, const TrackData& track) {
                      MakeSurfaceMaterial(look.kerb), MakeSurfaceMaterial(look.verge),
                      MakeSurfaceMaterial(look.barrier)},
                     kPieceSize);
-    // Ground and road only receive shadows (their barriers are too low to matter).
+    // Ground and road only receive shadows (their barriers are too low to matter); the ground
+    // is drawn after what stands on it, which then hides its pixels before they are shaded.
     for (SceneObject* flat : {&ground, &surface}) {
         std::vector<engine::Renderer*> pieces;
         flat->GetComponentsInChildren(pieces, true);
-        for (engine::Renderer* r : pieces) r->castShadows = false;
+        for (engine::Renderer* r : pieces) {
+            r->castShadows = false;
+            if (flat == &ground) r->drawOrder = engine::Renderer::kGroundOrder;
+        }
     }
     AddTrackScenery(
         root, line, profile,

@@ -202,6 +202,11 @@ TEST_F(RaceArt, TheMinimapAndTheSpeedDialAreDrawnOverTheView) {
     ASSERT_TRUE(gauge->speed);
     const std::string reading = gauge->speed->text;
     EXPECT_EQ(reading, std::to_string(int(std::lround(gauge->shownKmh()))) + " km/h");
+    // The dial is the one speed read-out: the race HUD's own number is hidden.
+    const engine::SceneObject* own =
+        engine_->activeScene()->Find("RaceCanvas/RacePanel/AfterRaceStart/BikeSpeed");
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(own->activeInHierarchy());
 }
 
 }  // namespace

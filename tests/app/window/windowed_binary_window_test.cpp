@@ -104,7 +104,8 @@ TEST_F(WindowedBinary, AScreenshotThatCannotBeWrittenFailsTheRun) {
 TEST_F(WindowedBinary, ABenchmarkRunPrintsFrameTimeFigures) {
     const RunResult r = Run("--level 0 --frames 40 --window 640x360 --benchmark");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    for (const char* figure : {"frame time: mean ", " p50 ", " p99 ", " fps", "3D view: collect "})
+    for (const char* figure : {"frame time: mean ", " p50 ", " p99 ", " fps", "per pass",
+                               " collect ", " UI ", " present ", "draw calls"})
         EXPECT_NE(r.output.find(figure), std::string::npos) << figure << " missing in:\n"
                                                             << r.output;
 }
