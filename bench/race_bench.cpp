@@ -136,6 +136,7 @@ ChildRun RunGame(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {binary.string(), "--headless", "--data-dir", data.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
+    cargv.reserve(argv.size() + 1);
     for (auto& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
     const auto t0 = Clock::now();

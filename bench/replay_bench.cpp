@@ -177,6 +177,7 @@ void BM_KitRaceProcess(benchmark::State& state) {
                                          "--autoplay",    "--until-race-end",
                                          "--seed",        "1"};
         std::vector<char*> cargv;
+        cargv.reserve(argv.size() + 1);
         for (auto& a : argv) cargv.push_back(a.data());
         cargv.push_back(nullptr);
         const pid_t pid = ::fork();

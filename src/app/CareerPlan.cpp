@@ -50,6 +50,7 @@ const char* PlanStrategyName(PlanStrategy s) {
 std::vector<PlanStep> PlanCareer(const std::vector<scenes::BikeRecord>& bikes,
                                  PlanStrategy strategy, int doubledLevels) {
     std::vector<Owned> own;
+    own.reserve(bikes.size());
     for (const auto& b : bikes) own.push_back({b.unlocked, b.speed, 1});
     size_t raced = 0;
     for (size_t k = 0; k < own.size(); ++k)
@@ -86,7 +87,7 @@ std::vector<PlanStep> PlanCareer(const std::vector<scenes::BikeRecord>& bikes,
         }
         step.bike = int(raced);
         step.speed = own[raced].speed;
-        step.reward = table[size_t(level)].reward * (level < doubledLevels ? 2 : 1);
+        step.reward = long(table[size_t(level)].reward) * (level < doubledLevels ? 2 : 1);
         coins += step.reward;
         step.coinsAfter = coins;
         step.fastestOpponent = FastestOpponent(level);

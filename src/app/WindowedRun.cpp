@@ -11,6 +11,8 @@
 
 #include "app/GameApp.h"
 #include "app/HelpOverlay.h"
+#include "app/NotSavedNotice.h"
+#include "app/WindowModule.h"
 #include "kit/TouchControls.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/SdlAudioBackend.h"
@@ -218,6 +220,7 @@ int RunWindowed(GameApp& game) {
     if (!g_session && !OpenWindow(o)) return 1;
     WindowSession& s = *g_session;
     engine::Engine& engine = game.engine();
+    NotSavedNotice::ShowIfNotSaving(engine);
 
     // A capture run steps game time by a fixed 1/60 s, so the same command captures the same
     // moment of the race on any machine.
@@ -307,3 +310,8 @@ int RunWindowed(GameApp& game) {
 }
 
 }  // namespace app
+
+extern "C" __attribute__((visibility("default"))) const app::WindowEntry* RedlineWindowEntry() {
+    static const app::WindowEntry entry{&app::OpenWindow, &app::RunWindowed};
+    return &entry;
+}

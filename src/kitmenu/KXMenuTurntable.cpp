@@ -51,7 +51,7 @@ bool KXMenuManager::PointerOnDisplayedVehicle() const {
     engine::Camera* camera = engine::Camera::main();
     if (!v || !v->vehicle || !camera) return false;
     // The pointer's ray: unproject its screen point at the near and far planes.
-    const engine::Vec2 screen(float(engine::Screen::width()), float(engine::Screen::height()));
+    const engine::Vec2 screen{float(engine::Screen::width()), float(engine::Screen::height())};
     const Vec3 pointer = Input::mousePosition();
     const engine::Vec2 ndc = engine::Vec2(pointer.x / screen.x, pointer.y / screen.y) * 2.0f - 1.0f;
     const engine::Mat4 toWorld =

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -121,12 +122,20 @@ void RaceUI::Update() {
             }
         return;
     }
-    UpdateHudTexts();
-    UpdateStateScreens();
-    UpdateSpeedometer();
+    const bool drawn = liveTexts();
+    if (drawn) UpdateHudTexts();
+    UpdateStateScreens(drawn);
+    if (drawn) UpdateSpeedometer();
 }
 
 // --- panels and clearing ----------------------------------------------------------------------
+
+namespace {
+std::atomic<bool> g_liveTexts{true};
+}  // namespace
+
+void RaceUI::SetLiveTexts(bool on) { g_liveTexts.store(on, std::memory_order_relaxed); }
+bool RaceUI::liveTexts() { return g_liveTexts.load(std::memory_order_relaxed); }
 
 void RaceUI::UpdateUIPanels() {
     RaceManager* race = RaceManager::instance.get();
@@ -264,12 +273,13 @@ void RaceUI::UpdateHudTexts() {
     SetText(ui.bestLapTime, GetBestLapTime());
 }
 
-void RaceUI::UpdateStateScreens() {
+void RaceUI::UpdateStateScreens(bool drawn) {
     RaceManager* race = RaceManager::instance.get();
     if (!race) return;
     switch (race->live._raceState) {
         case RaceState::StartingGrid: UpdateStartingGrid(); break;
         case RaceState::Racing:
+            if (!drawn) break;
             UpdateInRaceStandings();
             UpdateWrongWay();
             break;
@@ -511,11 +521,14 @@ void RaceUI::DisableRacePanelChildren() {
 
 void RaceUI::SetRewardText(const std::string& currency, const std::string& vehicleUnlock,
                            const std::string& trackUnlock) {
-    if (!currency.empty()) SetText(rewardTexts.rewardCurrency, currency);
+    // A run that saves nothing (a read-only data folder) keeps its rewards for itself only.
+    const std::string mark = engine::Prefs::ReadsWithoutSaving() ? kNotSaved : "";
+    if (!currency.empty()) SetText(rewardTexts.rewardCurrency, currency + mark);
     if (!vehicleUnlock.empty())
-        SetText(rewardTexts.rewardVehicle, "You Unlocked : " + vehicleUnlock);
-    if (!trackUnlock.empty()) SetText(rewardTexts.rewardTrack, "You Unlocked : " + trackUnlock);
-    SetText(racingUI.TotalCoinsTxt, core::FormatN0(PlayerData::currency));
+        SetText(rewardTexts.rewardVehicle, "You Unlocked : " + vehicleUnlock + mark);
+    if (!trackUnlock.empty())
+        SetText(rewardTexts.rewardTrack, "You Unlocked : " + trackUnlock + mark);
+    SetText(racingUI.TotalCoinsTxt, core::FormatN0(PlayerData::currency) + mark);
 }
 
 void RaceUI::ShowResultsNotSaved() {

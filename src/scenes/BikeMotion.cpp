@@ -56,6 +56,7 @@ void BikeMotion::LateUpdate() {
         std::abs(speed) > 1.0f ? glm::degrees(std::atan(wheelBase * rate / std::abs(speed))) : 0.0f;
     steer_ += (std::clamp(target, -kMaxSteer, kMaxSteer) - steer_) * std::min(1.0f, dt * 10.0f);
     const float slowing = (speed_ - speed) / dt;
+    acceleration_ += (-slowing - acceleration_) * std::min(1.0f, dt * 5.0f);
     speed_ = speed;
     glow_ = slowing > kHardBraking ? 1.0f : std::max(0.0f, glow_ - dt * 3.0f);
 

@@ -1,5 +1,7 @@
 #include "scenes/FreeRideLevels.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -73,7 +75,7 @@ const std::vector<std::optional<FreeRideLevel>>& FreeRideLevels() {
             if (std::optional<std::string> text = engine::ReadDataFile(path, error)) {
                 level = ParseFreeRideLevel(*text, path, error);
             } else {
-                error = "TRACK: cannot read " + path + " (" + error + ")";
+                error = fmt::format("TRACK: cannot read {} ({})", path, error);
             }
             if (!level) engine::Log::Error(error);
             out.push_back(std::move(level));

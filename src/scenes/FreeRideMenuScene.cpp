@@ -17,6 +17,7 @@
 #include "scenes/FreeRideLevels.h"
 #include "scenes/FreeRideMenuParts.h"
 #include "scenes/FreeRideScenes.h"
+#include "scenes/ShowStage.h"
 #include "scenes/TrackMeshes.h"
 
 namespace scenes {
@@ -114,8 +115,9 @@ void BuildMainMenu(MenuParts& parts) {
         {"QuitButton", "QUIT", [&m] { m.EnableQuitpanel(); }},
     };
     for (size_t k = 0; k < std::size(entries); ++k) {
-        const float x = (float(k % 3) - 1.0f) * 260.0f;
-        const float y = -110.0f - 80.0f * float(k / 3);
+        const size_t row = k / 3, column = k % 3;  // three a row
+        const float x = (float(column) - 1.0f) * 260.0f;
+        const float y = -110.0f - 80.0f * float(row);
         MenuButton(parts, canvas, entries[k].name, entries[k].caption,
                    Box{{0.5f, 0.57f}, {240, 60}, {x, y}}, {entries[k].open});
     }
@@ -320,8 +322,10 @@ void BuildFreeRideMenuScene(engine::Scene& scene) {
     SceneObject& view = scene.CreateObject("MenuView");
     view.transform().setPosition(engine::Vec3(0, 1.4f, -4.2f));
     view.transform().LookAt(engine::Vec3(0, 0.55f, 0));
-    view.AddComponent<engine::Camera>().backgroundColor = engine::Vec4(0.05f, 0.06f, 0.09f, 1.0f);
+    auto& lens = view.AddComponent<engine::Camera>();
+    lens.backgroundColor = engine::Vec4(0.05f, 0.06f, 0.09f, 1.0f);
     view.AddComponent<engine::AudioListener>();
+    AddStageLight(scene, &lens);
 
     SceneObject& managerObj = scene.CreateObject("UIManager");
     auto& menu = managerObj.AddComponent<UIManager>();

@@ -18,7 +18,7 @@ namespace {
 
 // "Label", then "Minus", "Value" and "Plus" (steps of one).
 Ref<eui::Text> OptionRow(SceneObject& panel, const char* name, const char* caption, float y,
-                         std::function<void(int)> adjust) {
+                         const std::function<void(int)>& adjust) {
     SceneObject& row = ui::Element(panel, name, Box{{0.72f, 0.5f}, {520, 56}, {0, y}});
     ui::Label(row, "Label", caption, Box{{0, 0.5f}, {200, 50}, {100, 0}}, 24,
               eui::TextAnchor::MiddleLeft);
@@ -32,7 +32,7 @@ Ref<eui::Text> OptionRow(SceneObject& panel, const char* name, const char* capti
 void OfferColumn(SceneObject& parent, const char* name, const char* caption, float x,
                  const std::vector<KitOfferRecord>& offers,
                  std::vector<Kestrix::VisualUpgrade>& list, const char* prefix,
-                 std::function<void(int)> select) {
+                 const std::function<void(int)>& select) {
     SceneObject& column = ui::Element(parent, name, Box{{0, 0.5f}, {220, 420}, {x, 10}});
     ui::Label(column, "Label", caption, Box{{0.5f, 1}, {220, 40}, {0, -20}}, 24);
     for (size_t k = 0; k < offers.size() && k < list.size(); ++k) {

@@ -1,6 +1,7 @@
 #include "scenes/KitShowroom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <tuple>
 
@@ -47,7 +48,8 @@ SceneObject& BuildShowroomStage(engine::Scene& scene) {
 
 namespace {
 
-void Draw(SceneObject& part, engine::MeshDataRef mesh, std::vector<engine::MaterialRef> materials) {
+void Draw(SceneObject& part, const engine::MeshDataRef& mesh,
+          std::vector<engine::MaterialRef> materials) {
     part.AddComponent<engine::MeshFilter>().mesh =
         engine::MeshSlot{mesh->name, engine::MeshKind::Custom, mesh};
     part.AddComponent<engine::Renderer>().setSharedMaterials(std::move(materials));
@@ -71,9 +73,11 @@ ShowroomVehicle ShowroomModel(SceneObject& stage, const KitVehicleRecord& vehicl
     if (vehicle.kind == KitVehicleKind::Car) {
         // The race's own car: body and wheels from the kit's meshes, with the same shape.
         const CarShape shape = KitCarShape(vehicle.name);
-        Draw(model.CreateChild("Body"), CarBodyMesh(shape),
+        SceneObject& body = model.CreateChild("Body");
+        Draw(body, CarBodyMesh(shape),
              {out.body, Plain("Glass " + vehicle.name, Vec4(1.0f)),
               Plain("Trim " + vehicle.name, Vec4(1.0f))});
+        AddCarLamps(body, shape);
         const auto wheel = CarWheelMesh(shape.wheelRadius, 0.24f);
         const engine::MaterialRef tyre = Plain("Tyre " + vehicle.name, Vec4(1.0f));
         const float hx = 0.5f * shape.track, hz = 0.5f * shape.wheelbase;
@@ -113,8 +117,8 @@ engine::TextureRef OfferTexture(const KitOfferRecord& offer, const KitVehicleRec
             const float edge = rim && (x == 0 || x == kSize - 1) ? 1.2f : 1.0f;
             uint8_t* p = &tex->pixels[(size_t(y) * kSize + size_t(x)) * 4];
             for (int c = 0; c < 3; ++c)
-                p[c] =
-                    uint8_t(std::clamp(offer.colour[c] * light * edge, 0.0f, 1.0f) * 255.0f + 0.5f);
+                p[c] = uint8_t(
+                    std::lround(std::clamp(offer.colour[c] * light * edge, 0.0f, 1.0f) * 255.0f));
             p[3] = 255;
         }
     }

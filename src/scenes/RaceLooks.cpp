@@ -25,6 +25,7 @@
 #include "scenes/SurfaceMaterials.h"
 #include "scenes/TrackData.h"
 #include "scenes/TrackMeshes.h"
+#include "scenes/TrackScenery.h"
 
 namespace scenes {
 
@@ -127,7 +128,7 @@ engine::TextureRef ChequerTexture() {
 
 void DressRaceScene(engine::Scene& scene, const TrackData& track) {
     if (FindRoot(scene, kSceneryRoot)) return;
-    const CentreLine line = SampleCentreLine(track.nodes);
+    const CentreLine line = SampleCentreLine(track);
     if (line.size() < 3) {
         engine::Log::Warning("RENDER: track " + track.name + " has too few path nodes to draw");
         return;
@@ -166,8 +167,10 @@ void DressRaceScene(engine::Scene& scene, const TrackData& track) {
             if (flat == &ground) r->drawOrder = engine::Renderer::kGroundOrder;
         }
     }
-    DrawnPieces(root, "Props", *BuildPropsMesh(line, profile, SeedOf(track.name)),
-                {Material("Props")}, kPieceSize);
+    AddTrackScenery(
+        root, line, profile,
+        track.scenery.empty() ? GeneratedScenery(line, profile, SeedOf(track.name)) : track.scenery,
+        track.name);
 
     SceneObject& finish = root.CreateChild("StartFinish");
     finish.transform().setPosition(

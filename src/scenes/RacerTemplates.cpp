@@ -151,6 +151,7 @@ engine::ObjectTemplate PlayerBikeTemplate(int bike) {
 
 std::vector<engine::ObjectTemplate> OpponentTemplates() {
     std::vector<engine::ObjectTemplate> out;
+    out.reserve(kOpponents.size());
     for (const OpponentLook& look : kOpponents) {
         out.push_back({look.name, [look](SceneObject& root) {
                            SceneObject& visual = RacerBase(root, look.name);

@@ -62,9 +62,9 @@ engine::TextureRef Make(const char* name, const Shader& shade) {
             const engine::Vec3 c = glm::clamp(
                 shade((float(x) + 0.5f) / kSize, (float(y) + 0.5f) / kSize, x, y), 0.0f, 1.0f);
             uint8_t* p = &t->pixels[(size_t(y) * kSize + size_t(x)) * 4];
-            p[0] = uint8_t(c.r * 255.0f + 0.5f);
-            p[1] = uint8_t(c.g * 255.0f + 0.5f);
-            p[2] = uint8_t(c.b * 255.0f + 0.5f);
+            p[0] = uint8_t(std::lround(c.r * 255.0f));
+            p[1] = uint8_t(std::lround(c.g * 255.0f));
+            p[2] = uint8_t(std::lround(c.b * 255.0f));
             p[3] = 255;
         }
     return t;

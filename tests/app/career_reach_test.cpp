@@ -70,7 +70,7 @@ TEST_P(CareerReach, TheLevelIsWonAndNotHarderThanTheNext) {
     const auto& plan = Plan();
     ASSERT_EQ(plan.size(), 30u);
     const LevelResult here = RaceLevel(plan[size_t(level)]);
-    const LevelResult next = RaceLevel(plan[size_t(level + 1)]);
+    const LevelResult next = RaceLevel(plan[size_t(level) + 1]);
     EXPECT_EQ(here.unfinished, 0);
     EXPECT_GE(here.winRate, kMinWinRate)
         << "level " << level << " on bike " << plan[size_t(level)].bike << " at "
@@ -79,7 +79,7 @@ TEST_P(CareerReach, TheLevelIsWonAndNotHarderThanTheNext) {
         EXPECT_EQ(next.unfinished, 0);
         EXPECT_GE(next.winRate, kMinWinRate) << "level 29";
     }
-    if (plan[size_t(level + 1)].fastestOpponent >= plan[size_t(level)].fastestOpponent) {
+    if (plan[size_t(level) + 1].fastestOpponent >= plan[size_t(level)].fastestOpponent) {
         EXPECT_GE(here.medianMargin, next.medianMargin - kMarginTolerance)
             << "level " << level << " wins by " << here.medianMargin << " %, level " << level + 1
             << " by " << next.medianMargin << " %";

@@ -76,6 +76,8 @@ TEST_F(PlayerDataTest, UnlockStoresOneUnderTheGivenKey) {
 }
 
 TEST(NumberFormatTest, N0FollowsTheLocaleAndPlainDecimalDoesNot) {
+    // A copy: DisplayLocale() gives the current one, which the test changes.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const std::locale saved = core::DisplayLocale();
     core::SetDisplayLocale(core::GroupingLocale(','));
     EXPECT_EQ(core::FormatN0(1234567), "1,234,567");

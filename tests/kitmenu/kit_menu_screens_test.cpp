@@ -205,7 +205,7 @@ class KitTurntableTest : public KitMenuTest {
 protected:
     float Yaw() const { return menu->menuVehicles[0].vehicle->transform().eulerAngles().y; }
     engine::Vec2 VehicleOnScreen() const {
-        const engine::Vec2 screen(float(engine::Screen::width()), float(engine::Screen::height()));
+        const engine::Vec2 screen{float(engine::Screen::width()), float(engine::Screen::height())};
         const engine::Vec3 p = engine::Camera::main()->WorldToScreenPoint(
             menu->menuVehicles[0].vehicle->transform().position() + engine::Vec3(0, 0.6f, 0),
             screen);

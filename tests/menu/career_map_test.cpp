@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Keys.h"
 #include "menu/CareerManager.h"
@@ -73,7 +74,7 @@ protected:
         ads->calls.clear();
     }
     void Seconds(double s) {
-        for (int i = 0, n = int(s * 60 + 0.5); i < n; ++i) engine.Tick(1.0f / 60);
+        for (int i = 0, n = int(std::lround(s * 60)); i < n; ++i) engine.Tick(1.0f / 60);
     }
     std::string Label(int k) const { return map->ProgressText[size_t(k)]->text; }
     ui::Color Colour(int k) const { return map->ProgressText[size_t(k)]->color; }

@@ -3,6 +3,7 @@
 // sound toggles, the store's reward and the front ends it offers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "core/Keys.h"
@@ -40,7 +41,7 @@ protected:
         Seconds(0.1);
     }
     void Seconds(double s) {
-        for (int i = 0, n = int(s * 60 + 0.5); i < n; ++i) engine.Tick(1.0f / 60);
+        for (int i = 0, n = int(std::lround(s * 60)); i < n; ++i) engine.Tick(1.0f / 60);
     }
     void Press(const std::string& path) { ASSERT_TRUE(ui.Press(path)) << ui.lastError(); }
     QuorMenu& Menu() { return *engine.Find("QuorMenu")->GetComponent<QuorMenu>(); }

@@ -62,6 +62,7 @@ protected:
     }
     std::vector<std::string> Labels(const std::vector<Ref<ui::Text>>& labels) const {
         std::vector<std::string> out;
+        out.reserve(labels.size());
         for (auto& l : labels) out.push_back(l->text);
         return out;
     }

@@ -2,6 +2,8 @@
 // what it pays, when it can be pressed again, and the two-second information banner.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/Keys.h"
 #include "core/PlayerData.h"
 #include "platform/packages/ServiceSandbox.h"
@@ -29,7 +31,7 @@ protected:
         engine.Tick(1.0f / 60);  // first showing: the package is initialised
     }
     void Seconds(double s) {
-        for (int i = 0, n = int(s * 60 + 0.5); i < n; ++i) engine.Tick(1.0f / 60);
+        for (int i = 0, n = int(std::lround(s * 60)); i < n; ++i) engine.Tick(1.0f / 60);
     }
     int Coins() const { return Prefs::GetInt(Keys::TotalCoins); }
 

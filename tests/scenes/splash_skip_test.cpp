@@ -3,6 +3,8 @@
 // its timings.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/Keys.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/input/ScriptedInput.h"
@@ -36,7 +38,7 @@ protected:
     }
     void Start() { ASSERT_TRUE(engine.LoadNow(scenes::FirstSceneName())); }
     void Seconds(double s) {
-        for (int i = 0, n = int(s * 60 + 0.5); i < n; ++i) engine.Tick(1.0f / 60);
+        for (int i = 0, n = int(std::lround(s * 60)); i < n; ++i) engine.Tick(1.0f / 60);
     }
     bool Shown(const char* path) {
         SceneObject* o = engine.Find(path);

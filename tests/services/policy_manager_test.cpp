@@ -2,6 +2,8 @@
 // in the background; acceptance is what is remembered.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/Keys.h"
 #include "platform/device/Application.h"
 #include "platform/runtime/Engine.h"
@@ -42,7 +44,7 @@ protected:
         engine->LoadNow("First");
     }
     void Seconds(double s) {
-        for (int i = 0, n = int(s * 60 + 0.5); i < n; ++i) engine->Tick(1.0f / 60);
+        for (int i = 0, n = int(std::lround(s * 60)); i < n; ++i) engine->Tick(1.0f / 60);
     }
     std::string Active() const { return SceneManager::ActiveSceneName(); }
 

@@ -47,7 +47,8 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int frequenc
     clip->name = std::move(name);
     clip->frequency = frequency;
     clip->channels = channels;
-    clip->length = float(double(samples.size() / size_t(channels)) / frequency);
+    const size_t frames = samples.size() / size_t(channels);  // whole: checked above
+    clip->length = float(double(frames) / frequency);
     clip->samples = std::move(samples);
     return clip;
 }

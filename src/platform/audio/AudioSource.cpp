@@ -118,7 +118,7 @@ void AudioSource::PlayOneShot(AudioClipRef oneShot, float volumeScale) {
     oneShots_.push_back(std::move(v));
 }
 
-AudioSource* AudioSource::PlayClipAtPoint(AudioClipRef clip, Vec3 position, float volume) {
+AudioSource* AudioSource::PlayClipAtPoint(const AudioClipRef& clip, Vec3 position, float volume) {
     if (!clip) return nullptr;
     Engine* engine = Engine::CurrentOrNull();
     Scene* scene = engine ? engine->activeScene() : nullptr;

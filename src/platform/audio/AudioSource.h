@@ -49,7 +49,8 @@ public:
 
     // Plays a clip once at a world position on a new object "One shot audio" that is destroyed
     // after the clip's length. Returns that source (null when nothing plays).
-    static AudioSource* PlayClipAtPoint(AudioClipRef clip, Vec3 position, float volume = 1.0f);
+    static AudioSource* PlayClipAtPoint(const AudioClipRef& clip, Vec3 position,
+                                        float volume = 1.0f);
 
     // The main voice (0 while the clip does not play) and its gain as last handed over (at its
     // start only, while the output does not follow mixes).

@@ -71,8 +71,8 @@ KeyCode KeyFromSdl(SDL_Keycode k) {
         case SDLK_BACKSPACE: return KeyCode::Backspace;
         case SDLK_TAB: return KeyCode::Tab;
         case SDLK_RETURN: return KeyCode::Return;
-        case SDLK_ESCAPE: return KeyCode::Escape;
-        case SDLK_AC_BACK: return KeyCode::Escape;  // a device's back button
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return KeyCode::Escape;  // and a device's back button
         case SDLK_SPACE: return KeyCode::Space;
         case SDLK_DELETE: return KeyCode::Delete;
         case SDLK_INSERT: return KeyCode::Insert;

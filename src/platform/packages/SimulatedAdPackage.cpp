@@ -185,7 +185,8 @@ private:
 
     // Handlers may subscribe, unsubscribe or destroy their owner while the event is raised.
     static void Raise(const Subscribers& list, AdNetwork network, const std::string& placement) {
-        const Subscribers snapshot = list;
+        // A copy: `list` itself may change under the loop.
+        const Subscribers snapshot = list;  // NOLINT(performance-unnecessary-copy-initialization)
         for (const auto& s : snapshot)
             if (s->live && !s->owner.expired()) s->fn(network, placement);
     }

@@ -20,7 +20,9 @@ struct TextAsset {
 
 class Resources {
 public:
+    // `path` is moved on; clang-tidy 14 takes the move inside a template for a const use.
     template <class T>
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     static void Register(std::string path, T value) {
         Put(std::move(path), typeid(T), std::make_shared<const T>(std::move(value)));
     }

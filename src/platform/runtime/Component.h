@@ -76,7 +76,7 @@ public:
     }
     void CancelInvoke();  // every timed call of this component
     // Timed call of any callable, under a caller-chosen name.
-    void InvokeNamed(std::string name, std::function<void()> fn, float delay,
+    void InvokeNamed(const std::string& name, std::function<void()> fn, float delay,
                      float interval = -1.0f) {
         ScheduleCall("n:" + name, std::move(fn), delay, interval);
     }

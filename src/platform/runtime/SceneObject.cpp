@@ -132,7 +132,7 @@ SceneObject* SceneObject::Find(std::string_view path) const {
 
 std::string SceneObject::Path() const {
     std::string p = name_;
-    for (const SceneObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+    for (const SceneObject* o = parent_; o; o = o->parent_) p.insert(0, 1, '/').insert(0, o->name_);
     return p;
 }
 

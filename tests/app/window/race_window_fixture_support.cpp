@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "RaceWindowFixture.h"
@@ -134,7 +135,7 @@ PixelRect RaceWindowTest::ScreenRectOf(const std::string& path, int w, int h) {
     if (!rt || !canvas) return {};
     const engine::ui::Rect r = rt->canvasRect();
     const engine::Vec2 lo = canvas->CanvasToScreen(r.min()), hi = canvas->CanvasToScreen(r.max());
-    return {int(lo.x), h - int(hi.y), int(hi.x + 0.5f), h - int(lo.y)};
+    return {int(lo.x), h - int(hi.y), int(std::lround(hi.x)), h - int(lo.y)};
 }
 
 void RaceWindowTest::ClickAt(const std::string& path, int w, int h) {

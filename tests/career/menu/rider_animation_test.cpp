@@ -31,7 +31,7 @@ class RiderAnimationTest : public ::testing::Test, protected testsupport::FreshG
 protected:
     void SetUp() override { scene = &engine.CreateEmptyScene("T"); }
     void Seconds(double s) {
-        for (int i = 0, n = int(s * 60 + 0.5); i < n; ++i) engine.Tick(1.0f / 60);
+        for (int i = 0, n = int(std::lround(s * 60)); i < n; ++i) engine.Tick(1.0f / 60);
     }
 
     Scene* scene = nullptr;

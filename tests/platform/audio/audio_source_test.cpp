@@ -2,6 +2,8 @@
 // from the null output the way the device mixer will read them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioMix.h"
 #include "platform/audio/AudioSource.h"
@@ -34,7 +36,7 @@ protected:
         return s;
     }
     void Run(double seconds) {
-        const int frames = int(seconds * 60 + 0.5);
+        const int frames = int(std::lround(seconds * 60));
         for (int i = 0; i < frames; ++i) engine.Tick(1.0f / 60);
     }
     const NullAudioBackend::Voice* MainVoice(const AudioSource& s) const {

@@ -35,7 +35,7 @@ TEST(RaceSounds, TheCountdownAndEverythingAfterItAreHeard) {
         Random::InitState(2);
         ASSERT_TRUE(engine.LoadNow("GamePlay"));
         // Eight seconds, the mixer pulling one frame's worth of sound after each frame.
-        std::vector<float> buf(800 * 2);
+        std::vector<float> buf(size_t(800) * 2);
         for (int frame = 0; frame < 8 * 60; ++frame) {
             engine.Tick(1.0f / 60.0f);
             mixer.Render(buf.data(), 800);

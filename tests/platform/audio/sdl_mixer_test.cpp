@@ -206,7 +206,7 @@ TEST_F(MixerTest, TheAudioModelDrivesTheMixer) {
         src.Play();
         e.Tick(1.0f / 60);
         EXPECT_EQ(out.voiceCount(), 1u);
-        std::vector<float> buf(4096 * 2);
+        std::vector<float> buf(size_t(4096) * 2);
         out.Render(buf.data(), 4096);
         out.Render(buf.data(), 4096);
         EXPECT_NEAR(buf[4000], 0.25f, 1e-3f);

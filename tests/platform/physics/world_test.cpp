@@ -173,9 +173,12 @@ TEST_F(PhysicsTest, MoreContactsThanTheWorldKeepsReadyAreStillMade) {
     // A world keeps room for a few hundred contacts; a pile of 400 crates needs more.
     StaticBox("Ground", Vec3(0, -0.5f, 0), Vec3(200, 1, 200));
     std::vector<RigidBody*> crates;
-    for (int i = 0; i < 400; ++i)
+    crates.reserve(400);
+    for (int i = 0; i < 400; ++i) {
+        const int row = i / 20, column = i % 20;  // twenty a row
         crates.push_back(&BodyBox("Crate" + std::to_string(i),
-                                  Vec3(float(i % 20) * 1.5f, 0.5f, float(i / 20) * 1.5f), Vec3(1)));
+                                  Vec3(float(column) * 1.5f, 0.5f, float(row) * 1.5f), Vec3(1)));
+    }
     Step(50);
     for (RigidBody* c : crates)
         ASSERT_NEAR(c->transform().position().y, 0.5f, 0.05f) << c->gameObject().name();

@@ -119,7 +119,7 @@ TEST(TextureTest, PixelsMustCoverTheSize) {
     auto t = Texture::Make("Rim", 2, 2);
     EXPECT_TRUE(t->valid());
     EXPECT_FALSE(t->hasPixels());
-    t->pixels.assign(2 * 2 * 4, 255);
+    t->pixels.assign(size_t(2) * 2 * 4, 255);
     EXPECT_TRUE(t->valid());
     t->pixels.pop_back();
     EXPECT_FALSE(t->valid());

@@ -207,7 +207,8 @@ TEST_F(UiDrawTest, EveryNamedSpriteDrawsInsideItsOwnBox) {
     SceneObject& canvas = Canvas();
     const int columns = 8;
     for (int i = 0; i < int(std::size(names)); ++i) {
-        const Vec2 pos{80.0f + 160.0f * float(i % columns), 640.0f - 160.0f * float(i / columns)};
+        const int row = i / columns, column = i % columns;
+        const Vec2 pos{80.0f + 160.0f * float(column), 640.0f - 160.0f * float(row)};
         auto& img =
             Element(canvas, names[i], {0, 0}, {120, 120}, pos).AddComponent<eui::Image>(names[i]);
         img.color = eui::Color{0.9f, 0.7f, 0.2f, 1};

@@ -1,6 +1,7 @@
 // Game time and time scale against waiting sequences, timed calls and fixed steps; seeded random.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "platform/runtime/Engine.h"
@@ -46,7 +47,7 @@ protected:
         waiter = &engine.CreateEmptyScene("S").CreateObject("W").AddComponent<Waiter>();
     }
     void Run(double seconds) {
-        const int frames = int(seconds * 60 + 0.5);
+        const int frames = int(std::lround(seconds * 60));
         for (int i = 0; i < frames; ++i) engine.Tick(1.0f / 60);
     }
     Engine engine;

@@ -53,6 +53,8 @@ std::string Show(const T& v) {
 
 template <class T>
 ::testing::AssertionResult SameBits(const char* what, const T& got, const T& want) {
+    // Bit for bit on purpose: a cached read must be the very floats a fresh derivation gives.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     if (std::memcmp(&got, &want, sizeof(T)) == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << what << ": got " << Show(got) << ", want " << Show(want);
@@ -148,6 +150,7 @@ TEST_F(TransformCacheTest, EveryChangeAfterAWarmCacheShowsInTheNextRead) {
         k.change();
         ReadAll();
         const Mat4 after = FreshMatrix(c->transform());
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bits, as SameBits compares
         EXPECT_NE(std::memcmp(&before, &after, sizeof(Mat4)), 0)
             << "the case must move the child, or it shows nothing";
         // A second change of the same kind after reads: the cache must not stick to the first.

@@ -41,7 +41,8 @@ std::string ReferenceFile(const TempDir& dir, bool keepLog) {
     const std::string path = dir.File("reference.db");
     auto store = PreferenceStore::Open(path);
     EXPECT_NE(store, nullptr);
-    for (const auto& [key, value] : Reference()) {
+    for (const auto& entry : Reference()) {
+        const std::string& key = entry.first;  // clang before 16 cannot capture a bound name
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
@@ -49,7 +50,7 @@ std::string ReferenceFile(const TempDir& dir, bool keepLog) {
                 else if constexpr (std::is_same_v<T, float>) store->SetFloat(key, v);
                 else store->SetString(key, v);
             },
-            value);
+            entry.second);
     }
     if (keepLog) {
         // A copy taken while the game runs: the newest commits are still in the log.
@@ -106,6 +107,7 @@ void Damage(Kind kind, std::mt19937& rng, const std::string& path, const std::st
         "DROP TABLE prefs; CREATE TABLE scores (who, points)",
         "ALTER TABLE prefs RENAME COLUMN value TO v",
         "ALTER TABLE prefs RENAME TO prefs_old; CREATE TABLE prefs (key, value)",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one statement over two lines
         "CREATE TABLE prefs2 AS SELECT * FROM prefs; DROP TABLE prefs; ALTER TABLE prefs2 RENAME "
         "TO prefs",
         "PRAGMA user_version = 9",

@@ -72,7 +72,7 @@ const DamageCase kDamageCases[] = {
          MakeRealStore(p, 3000);
          std::string bytes = storetest::ReadBytes(p);
          const std::string noise = RandomBytes(4096, 11);
-         bytes.replace(4096 * 3, noise.size(), noise);
+         bytes.replace(size_t(4096) * 3, noise.size(), noise);
          storetest::WriteBytes(p, bytes);
      }},
     {"WrongColumns",

@@ -50,7 +50,7 @@ TEST_F(StoreHardeningTest, AnIndexMissingARowIsDamage) {
     std::string bytes = storetest::ReadBytes(path_);
     ASSERT_GE(bytes.size(), 3u * 512u);
     const char emptyLeaf[8] = {0x0a, 0, 0, 0, 0, 0x02, 0x00, 0};
-    bytes.replace(2 * 512, 512, std::string(emptyLeaf, 8) + std::string(504, '\0'));
+    bytes.replace(size_t(2) * 512, 512, std::string(emptyLeaf, 8) + std::string(504, '\0'));
     storetest::WriteBytes(path_, bytes);
     {
         RawDb raw(path_);

@@ -93,6 +93,7 @@ TEST(RaceHudPlayTest, BackPausesAndResumesTheRaceAndTheHudFitsItsRacers) {
     std::vector<std::string> captions;
     std::vector<ui::Text*> texts;
     header->GetComponentsInChildren(texts, true);
+    captions.reserve(texts.size());
     for (ui::Text* t : texts) captions.push_back(t->text);
     EXPECT_EQ(captions, (std::vector<std::string>{"POS", "RIDER", "BIKE", "BEST LAP", "TOTAL"}));
     EXPECT_NE(engine.Find("RaceCanvas/RaceCompletePanel/Rewards/RewardCaption"), nullptr);

@@ -54,6 +54,7 @@ TEST_F(RaceFlowTest, CountdownTicksAboutASecondApartAndGoComesAboutFourSecondsAf
     // 4 (countdownFrom + 1) at the end of the delay, then 3, 2, 1, 0 a second apart.
     ASSERT_GE(ticks.size(), 4u);
     std::vector<int> numbers;
+    numbers.reserve(ticks.size());
     for (auto& t : ticks) numbers.push_back(t.first);
     EXPECT_EQ(numbers, (std::vector<int>{4, 3, 2, 1, 0}));
     EXPECT_NEAR(ticks[1].second - ticks[0].second, 1.0, 0.05);  // 3 comes about 1 s after the delay

@@ -244,6 +244,7 @@ TEST_F(RaceUiTest, WaitingMessagesAreShownNewestFirst) {
     ui().ShowRaceInfo("C", 1.0f, ui::colors::White);
     auto seen = WatchInfo(*this, 8.0f);
     std::vector<std::string> order;
+    order.reserve(seen.size());
     for (auto& s : seen) order.push_back(s.first);
     EXPECT_EQ(order, (std::vector<std::string>{"A", "C", "B", ""}));
     ASSERT_EQ(seen.size(), 4u);

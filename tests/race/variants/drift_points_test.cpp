@@ -2,6 +2,7 @@
 // bank after the pause, the loss in a collision, the wrong way, the finish, and bikes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "core/NumberFormat.h"
@@ -53,7 +54,7 @@ protected:
         Prefs::Install(nullptr);
     }
     void Run(float seconds, float frame, bool drifting) {
-        const int frames = int(seconds / frame + 0.5f);
+        const int frames = int(std::lround(seconds / frame));
         for (int k = 0; k < frames; ++k) {
             scorer->drifting = drifting;
             eng.Tick(frame);
