@@ -1,7 +1,7 @@
 #include "scenes/RaceHud.h"
 
 #include "career/RaceStartupScript.h"
-#include "platform/render/WorldTextRenderer.h"
+#include "platform/render/WorldTextKeepOut.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Scene.h"
 #include "platform/ui/Slider.h"

@@ -6,7 +6,7 @@
 
 #include "kit/VehicleController.h"
 #include "platform/packages/BikePhysicsController.h"
-#include "platform/render/WorldTextRenderer.h"
+#include "platform/render/WorldTextKeepOut.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneObject.h"

@@ -47,6 +47,8 @@ void BuildEmbankments(engine::SceneObject& parent, const TrackData& t) {
         auto& renderer = obj.AddComponent<engine::Renderer>();
         renderer.setSharedMaterial(grass);
         renderer.castShadows = false;
+        // Ground: drawn after the road and what stands on it, which hide its pixels first.
+        renderer.drawOrder = engine::Renderer::kGroundOrder;
     }
 
     // The plain: two triangles, not a box (ray tests against a box kilometres wide lose

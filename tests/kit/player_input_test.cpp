@@ -148,13 +148,28 @@ TEST_F(PlayerInputTest, TheFrameCounterShowsFramesPerSecondOfRealTime) {
     SceneObject& label = scene.CreateObject("Fps");
     auto& text = label.AddComponent<ui::Text>();
     auto& counter = label.AddComponent<Kestrix::FrameCounter>();
+    double wall = 100.0;
+    counter.clock = [&wall] { return wall; };
     Time::setTimeScale(0.0f);  // paused: frames still count
-    for (int i = 0; i < 31; ++i) engine.Tick(1.0f / 60);
+    for (int i = 0; i < 32; ++i) {
+        engine.Tick(1.0f / 60);
+        wall += 1.0 / 60;
+    }
     EXPECT_EQ(counter.fps, 60);
     EXPECT_EQ(text.text, "60 FPS");
-    for (int i = 0; i < 17; ++i) engine.Tick(1.0f / 30);
+    for (int i = 0; i < 17; ++i) {
+        engine.Tick(1.0f / 30);
+        wall += 1.0 / 30;
+    }
     EXPECT_NEAR(counter.fps, 30, 1);  // the window's edge falls between frames
     EXPECT_EQ(text.text, std::to_string(counter.fps) + " FPS");
+    // A capture run steps game time by 1/60 s while a frame really takes 1/12 s: the read-out
+    // shows the wall clock's rate.
+    for (int i = 0; i < 24; ++i) {
+        engine.Tick(1.0f / 60);
+        wall += 1.0 / 12;
+    }
+    EXPECT_NEAR(counter.fps, 12, 1);
     Time::setTimeScale(1.0f);
 }
 

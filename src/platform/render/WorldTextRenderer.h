@@ -11,13 +11,9 @@
 
 #include "platform/render/GlProgram.h"
 #include "platform/render/UiFont.h"
-#include "platform/runtime/Component.h"
+#include "platform/render/WorldTextKeepOut.h"
 
 namespace engine {
-
-// On a UI element (with a RectTransform on a screen canvas): world texts keep off its rect
-// while it is shown.
-class WorldTextKeepOut : public Component {};
 
 class Camera;
 class Engine;

@@ -9,7 +9,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
-#include "platform/render/WorldTextRenderer.h"
+#include "platform/render/WorldTextKeepOut.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/ui/Canvas.h"
