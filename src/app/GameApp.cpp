@@ -33,6 +33,7 @@
 #include "race/Statistics.h"
 #include "scenes/KitTrackScene.h"
 #include "scenes/SceneCatalog.h"
+#include "scenes/SurfaceMaterials.h"
 
 namespace app {
 
@@ -92,6 +93,8 @@ bool GameApp::StartUp() {
     // Nor do its cameras need keeping out of the walls, nor its HUD texts writing.
     engine::SetViewChecks(!options_.headless);
     Kestrix::RaceUI::SetLiveTexts(!options_.headless);
+    // Nor its surfaces' pixels painting.
+    scenes::SetSurfacePixelsWanted(!options_.headless);
     // The window and its device backends come before the first scene, so that scene's first
     // sounds reach the device.
     if (!options_.headless) {

@@ -32,6 +32,9 @@ engine::MaterialRef MakeSurfaceMaterial(std::string_view name);
 // The procedural textures by name: "Asphalt", "Kerb", "Grass", "Dirt", "Concrete", "Barrier",
 // "TyreWall", "Paint". Built once and shared; null for an unknown name.
 engine::TextureRef SurfaceTexture(std::string_view name);
+// Pixels are made unless switched off for the process: a run that draws nothing (the headless
+// game) gets each surface texture as a size-only texture of the same name and size.
+void SetSurfacePixelsWanted(bool wanted);
 // Cloud cover for the sky dome: tiles, red holds the cover (data, not sRGB).
 engine::TextureRef CloudTexture();
 // A soft round blob in the alpha channel, for smoke and dust particles.

@@ -1,6 +1,7 @@
 // The procedural textures of the world's surfaces. Each is tileable (noise on a lattice that
 // wraps) and generated from fixed seeds, so every run shows the same pixels.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -145,15 +146,34 @@ engine::Vec3 Paint(float u, float v, int x, int y) {
 
 }  // namespace
 
+namespace {
+std::atomic<bool> g_pixelsWanted{true};
+}  // namespace
+
+void SetSurfacePixelsWanted(bool wanted) {
+    g_pixelsWanted.store(wanted, std::memory_order_relaxed);
+}
+
 engine::TextureRef SurfaceTexture(std::string_view name) {
     static const std::map<std::string_view, Shader, std::less<>> kShaders{
         {"Asphalt", Asphalt},   {"Kerb", Kerb},       {"Grass", Grass},       {"Dirt", Dirt},
         {"Concrete", Concrete}, {"Barrier", Barrier}, {"TyreWall", TyreWall}, {"Paint", Paint}};
     static std::map<std::string, engine::TextureRef, std::less<>> built;
+    static std::map<std::string, engine::TextureRef, std::less<>> sizeOnly;
     static std::mutex lock;
     const auto shader = kShaders.find(name);
     if (shader == kShaders.end()) return nullptr;
     std::lock_guard<std::mutex> guard(lock);
+    if (!g_pixelsWanted.load(std::memory_order_relaxed)) {
+        // Nothing draws it: the same name and size, no pixels.
+        auto it = sizeOnly.find(name);
+        if (it == sizeOnly.end())
+            it = sizeOnly
+                     .emplace(std::string(name),
+                              engine::Texture::Make(shader->first.data(), kSize, kSize))
+                     .first;
+        return it->second;
+    }
     auto it = built.find(name);
     if (it == built.end())
         it = built.emplace(std::string(name), Make(shader->first.data(), shader->second)).first;
