@@ -1,13 +1,18 @@
 # Helpers that turn folders into targets, so adding a source or test file never
 # needs a CMake edit.
 
-# redline_library(NAME DIR... [DEPS ...]) — one static library from every .cpp under the folders.
+# redline_library(NAME DIR... [DEPS ...]) — one static library from every .cpp under the folders,
+# less the window module's sources (REDLINE_WINDOW_SOURCES, src/CMakeLists.txt), which live in
+# their folders but are built into the module the game loads when it opens a window.
 function(redline_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
     list(FILTER found EXCLUDE REGEX ".*/app/main\\.cpp$")
+    foreach(window IN LISTS REDLINE_WINDOW_SOURCES)
+      list(REMOVE_ITEM found "${CMAKE_CURRENT_SOURCE_DIR}/${window}")
+    endforeach()
     list(APPEND sources ${found})
   endforeach()
   if(NOT sources)
@@ -38,9 +43,16 @@ function(redline_layer folder)
     list(APPEND deps ${dep})
   endforeach()
   redline_library(${name} DIRS ${folder} DEPS ${deps})
+  set_property(GLOBAL APPEND PROPERTY REDLINE_LAYERS ${name})
   if(folder MATCHES "^platform/")
     set_property(GLOBAL APPEND PROPERTY REDLINE_PLATFORM_MODULES ${name})
   endif()
+endfunction()
+
+# redline_window_backends(MODULE BACKEND...) — the backends the window sources of one platform
+# module use (MODULE as in its library name, redline_<MODULE>), linked to the window's objects.
+function(redline_window_backends module)
+  target_link_libraries(redline_window_objects PRIVATE ${ARGN})
 endfunction()
 
 # Tests drive the backends directly (synthetic SDL events, Bullet shapes), so they see their

@@ -3,7 +3,7 @@
 
 The layers and what each builds on are the redline_layer(...) lines of src/CMakeLists.txt; the
 backends and the one module each may use are its `target_link_libraries(<module> PRIVATE ...)`
-lines. A file may include its own folder and the layers below it (what its layer names, and
+lines, or for the window's backends the `redline_window_backends(<module> ...)` lines. A file may include its own folder and the layers below it (what its layer names, and
 what those name in turn); the layer "platform" stands for every platform module. Only the module
 that links a backend may include that backend's headers.
 
@@ -27,7 +27,9 @@ BACKEND_HEADERS = {
 }
 
 LAYER_LINE = re.compile(r"^\s*redline_layer\(\s*([^\s)]+)((?:\s+[^\s)]+)*)\s*\)")
-PRIVATE_LINE = re.compile(r"^\s*target_link_libraries\(\s*redline_(\S+)\s+PRIVATE\s+([^)]*)\)")
+PRIVATE_LINE = re.compile(
+    r"^\s*(?:target_link_libraries\(\s*redline_(\S+)\s+PRIVATE|redline_window_backends\(\s*(\S+))\s+([^)]*)\)"
+)
 INCLUDE_LINE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -37,9 +39,10 @@ def read_layers(cmake_file):
         if m := LAYER_LINE.match(line):
             layers[m.group(1)] = m.group(2).split()
         elif m := PRIVATE_LINE.match(line):
-            for lib in m.group(2).split():
+            module = m.group(1) or m.group(2)
+            for lib in m.group(3).split():
                 if lib in BACKEND_HEADERS:
-                    backends.setdefault(lib, set()).add(m.group(1))
+                    backends.setdefault(lib, set()).add(module)
     return layers, backends
 
 

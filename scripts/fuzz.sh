@@ -29,13 +29,14 @@ seeds_for() {
         kit_content) echo assets/config/kit.json ;;
         free_ride) echo assets/freeride/*.json ;;
         settings) echo assets/config/ads.json assets/config/analytics.json ;;
+        racer_names) echo assets/text/RacerNames.txt ;;
     esac
 }
 
 bin=build/fuzz/fuzz
 mkdir -p build/fuzz/findings
 status=0
-for target in ${FUZZ_TARGETS:-track content kit_content free_ride ghost settings script link store}; do
+for target in ${FUZZ_TARGETS:-track content kit_content free_ride ghost settings script link store racer_names}; do
     work=build/fuzz/corpus/$target
     mkdir -p "$work"
     for seed in $(seeds_for "$target") fuzz/corpus/$target/*; do

@@ -10,6 +10,29 @@
 #include <filesystem>
 
 namespace app {
+namespace {
+
+FolderProbe& InstalledProbe() {
+    static FolderProbe probe;
+    return probe;
+}
+
+bool CanCreateFile(const std::string& folder) {
+    const std::string probe = folder + "/.redline-write-check";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == EEXIST;  // a probe left by a killed run: the folder took it
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+}  // namespace
+
+FolderProbe SetFolderProbe(FolderProbe probe) {
+    FolderProbe previous = std::move(InstalledProbe());
+    InstalledProbe() = std::move(probe);
+    return previous;
+}
 
 std::string DefaultDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
@@ -41,16 +64,7 @@ DataFolderState PrepareDataFolder(const std::string& path) {
         state.error = "data folder " + path + " is not a folder";
         return state;
     }
-    // Writable means a file can really be made there: access() alone says yes to root on a
-    // read-only mount point such as /proc.
-    const std::string probe = path + "/.redline-write-check";
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-        ::unlink(probe.c_str());
-    } else if (errno != EEXIST) {
-        state.readOnly = true;
-    }
+    state.readOnly = InstalledProbe() ? !InstalledProbe()(path) : !CanCreateFile(path);
     if ((st.st_mode & S_IWOTH) && !state.readOnly)
         state.warning =
             "data folder " + path +

@@ -1,5 +1,6 @@
 #pragma once
 // The folder that holds the player's progress, the log file and the event log.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,14 @@ struct DataFolderState {
 // Creates a missing folder (and missing parents) readable by its owner only. An existing folder
 // is used as it is: its permissions are the player's choice (a shared folder stays shared).
 DataFolderState PrepareDataFolder(const std::string& path);
+
+// Whether a new file can be made in `folder`: the read-only check. The real probe makes and
+// removes a file there (access() says yes to root on a read-only mount such as /proc). Tests
+// replace it, since a process running as root may write to a folder whatever its permissions
+// say.
+using FolderProbe = std::function<bool(const std::string& folder)>;
+// Installs the probe (empty: the real one) and returns the one it replaces.
+FolderProbe SetFolderProbe(FolderProbe probe);
 
 // Moves last run's log to <path>.1 (replacing an older one), so the new run starts empty.
 void KeepPreviousLog(const std::string& path);

@@ -1,13 +1,14 @@
 #include "app/GameApp.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/DataFolder.h"
 #include "app/FreeRideReport.h"
 #include "app/HeadlessFigures.h"
 #include "app/RaceReport.h"
 #include "app/UiScript.h"
-#include "app/WindowedRun.h"
+#include "app/WindowModule.h"
 #include "career/FreeRideAutopilot.h"
 #include "career/RaceStartupScript.h"
 #include "core/Keys.h"
@@ -15,9 +16,11 @@
 #include "kit/GameActions.h"
 #include "kit/PlayerControl.h"
 #include "platform/animation/Animator.h"
+#include "platform/audio/ClipSynth.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/device/Application.h"
 #include "platform/input/Input.h"
+#include "platform/packages/BikePhysicsController.h"
 #include "platform/physics/Physics.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameTime.h"
@@ -26,6 +29,7 @@
 #include "platform/runtime/Printable.h"
 #include "platform/store/PreferenceStore.h"
 #include "race/RaceManager.h"
+#include "race/RaceUI.h"
 #include "race/Statistics.h"
 #include "scenes/KitTrackScene.h"
 #include "scenes/SceneCatalog.h"
@@ -52,10 +56,14 @@ bool GameApp::StartUp() {
     }
     engine::Paths::SetDataDir(dataDir);
     if (folder.readOnly) {
-        // Said once; the log file and the store would each fail on their own otherwise.
+        // Said once; the log file and the store would each fail on their own otherwise. The
+        // stored progress is read (never written) and the run plays on from a copy in memory.
         Log::Error("DATA: the data folder " + engine::Printable(dataDir) +
-                   " is read-only; this run saves nothing (no progress, no log file)");
-        store_ = engine::PreferenceStore::Open(":memory:");
+                   " is read-only; the stored progress is shown, but this run's progress is not "
+                   "saved (and there is no log file)");
+        store_ =
+            engine::PreferenceStore::OpenReadOnly(engine::Paths::DataPath("preferences.sqlite"));
+        if (!store_) store_ = engine::PreferenceStore::Open(":memory:");
     } else {
         if (folder.warning) Log::Warning("DATA: " + engine::Printable(*folder.warning));
         // Each run starts a fresh log and keeps the previous run's beside it; within a run the
@@ -76,12 +84,25 @@ bool GameApp::StartUp() {
     // Nothing reads a headless run's sound mixes back: voices start and stop, their per-frame
     // gain and pitch are not worked out.
     if (options_.headless) engine::NullAudioBackend::Install().setFollowMixes(false);
+    // Nor is the engine's sound worth synthesizing there.
+    engine::ClipSynth::SetSamplesWanted(!options_.headless);
     // Nor is anything drawn: the passes that pin the rider's hands to the bars have no pose to
     // set.
     engine::Animator::SetIKPasses(!options_.headless);
+    // Nor do its cameras need keeping out of the walls, nor its HUD texts writing.
+    engine::SetViewChecks(!options_.headless);
+    Kestrix::RaceUI::SetLiveTexts(!options_.headless);
     // The window and its device backends come before the first scene, so that scene's first
     // sounds reach the device.
-    if (!options_.headless && !OpenWindow(options_)) return false;
+    if (!options_.headless) {
+        std::string error;
+        window_ = LoadWindowModule(error);
+        if (!window_) {
+            std::fprintf(stderr, "redline: no window: %s\n", engine::Printable(error).c_str());
+            return false;
+        }
+        if (!window_->openWindow(options_)) return false;
+    }
     engine_ = std::make_unique<engine::Engine>();
     engine::InstallPhysics(*engine_);
     engine::Input::Attach(*engine_);
@@ -125,7 +146,7 @@ bool GameApp::StartUp() {
 int GameApp::Run() {
     if (!StartUp()) return 1;
     coinsAtStart_ = engine::Prefs::GetInt(Keys::TotalCoins, 0);
-    if (!options_.headless) return RunWindowed(*this);
+    if (!options_.headless) return window_->runWindowed(*this);
     return RunHeadless();
 }
 

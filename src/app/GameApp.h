@@ -16,6 +16,8 @@ class PreferenceStore;
 
 namespace app {
 
+struct WindowEntry;
+
 class GameApp {
 public:
     explicit GameApp(LaunchOptions options);
@@ -39,6 +41,7 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     int coinsAtStart_ = 0;
     std::optional<UiScript> script_;
+    const WindowEntry* window_ = nullptr;  // the window module, loaded by a windowed start-up
     engine::Ref<engine::SceneObject> handedOver_;  // empties with its scene: a new race looks again
 };
 

@@ -141,7 +141,13 @@ std::string RaceReportText(int coinsBefore) {
     });
     std::string out = Table(*race, racers);
     const int coinsAfter = engine::Prefs::GetInt(Keys::TotalCoins, 0);
-    if (!engine::Prefs::Saves()) {
+    if (engine::Prefs::ReadsWithoutSaving()) {
+        // Read from a file that this run does not write: the balance there is the one from before.
+        Append(out,
+               "Coins paid: %d (not saved: this run cannot save progress, see the errors above; "
+               "stored balance %d)\n",
+               coinsAfter - coinsBefore, coinsBefore);
+    } else if (!engine::Prefs::Saves()) {
         // The balance in memory is not one any store holds: say so instead of showing it.
         Append(out,
                "Coins paid: %d (not saved: this run cannot save progress, see the errors above)\n",

@@ -11,6 +11,7 @@
 
 #include "app/GameApp.h"
 #include "app/HelpOverlay.h"
+#include "app/WindowModule.h"
 #include "kit/TouchControls.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/SdlAudioBackend.h"
@@ -280,3 +281,8 @@ int RunWindowed(GameApp& game) {
 }
 
 }  // namespace app
+
+extern "C" __attribute__((visibility("default"))) const app::WindowEntry* RedlineWindowEntry() {
+    static const app::WindowEntry entry{&app::OpenWindow, &app::RunWindowed};
+    return &entry;
+}

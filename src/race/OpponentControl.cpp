@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <optional>
 
 #include "kit/VehicleController.h"
 #include "platform/physics/Collider.h"
@@ -171,13 +173,24 @@ void OpponentControl::Update() {
     HandleStuck();
 }
 
-bool OpponentControl::Ray(Vec3 origin, Vec3 direction, float length, SceneObject** racer) const {
-    engine::RaycastHit hit;
-    // The rays start inside the racer's own body, which they leave out (see Look).
-    if (!sensing_ || !sensing_->Raycast(origin, direction, hit, length)) return false;
+bool OpponentControl::Ray(Vec3 origin, Vec3 direction, float length, SceneObject** racer) {
+    engine::Collider* c = nullptr;
+    if (memo_.replaying) {
+        if (memo_.count >= SensorMemo::kRays) return false;
+        const SensorMemo::Seen& seen = memo_.rays[memo_.count++];
+        if (!seen.hit) return false;
+        c = seen.collider.get();
+    } else {
+        engine::RaycastHit hit;
+        // The rays start inside the racer's own body, which they leave out (see Look).
+        const bool hitSomething = sensing_ && sensing_->Raycast(origin, direction, hit, length);
+        if (memo_.count < SensorMemo::kRays)
+            memo_.rays[memo_.count++] = SensorMemo::Seen{hitSomething, hit.collider};
+        if (!hitSomething) return false;
+        c = hit.collider.get();
+    }
     if (racer) {
         *racer = nullptr;
-        engine::Collider* c = hit.collider.get();
         if (c && c->gameObject().layer() != engine::LayerMask::kIgnoreCollision) {
             SceneObject& root = Root(c->gameObject());
             if (&root != &gameObject() && root.GetComponent<Statistics>()) *racer = &root;
@@ -226,10 +239,29 @@ void OpponentControl::Look(engine::PhysicsWorld& world) {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    const Vec3 margin(0.05f);
-    engine::RayGroup group(world, lo - margin, hi + margin, kSensorMask,
-                           engine::QueryTriggers::Ignore, body_.get());
-    sensing_ = &group;
+    const engine::QueryStamp stamp = world.Stamp();
+    const float reach[4] = {tuning.forwardDistance, tuning.forwardLateralDistance,
+                            tuning.angleDistance, tuning.sidewayDistance};
+    SensorMemo& m = memo_;
+    m.replaying = m.valid && m.stamp == stamp && m.origin == origin && m.forward == forward &&
+                  m.right == right && m.up == up && m.ignore == body_.get() &&
+                  std::equal(std::begin(reach), std::end(reach), std::begin(m.reach));
+    m.count = 0;
+    std::optional<engine::RayGroup> group;
+    if (!m.replaying) {
+        m.valid = true;
+        m.stamp = stamp;
+        m.origin = origin;
+        m.forward = forward;
+        m.right = right;
+        m.up = up;
+        m.ignore = body_.get();
+        std::copy(std::begin(reach), std::end(reach), std::begin(m.reach));
+        const Vec3 margin(0.05f);
+        group.emplace(world, lo - margin, hi + margin, kSensorMask, engine::QueryTriggers::Ignore,
+                      body_.get());
+        sensing_ = &*group;
+    }
 
     SceneObject* ahead = nullptr;
     if (Ray(origin, forward, tuning.forwardDistance, &ahead)) {
@@ -250,6 +282,7 @@ void OpponentControl::Look(engine::PhysicsWorld& world) {
     SideRay(origin, right, tuning.sidewayDistance, live.somethingRight, -0.5f);
     SideRay(origin, -right, tuning.sidewayDistance, live.somethingLeft, 0.5f);
     sensing_ = nullptr;
+    m.replaying = false;
 }
 
 void OpponentControl::HandleStuck() {

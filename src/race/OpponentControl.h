@@ -1,5 +1,6 @@
 #pragma once
 // Drives a computer racer along the look-ahead point of its progress tracker.
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Ref.h"
@@ -58,7 +59,7 @@ private:
     // A sensor ray; true on any hit. `racer` is the racer hit, unless it rides in
     // "IgnoreCollision".
     bool Ray(engine::Vec3 origin, engine::Vec3 direction, float length,
-             engine::SceneObject** racer) const;
+             engine::SceneObject** racer);
     void SideRay(engine::Vec3 origin, engine::Vec3 direction, float length, bool& flag,
                  float steer);
     void BeginOvertake(engine::SceneObject& racer);
@@ -71,6 +72,27 @@ private:
     float offRoadTimer_ = 0.0f;  // seconds in a row on a penalty surface
     // While the sensors look around: the rays of this look, cast together.
     engine::RayGroup* sensing_ = nullptr;
+
+    // What the last look saw, ray by ray in the order cast. A look from the same place along
+    // the same axes with the same reaches, in a world with the same query stamp (no step since:
+    // a frame between two fixed steps), would cast the same rays and meet the same things, so it
+    // replays these answers instead.
+    struct SensorMemo {
+        static constexpr size_t kRays = 7;
+        struct Seen {
+            bool hit = false;
+            engine::Ref<engine::Collider> collider;
+        };
+        bool valid = false;
+        bool replaying = false;
+        engine::QueryStamp stamp;
+        engine::Vec3 origin{0.0f}, forward{0.0f}, right{0.0f}, up{0.0f};
+        float reach[4] = {};  // forward, lateral, angled, sideways
+        const engine::RigidBody* ignore = nullptr;
+        size_t count = 0;  // rays recorded, or replayed so far
+        Seen rays[kRays];
+    };
+    SensorMemo memo_;
 };
 
 }  // namespace Kestrix

@@ -1,7 +1,6 @@
 #include "race/RaceManager.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "core/Keys.h"
 #include "core/NumberFormat.h"
@@ -25,6 +24,7 @@
 #include "race/RaceEvents.h"
 #include "race/RaceUI.h"
 #include "race/RaceVariants.h"
+#include "race/RacerNames.h"
 #include "race/RankManager.h"
 #include "race/ReplayManager.h"
 #include "race/SoundManager.h"
@@ -232,15 +232,17 @@ void RaceManager::LoadRacerNames() {
             "/Resources folder.");
         return;
     }
-    live.opponentNames = *text;
-    std::istringstream nameReader(live.opponentNames);
-    std::string line;
-    size_t k = 0;
-    while (std::getline(nameReader, line)) {
-        ++k;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (live.opponentNamesList.size() < k) live.opponentNamesList.push_back(line);
+    std::string error;
+    const std::optional<std::vector<std::string>> names =
+        ParseRacerNames(*text, "RacerNames", error);
+    if (!names) {
+        Log::Error(error + "; the opponents race under their vehicles' names");
+        return;
     }
+    live.opponentNames = std::move(*text);
+    // Line k joins the list only while it holds fewer than k names: a second load adds nothing.
+    for (size_t k = live.opponentNamesList.size(); k < names->size(); ++k)
+        live.opponentNamesList.push_back((*names)[k]);
 }
 
 std::string RaceManager::ReplaceString(std::string stringValue, const std::string& toRemove) {
@@ -444,6 +446,10 @@ bool RaceManager::SaveResults() {
     results_.reset();
     live.resultsSaved = committed;
     RaceEvents::resultsSaved.Raise(committed);
+    if (committed && engine::Prefs::ReadsWithoutSaving()) {
+        // Kept for this run only (a read-only data folder): shown, but never as saved.
+        if (RaceUI* ui = RaceUI::instance.get()) ui->ShowResultsNotSaved(true);
+    }
     if (committed) return true;
     Log::Error(
         "RACE: the race's results (best time, reward, unlocks) could not be saved; none of them is "

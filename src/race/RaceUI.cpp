@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -121,12 +122,20 @@ void RaceUI::Update() {
             }
         return;
     }
-    UpdateHudTexts();
-    UpdateStateScreens();
-    UpdateSpeedometer();
+    const bool drawn = liveTexts();
+    if (drawn) UpdateHudTexts();
+    UpdateStateScreens(drawn);
+    if (drawn) UpdateSpeedometer();
 }
 
 // --- panels and clearing ----------------------------------------------------------------------
+
+namespace {
+std::atomic<bool> g_liveTexts{true};
+}  // namespace
+
+void RaceUI::SetLiveTexts(bool on) { g_liveTexts.store(on, std::memory_order_relaxed); }
+bool RaceUI::liveTexts() { return g_liveTexts.load(std::memory_order_relaxed); }
 
 void RaceUI::UpdateUIPanels() {
     RaceManager* race = RaceManager::instance.get();
@@ -264,12 +273,13 @@ void RaceUI::UpdateHudTexts() {
     SetText(ui.bestLapTime, GetBestLapTime());
 }
 
-void RaceUI::UpdateStateScreens() {
+void RaceUI::UpdateStateScreens(bool drawn) {
     RaceManager* race = RaceManager::instance.get();
     if (!race) return;
     switch (race->live._raceState) {
         case RaceState::StartingGrid: UpdateStartingGrid(); break;
         case RaceState::Racing:
+            if (!drawn) break;
             UpdateInRaceStandings();
             UpdateWrongWay();
             break;
@@ -518,7 +528,7 @@ void RaceUI::SetRewardText(const std::string& currency, const std::string& vehic
     SetText(racingUI.TotalCoinsTxt, core::FormatN0(PlayerData::currency));
 }
 
-void RaceUI::ShowResultsNotSaved() {
+void RaceUI::ShowResultsNotSaved(bool runOnly) {
     for (const Ref<Text>* line :
          {&rewardTexts.rewardCurrency, &rewardTexts.rewardVehicle, &rewardTexts.rewardTrack}) {
         Text* t = line->get();
@@ -527,7 +537,8 @@ void RaceUI::ShowResultsNotSaved() {
     }
     if (Text* currency = rewardTexts.rewardCurrency.get(); currency && currency->text.empty())
         currency->text = "not saved";
-    SetText(racingUI.TotalCoinsTxt, core::FormatN0(PlayerData::currency));
+    SetText(racingUI.TotalCoinsTxt,
+            core::FormatN0(PlayerData::currency) + (runOnly ? kNotSaved : ""));
 }
 
 // --- fades and leaving ------------------------------------------------------------------------

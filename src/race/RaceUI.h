@@ -68,6 +68,12 @@ class RaceUI : public engine::Component {
 public:
     static constexpr const char* kNotSaved = " (not saved)";
     static inline engine::Ref<RaceUI> instance;
+    // The texts worked out again every frame of the race (the HUD's, the speedometer's, the
+    // standings') are kept up unless switched off for the process: a run that draws nothing
+    // (the headless game) has no one to read them. The screens that follow the race's state
+    // (the grid, the results) are kept up in every run.
+    static void SetLiveTexts(bool on);
+    static bool liveTexts();
 
     engine::Ref<Statistics> player;
     engine::Ref<DriftPointController> driftpointcontroller;
@@ -110,8 +116,9 @@ public:
     void SetRewardText(const std::string& currency, const std::string& vehicleUnlock,
                        const std::string& trackUnlock);
     // The results could not be saved: every reward line shown says "not saved", and the coin
-    // count shows the stored balance.
-    void ShowResultsNotSaved();
+    // count shows the stored balance. `runOnly`: they are kept for this run only (a run that
+    // saves nothing), so the balance shown is the run's, marked "not saved" as well.
+    void ShowResultsNotSaved(bool runOnly = false);
     void ScreenFadeOut(float speed);
     void ScreenFadeIn(float speed, bool loadScene, const std::string& scene);
     void StartCountDown(float time);
@@ -125,7 +132,7 @@ private:
     void ClearUIText();
     void ConfigureUIForRaceType();
     void UpdateHudTexts();
-    void UpdateStateScreens();
+    void UpdateStateScreens(bool drawn);
     void UpdateStartingGrid();
     void UpdateInRaceStandings();
     void UpdateRaceResults();

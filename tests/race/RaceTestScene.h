@@ -143,6 +143,7 @@ inline void BuildRaceScene(Scene& scene, const RaceSceneOptions& o = {}) {
     raceUi.rewardTexts.rewardCurrency = text(completePanel, "RewardCurrency");
     raceUi.rewardTexts.rewardVehicle = text(completePanel, "RewardVehicle");
     raceUi.rewardTexts.rewardTrack = text(completePanel, "RewardTrack");
+    raceUi.racingUI.TotalCoinsTxt = text(completePanel, "TotalCoins");
 }
 
 class RaceSceneFixture : public testsupport::FreshGame {

@@ -2,6 +2,7 @@
 // An advertising package that answers from fields the test sets and writes down every query and
 // request, so a test can see which networks were asked, in which order, and raise the rewarded
 // outcomes itself.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,42 +18,44 @@ public:
     std::map<engine::AdNetwork, bool> interstitialReady;
     std::map<engine::AdNetwork, bool> rewardedReady;
     mutable std::vector<std::string> calls;
+    // Told of every call as it is made, to look at the game's state at that moment.
+    std::function<void(const std::string&)> onCall;
 
     void Initialize() override {
-        calls.push_back("Initialize");
+        Record("Initialize");
         initialised = true;
     }
     bool IsInitialized() const override {
-        calls.push_back("IsInitialized");
+        Record("IsInitialized");
         return initialised;
     }
     bool IsInterstitialAvailable() const override {
-        calls.push_back("IsInterstitialAvailable()");
+        Record("IsInterstitialAvailable()");
         return defaultInterstitialReady;
     }
-    void ShowInterstitial() override { calls.push_back("ShowInterstitial()"); }
+    void ShowInterstitial() override { Record("ShowInterstitial()"); }
     bool IsInterstitialAvailable(engine::AdNetwork n, std::string_view p) const override {
-        calls.push_back("IsInterstitialAvailable(" + Args(n, p) + ")");
+        Record("IsInterstitialAvailable(" + Args(n, p) + ")");
         return Get(interstitialReady, n);
     }
     void ShowInterstitial(engine::AdNetwork n, std::string_view p) override {
-        calls.push_back("ShowInterstitial(" + Args(n, p) + ")");
+        Record("ShowInterstitial(" + Args(n, p) + ")");
     }
     void ShowBanner(engine::AdNetwork n, engine::BannerPosition pos,
                     engine::BannerSize size) override {
-        calls.push_back("ShowBanner(" + std::string(engine::ToString(n)) + ", " +
-                        (pos == engine::BannerPosition::Top ? "Top" : "Bottom") + ", " +
-                        std::to_string(size.width) + "x" + std::to_string(size.height) + ")");
+        Record("ShowBanner(" + std::string(engine::ToString(n)) + ", " +
+               (pos == engine::BannerPosition::Top ? "Top" : "Bottom") + ", " +
+               std::to_string(size.width) + "x" + std::to_string(size.height) + ")");
     }
     void HideBanner(engine::AdNetwork n, std::string_view p) override {
-        calls.push_back("HideBanner(" + Args(n, p) + ")");
+        Record("HideBanner(" + Args(n, p) + ")");
     }
     bool IsRewardedVideoAvailable(engine::AdNetwork n, std::string_view p) const override {
-        calls.push_back("IsRewardedVideoAvailable(" + Args(n, p) + ")");
+        Record("IsRewardedVideoAvailable(" + Args(n, p) + ")");
         return Get(rewardedReady, n);
     }
     void ShowRewardedVideo(engine::AdNetwork n, std::string_view p) override {
-        calls.push_back("ShowRewardedVideo(" + Args(n, p) + ")");
+        Record("ShowRewardedVideo(" + Args(n, p) + ")");
     }
 
     void SubscribeRewardedAdCompleted(const engine::Lifetime& o,
@@ -80,6 +83,10 @@ public:
     std::map<const engine::Lifetime*, engine::RewardedAdHandler> skipped;
 
 private:
+    void Record(std::string call) const {
+        calls.push_back(call);
+        if (onCall) onCall(call);
+    }
     static std::string Args(engine::AdNetwork n, std::string_view p) {
         return std::string(engine::ToString(n)) + ", " + std::string(p);
     }

@@ -1,6 +1,7 @@
 #include "platform/audio/ClipSynth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -269,6 +270,7 @@ Buffer MenuMusic() {
 struct Recipe {
     std::function<Buffer()> make;
     bool repeats = false;
+    size_t samples = 0;  // what `make` gives, where it is fixed and worth not making unheard
 };
 
 const std::map<std::string, Recipe, std::less<>>& Recipes() {
@@ -293,7 +295,7 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
         {"GarrageBackSound", {[] { return Descend(0.3f); }}},
         {"BuySuccessSound", {[] { return Success(0.6f); }}},
         {"NotEnoughCoinsSound", {[] { return Refused(0.5f); }}},
-        {"engine-loop", {EngineLoopSamples, true}},
+        {"engine-loop", {EngineLoopSamples, true, kRate}},
         {"race-music", {RaceMusic, true}},
         {"BackGroundMusic", {MenuMusic, true}},
         {"splash-theme", {MenuMusic, true}},
@@ -313,10 +315,27 @@ Cache& TheCache() {
 
 }  // namespace
 
+namespace {
+std::atomic<bool> g_samplesWanted{true};
+}  // namespace
+
+void ClipSynth::SetSamplesWanted(bool wanted) {
+    g_samplesWanted.store(wanted, std::memory_order_relaxed);
+}
+
 AudioClipRef ClipSynth::Find(std::string_view name) {
     const auto& recipes = Recipes();
     auto recipe = recipes.find(name);
     if (recipe == recipes.end()) return nullptr;
+    if (!g_samplesWanted.load(std::memory_order_relaxed) && recipe->second.samples) {
+        // The clip as it would be, less its samples: the same name, format and length.
+        auto clip = std::make_shared<AudioClip>();
+        clip->name = std::string(name);
+        clip->frequency = kRate;
+        clip->channels = 1;
+        clip->length = float(double(recipe->second.samples) / kRate);
+        return clip;
+    }
     Cache& c = TheCache();
     std::lock_guard lock(c.mutex);
     if (auto it = c.clips.find(name); it != c.clips.end()) return it->second;

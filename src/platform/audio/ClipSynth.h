@@ -28,6 +28,10 @@ public:
     // Makes every sound now, so the first countdown does not wait for synthesis.
     static void Prepare();
 
+    // Samples are made unless switched off for the process: a run that plays nothing (the
+    // headless game) gets the engine loop as a length-only clip of the same name and length.
+    static void SetSamplesWanted(bool wanted);
+
     // The engine sound: a seamless loop at its idle pitch; playback rate raises it.
     static AudioClipRef EngineLoop();
 };

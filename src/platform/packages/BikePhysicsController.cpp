@@ -1,6 +1,7 @@
 #include "platform/packages/BikePhysicsController.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/audio/AudioSource.h"
@@ -25,7 +26,14 @@ T* Hook(T* (*hook)()) {
 
 // --- chase camera ---------------------------------------------------------------------------
 
+namespace {
+std::atomic<bool> g_viewChecks{true};
+}  // namespace
+
+void SetViewChecks(bool on) { g_viewChecks.store(on, std::memory_order_relaxed); }
+
 Vec3 ClearViewPoint(Vec3 focus, Vec3 wanted, float radius) {
+    if (!g_viewChecks.load(std::memory_order_relaxed)) return wanted;
     const Vec3 way = wanted - focus;
     const float length = glm::length(way);
     if (!(length > 1e-3f)) return wanted;

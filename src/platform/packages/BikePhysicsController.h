@@ -36,6 +36,10 @@ enum class MobileSteering { TouchButtons, Gyro, SteeringWheel };
 // else pulled in along the line to just in front of the first track wall, road or scenery
 // object a sphere of `radius` meets (a camera never ends inside a solid object).
 Vec3 ClearViewPoint(Vec3 focus, Vec3 wanted, float radius = 0.3f);
+// The wall check of ClearViewPoint runs unless switched off for the process: a run that draws
+// nothing (the headless game) has no view to keep clear, and nothing else reads where a camera
+// stands. Off, ClearViewPoint gives `wanted`.
+void SetViewChecks(bool on);
 
 // The chase camera that follows the bike: `distance` behind it, `height` above it. Its yaw
 // follows the bike's heading as a critically damped spring (no overshoot, a small steady lag in

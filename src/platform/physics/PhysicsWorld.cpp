@@ -663,6 +663,12 @@ void PhysicsWorld::Unregister(RigidBody& r) {
 
 void PhysicsWorld::Flush() { impl_->Flush(); }
 
+QueryStamp PhysicsWorld::Stamp() {
+    impl_->Flush();
+    const Impl::QueryIndex& q = impl_->Queries();
+    return QueryStamp{q.builds, q.bodyMoves, q.layerChanges};
+}
+
 void PhysicsWorld::RefreshBodyFilter(RigidBody& r) {
     Flush();
     if (BodyBinding* b = r.binding()) impl_->RefreshFilter(*b);

@@ -14,6 +14,16 @@ namespace engine {
 class Collider;
 class RigidBody;
 
+// What every query's answer depends on, as a value: while two stamps of one world are equal,
+// the same query gets the same answer (nothing it could meet came, went, moved or changed
+// layer). Bodies move only in a step, so frames without a step keep the stamp.
+struct QueryStamp {
+    uint64_t builds = 0;        // rebuilds of the query list (objects came, went or moved)
+    uint64_t bodyMoves = 0;     // refreshes of the bodies' boxes
+    uint64_t layerChanges = 0;  // objects moved to another layer, process-wide
+    bool operator==(const QueryStamp&) const = default;
+};
+
 class PhysicsWorld final : public ScenePhysics {
 public:
     explicit PhysicsWorld(Scene& scene);
@@ -37,6 +47,10 @@ public:
                     QueryTriggers triggers, std::vector<RaycastHit>& out);
     bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
                     uint32_t layerMask, QueryTriggers triggers);
+
+    // The stamp of what queries would meet now; pending changes are built first, as a query
+    // would build them.
+    QueryStamp Stamp();
 
     Scene& scene() const { return scene_; }
     // Bullet objects in the world (bodies, static colliders, trigger volumes); for tests.

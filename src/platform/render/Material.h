@@ -76,6 +76,9 @@ public:
     // Drawn into the sun's shadow map. Ground-hugging surfaces (road, grass, paint) turn it
     // off: they only receive shadows, and leaving them out keeps the shadow pass short.
     bool castShadows = true;
+    // Left out beyond this many metres from the camera (the nearest point of the mesh's
+    // bounding sphere); 0: drawn as far as the camera sees. Small scenery sets it.
+    float drawDistance = 0.0f;
 
 private:
     MaterialRef OwnCopy(size_t slot);

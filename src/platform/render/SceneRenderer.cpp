@@ -104,7 +104,7 @@ struct SceneRenderer::Impl {
     std::vector<CasterItem> casters;
     float fogDensity = 0.0f;
 
-    void Gather(Engine& engine, const Mat4& view, const Frustum& frustum,
+    void Gather(Engine& engine, const Mat4& view, Vec3 cameraPos, const Frustum& frustum,
                 const Frustum* shadowVolume);
     void DrawShadowMap(unsigned target, int width, int height);
     void DrawItems(std::vector<DrawItem>& items);
@@ -154,8 +154,8 @@ const RenderSettings& SceneRenderer::settings() const { return impl_->settings; 
 
 const RenderStats& SceneRenderer::stats() const { return impl_->stats; }
 
-void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, const Frustum& frustum,
-                                 const Frustum* shadowVolume) {
+void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, Vec3 cameraPos,
+                                 const Frustum& frustum, const Frustum* shadowVolume) {
     opaque.clear();
     transparent.clear();
     sky.clear();
@@ -170,6 +170,10 @@ void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, const Frustum
         const Mat4 model = r->transform().localToWorld();
         const Vec3 centre = Vec3(model * Vec4(mesh->center, 1.0f));
         const float radius = mesh->radius * MaxScale(model);
+        if (r->drawDistance > 0.0f && glm::distance(centre, cameraPos) - radius > r->drawDistance) {
+            ++stats.culledObjects;
+            continue;
+        }
         const auto& materials = r->sharedMaterials();
         if (shadowVolume && r->castShadows && shadowVolume->Sees(centre, radius)) {
             const Material* first = materials.empty() ? nullptr : materials[0].get();
@@ -362,7 +366,8 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         shadowVolume.emplace(d.shadow.lightViewProjection());
     }
     const auto t0 = Clock::now();
-    d.Gather(engine, view, frustum, shadowVolume ? &*shadowVolume : nullptr);
+    const Vec3 cameraPos = Vec3(glm::inverse(view)[3]);
+    d.Gather(engine, view, cameraPos, frustum, shadowVolume ? &*shadowVolume : nullptr);
     const auto t1 = Clock::now();
     const unsigned drawTarget = multisampled ? d.msaa.framebuffer() : target;
     if (shadows) d.DrawShadowMap(drawTarget, width, height);
@@ -373,7 +378,6 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    const Vec3 cameraPos = Vec3(glm::inverse(view)[3]);
     d.meshProgram.Use();
     d.meshProgram.Set("uView", view);
     d.meshProgram.Set("uProjection", projection);

@@ -31,9 +31,17 @@ bool SameValue(const V& a, const V& b) {
 // ---- PreferenceStore ----------------------------------------------------------------------
 
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) {
-    std::unique_ptr<StoreDatabase> db = StoreDatabase::Open(path);
+    return Load(path, StoreDatabase::Open(path));
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const std::string& path) {
+    return Load(path, StoreDatabase::OpenCopy(path));
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::Load(std::string path,
+                                                       std::unique_ptr<StoreDatabase> db) {
     if (!db) return nullptr;
-    std::unique_ptr<PreferenceStore> store(new PreferenceStore(path, std::move(db)));
+    std::unique_ptr<PreferenceStore> store(new PreferenceStore(std::move(path), std::move(db)));
     for (StoredRow& row : store->db_->LoadRows()) {
         store->values_.insert_or_assign(std::move(row.key), std::move(row.value));
     }
@@ -73,7 +81,11 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
     return v ? *v : std::string(def);
 }
 
-bool PreferenceStore::Saves() const { return path_ != ":memory:" && !db_->ReadOnly(); }
+bool PreferenceStore::Saves() const {
+    return path_ != ":memory:" && !db_->ReadOnly() && !db_->Copy();
+}
+
+bool PreferenceStore::ReadsWithoutSaving() const { return path_ != ":memory:" && !Saves(); }
 
 bool PreferenceStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 

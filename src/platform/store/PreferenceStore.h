@@ -73,6 +73,11 @@ public:
     // path (the directory is missing, a damaged file cannot be moved aside, ...); the file is then
     // left as it was.
     static std::unique_ptr<PreferenceStore> Open(const std::string& path);
+    // The progress in the file at `path` for a run that saves nothing (a read-only data folder):
+    // the file is opened read-only and copied into memory; it is never created, changed or moved
+    // aside. Writes change the copy only (Saves() is false). A missing file or one that cannot be
+    // used gives an empty store, with the reason logged.
+    static std::unique_ptr<PreferenceStore> OpenReadOnly(const std::string& path);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -91,9 +96,12 @@ public:
 
     std::size_t KeyCount() const { return values_.size(); }
     // False for a store that keeps nothing past the run: one in memory (the stand-in when the
-    // file could not be opened) or a file opened read-only. Writes to it may "succeed" in
-    // memory; whatever shows them must not call them saved.
+    // file could not be opened), a read-only copy of a file, or a file opened read-only. Writes to
+    // it may "succeed" in memory; whatever shows them must not call them saved.
     bool Saves() const;
+    // The values were read from a file that this run does not write to (a read-only copy, a
+    // read-only file): what the file holds is known, and nothing of this run reaches it.
+    bool ReadsWithoutSaving() const;
     const std::string& Path() const { return path_; }
 
 private:
@@ -116,6 +124,8 @@ private:
     };
 
     PreferenceStore(std::string path, std::unique_ptr<StoreDatabase> db);
+    static std::unique_ptr<PreferenceStore> Load(std::string path,
+                                                 std::unique_ptr<StoreDatabase> db);
     const Value* Find(std::string_view key) const;
     bool Set(std::string_view key, Value value);
     bool EndGroup(std::uint64_t serial, bool commit);
@@ -145,6 +155,7 @@ public:
     static bool HasKey(std::string_view key);
     // Whether what is written now outlives the run (see PreferenceStore::Saves).
     static bool Saves();
+    static bool ReadsWithoutSaving();  // see PreferenceStore::ReadsWithoutSaving
     static bool SetInt(std::string_view key, int value);
     static bool SetFloat(std::string_view key, float value);
     static bool SetString(std::string_view key, std::string_view value);

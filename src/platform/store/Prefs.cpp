@@ -51,6 +51,8 @@ bool Prefs::HasKey(std::string_view key) {
 
 bool Prefs::Saves() { return g_installed && g_installed->Saves(); }
 
+bool Prefs::ReadsWithoutSaving() { return g_installed && g_installed->ReadsWithoutSaving(); }
+
 bool Prefs::SetInt(std::string_view key, int value) {
     PreferenceStore* store = Current();
     return store && store->SetInt(key, value);

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "platform/runtime/Log.h"
 #include "platform/store/DamagedFile.h"
@@ -155,9 +157,31 @@ Inspection CheckSchema(sqlite3* db) {
     return usable;
 }
 
+// A URI that opens `path` for reading only. The write-ahead log's readers need a shared-memory
+// file beside the store, which a read-only folder cannot hold; a store whose log is empty (every
+// cleanly closed one) holds all of its data in the main file and is opened as immutable, which
+// makes no file at all. A store with a log still in it is read through the log.
+std::string ReadOnlyUri(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path wal = path + "-wal";
+    const bool logHoldsData = std::filesystem::file_size(wal, ec) > 0 && !ec;
+    std::string uri = "file://";
+    for (const unsigned char c : std::filesystem::absolute(path, ec).string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c > 0x7e) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        } else {
+            uri += char(c);
+        }
+    }
+    return uri + (logHoldsData ? "?mode=ro" : "?mode=ro&immutable=1");
+}
+
 // Opens an existing or new file and decides whether it can be trusted. Nothing is written to
-// the file here, so a file found damaged is moved aside exactly as it was found.
-Inspection Inspect(const std::string& path) {
+// the file here, so a file found damaged is moved aside exactly as it was found. `readOnly`:
+// an existing file is only read, and nothing is made beside it.
+Inspection Inspect(const std::string& path, bool readOnly = false) {
     struct stat st;
     const bool exists = ::stat(path.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return Failed(nullptr, std::strerror(errno));
@@ -188,11 +212,17 @@ Inspection Inspect(const std::string& path) {
     }
 
     sqlite3* db = nullptr;
-    // A file that cannot be opened for writing is opened read-only, as SQLite itself does.
-    const bool writable = StoreFileFault(StoreFileCall::OpenForWriting, path) == 0;
-    const int flags =
-        writable ? SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE) : SQLITE_OPEN_READONLY;
-    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    int rc;
+    if (readOnly) {
+        rc = sqlite3_open_v2(ReadOnlyUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                             nullptr);
+    } else {
+        // A file that cannot be opened for writing is opened read-only, as SQLite itself does.
+        const bool writable = StoreFileFault(StoreFileCall::OpenForWriting, path) == 0;
+        const int flags = writable ? SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE)
+                                   : SQLITE_OPEN_READONLY;
+        rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    }
     if (rc != SQLITE_OK) return FailedStep(db, rc);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -210,6 +240,43 @@ Inspection Inspect(const std::string& path) {
         if (first != "ok") return Damaged(db, "the integrity check reports: " + first);
     }
     return CheckSchema(db);
+}
+
+Inspection InMemory() {
+    sqlite3* db = nullptr;
+    const int rc =
+        sqlite3_open_v2(kMemoryPath, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    return rc == SQLITE_OK ? Inspection{Verdict::Usable, {}, db, true}
+                           : Failed(db, ErrorText(db, rc));
+}
+
+// The checked file's pages copied into a database in memory (SQLite's backup, which only reads
+// the file); the file's connection is closed.
+Inspection CopyToMemory(Inspection file) {
+    Inspection copy = InMemory();
+    if (copy.verdict != Verdict::Usable) {
+        sqlite3_close_v2(file.db);
+        return copy;
+    }
+    // A database in memory takes only its source's page size.
+    int pageSize = 0;
+    {
+        Statement size(file.db, "PRAGMA page_size");
+        if (size.Step() == SQLITE_ROW) pageSize = sqlite3_column_int(size.get(), 0);
+    }
+    std::string error;
+    const std::string setSize = "PRAGMA page_size = " + std::to_string(pageSize);
+    if (pageSize > 0) Exec(copy.db, setSize.c_str(), error);
+    sqlite3_backup* backup = sqlite3_backup_init(copy.db, "main", file.db, "main");
+    int rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(copy.db);
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE) rc = finished;
+    const std::string reason = rc == SQLITE_OK ? std::string() : ErrorText(copy.db, rc);
+    sqlite3_close_v2(file.db);
+    if (rc != SQLITE_OK) return Failed(copy.db, "copying it into memory failed: " + reason);
+    copy.fresh = file.fresh;
+    copy.version = file.version;
+    return copy;
 }
 
 }  // namespace
@@ -326,11 +393,7 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::string& path) {
     const bool memory = path == kMemoryPath;
     Inspection found;
     if (memory) {
-        sqlite3* db = nullptr;
-        const int rc =
-            sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        found = rc == SQLITE_OK ? Inspection{Verdict::Usable, {}, db, true}
-                                : Failed(db, ErrorText(db, rc));
+        found = InMemory();
     } else {
         found = Inspect(path);
         if (found.verdict == Verdict::Damaged) {
@@ -353,28 +416,55 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::string& path) {
                    "); nothing will be saved");
         return nullptr;
     }
+    return Finish(path, found.db, found.fresh, found.version, memory, false);
+}
 
-    std::unique_ptr<StoreDatabase> store(new StoreDatabase(found.db));
+std::unique_ptr<StoreDatabase> StoreDatabase::OpenCopy(const std::string& path) {
+    struct stat st;
+    Inspection found;
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+        found = InMemory();  // nothing stored yet: the defaults
+    } else {
+        found = Inspect(path, true);
+        if (found.verdict == Verdict::Usable) found = CopyToMemory(found);
+        if (found.verdict != Verdict::Usable) {
+            // Nothing can be moved aside or repaired in a run that writes nothing.
+            Log::Error("STORE: cannot read the preference file " + path + " (" + found.reason +
+                       "); it is left as it is and this run starts from defaults");
+            found = InMemory();
+        }
+    }
+    if (found.verdict != Verdict::Usable) {
+        Log::Error("STORE: cannot keep preferences even in memory (" + found.reason + ")");
+        return nullptr;
+    }
+    return Finish(path, found.db, found.fresh, found.version, true, true);
+}
+
+std::unique_ptr<StoreDatabase> StoreDatabase::Finish(const std::string& path, sqlite3* db,
+                                                     bool fresh, int version, bool memory,
+                                                     bool copy) {
+    std::unique_ptr<StoreDatabase> store(new StoreDatabase(db));
     store->path_ = path;
-    store->readOnly_ = sqlite3_db_readonly(found.db, "main") == 1;
-    if (found.version > kSchemaVersion) {
+    store->copy_ = copy;
+    store->readOnly_ = sqlite3_db_readonly(db, "main") == 1;
+    if (version > kSchemaVersion && !copy) {
         // A newer game may store things this one does not understand: read what can be read,
-        // change nothing.
-        store->newerVersion_ = found.version;
+        // change nothing. (A copy in memory is never written back.)
+        store->newerVersion_ = version;
         store->readOnly_ = true;
         Log::Error("STORE: the preference file " + path +
                    " was written by a newer version of the game (format " +
-                   std::to_string(found.version) + ", this one reads " +
-                   std::to_string(kSchemaVersion) +
+                   std::to_string(version) + ", this one reads " + std::to_string(kSchemaVersion) +
                    "); it is used read-only and nothing will be saved in this run");
     }
-    if (found.fresh && store->readOnly_) {
+    if (fresh && store->readOnly_) {
         Log::Error("STORE: cannot create the preference file " + path +
                    " (it is read-only); nothing will be saved");
         return nullptr;
     }
     std::string error;
-    if (!Configure(found.db, path, found.fresh, memory, error) || !store->Prepare()) {
+    if (!Configure(db, path, fresh, memory, error) || !store->Prepare()) {
         Log::Error("STORE: cannot prepare the preference file " + path + " (" +
                    (error.empty() ? store->lastError_ : error) + "); nothing will be saved");
         return nullptr;
@@ -470,7 +560,8 @@ std::vector<StoredRow> StoreDatabase::LoadRows() {
     if (rc != SQLITE_DONE) {
         Log::Error("STORE: could not read all of " + path_ + " (" + ErrorText(db_, rc) + ")");
     }
-    if (!unreadable.empty()) SetAside(unreadable);
+    // A copy is never written back, so nothing in the file can be replaced.
+    if (!unreadable.empty() && !copy_) SetAside(unreadable);
     return rows;
 }
 

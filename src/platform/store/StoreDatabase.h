@@ -37,6 +37,10 @@ public:
     // file that fails the integrity or schema check is moved aside and a new one is started.
     // Returns nullptr, after logging why, when no trustworthy database can be opened.
     static std::unique_ptr<StoreDatabase> Open(const std::string& path);
+    // For a run that saves nothing: the file is only read (never created, changed, moved aside
+    // or given side files) and copied into memory, where writes then go. A missing file, or one
+    // that cannot be read or fails the checks, gives an empty database (the reason logged).
+    static std::unique_ptr<StoreDatabase> OpenCopy(const std::string& path);
     ~StoreDatabase();
     StoreDatabase(const StoreDatabase&) = delete;
     StoreDatabase& operator=(const StoreDatabase&) = delete;
@@ -59,9 +63,14 @@ public:
     // The reason for the last failed call, in SQLite's words.
     const std::string& LastError() const { return lastError_; }
     bool ReadOnly() const { return readOnly_; }
+    // A copy in memory (OpenCopy): nothing written to it reaches the file.
+    bool Copy() const { return copy_; }
 
 private:
     explicit StoreDatabase(sqlite3* db);
+    // The checked connection made into a store: version rule, schema, statements.
+    static std::unique_ptr<StoreDatabase> Finish(const std::string& path, sqlite3* db, bool fresh,
+                                                 int version, bool memory, bool copy);
     bool Prepare();
     bool Run(sqlite3_stmt* stmt);
     bool FileStillThere();
@@ -76,6 +85,7 @@ private:
     std::string path_;
     std::string lastError_;
     bool readOnly_ = false;
+    bool copy_ = false;
     int newerVersion_ = 0;           // the file's format is newer than this game's: read-only
     std::set<std::string> unsaved_;  // unreadable keys that could not be copied aside
     // Identity of the file when it was opened. SQLite in WAL mode keeps writing to a file that

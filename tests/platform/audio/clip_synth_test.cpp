@@ -106,4 +106,21 @@ TEST(ClipSynth, ASoundIsMadeOnceAndShared) {
     EXPECT_EQ(ClipSynth::EngineLoop(), ClipSynth::Find("engine-loop"));
 }
 
+// A run that plays nothing gets the engine loop without its samples, but otherwise as it is:
+// anything timed by the clip's length runs the same.
+TEST(ClipSynth, WithoutSamplesTheEngineLoopKeepsItsNameFormatAndLength) {
+    const AudioClipRef heard = ClipSynth::EngineLoop();
+    ClipSynth::SetSamplesWanted(false);
+    const AudioClipRef unheard = ClipSynth::EngineLoop();
+    ClipSynth::SetSamplesWanted(true);
+    ASSERT_TRUE(heard && unheard);
+    EXPECT_TRUE(unheard->samples.empty());
+    EXPECT_FALSE(heard->samples.empty());
+    EXPECT_EQ(unheard->name, heard->name);
+    EXPECT_EQ(unheard->frequency, heard->frequency);
+    EXPECT_EQ(unheard->channels, heard->channels);
+    EXPECT_EQ(unheard->length, heard->length);
+    EXPECT_EQ(ClipSynth::EngineLoop(), heard);  // switched back on: the shared clip again
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/render/MeshBuilder.h"
+#include "platform/render/StaticBatch.h"
+#include "platform/runtime/SceneObject.h"
 
 using namespace engine;
 
@@ -131,6 +133,68 @@ TEST(MeshBuilder, SplitIntoCellsKeepsEveryTriangleAndTheSlots) {
     EXPECT_EQ(pieces[0]->subMeshes[1].firstIndex, pieces[0]->subMeshes[0].indexCount);
     EXPECT_EQ(pieces[1]->subMeshes[1].indexCount, 0u);
     EXPECT_TRUE(SplitIntoCells(*whole, 0.0f).empty());
+}
+
+TEST(StaticBatch, MergesByMaterialAndCellAndKeepsEveryTriangle) {
+    MeshBuilder b("Post");
+    b.BeginSubMesh();
+    b.AddBox(Mat4(1.0f), Vec3(0.2f, 2.0f, 0.2f), Vec4(1));  // slot 0: the post
+    b.BeginSubMesh();
+    b.AddBox(Place(Vec3(0, 1.2f, 0)), Vec3(0.6f), Vec4(0.5f));  // slot 1: the lamp
+    const auto post = b.Build();
+    auto metal = std::make_shared<Material>("Metal");
+    auto glass = std::make_shared<Material>("Glass");
+    StaticBatch batch("Posts", 50.0f);
+    for (int k = 0; k < 100; ++k)
+        batch.Add(*post, Place(Vec3(1.0f + float(k) * 2.0f, 0, 5), Vec3(0, float(k) * 7.0f, 0)),
+                  {metal, glass}, Vec4(1, 0.5f, 1, 1));
+    EXPECT_EQ(batch.materialCount(), 2u);
+    EXPECT_EQ(batch.triangleCount(), 100 * post->triangleCount());
+    auto pieces = batch.Take();
+    ASSERT_EQ(pieces.size(), 2u * 4u);  // x 1..199 in cells of 50, for each material
+    size_t metalTriangles = 0;
+    for (const auto& [material, mesh] : pieces) {
+        ASSERT_TRUE(mesh->valid());
+        EXPECT_TRUE(mesh->subMeshes.empty());
+        EXPECT_LT(mesh->boundsMax.x - mesh->boundsMin.x, 50.0f + 1.0f);
+        if (material == metal) metalTriangles += mesh->triangleCount();
+        for (const MeshVertex& v : mesh->vertices)
+            ASSERT_FLOAT_EQ(v.color.g, 0.5f * (material == glass ? 0.5f : 1.0f));
+    }
+    EXPECT_EQ(metalTriangles, 100u * 12u);
+    EXPECT_EQ(batch.triangleCount(), 0u);  // taken
+
+    // A mirroring placement keeps the outside drawn.
+    MeshBuilder cube;
+    cube.AddBox(Mat4(1.0f), Vec3(1), Vec4(1));
+    StaticBatch mirrored("Mirrored");
+    mirrored.Add(*cube.Build(), Place(Vec3(3, 0, 3), Vec3(0), Vec3(-1, 2, 1)), metal);
+    auto one = mirrored.Take();
+    ASSERT_EQ(one.size(), 1u);
+    ExpectFacesOutward(*one[0].second, Vec3(3, 0, 3), "mirrored box");
+}
+
+TEST(StaticBatch, AddToMakesOneRendererPerPieceWithTheOptions) {
+    MeshBuilder b;
+    b.AddBox(Mat4(1.0f), Vec3(1), Vec4(1));
+    const auto box = b.Build();
+    auto stone = std::make_shared<Material>("Stone");
+    StaticBatch batch("Rocks", 10.0f);
+    batch.Add(*box, Place(Vec3(1, 0, 1)), stone);
+    batch.Add(*box, Place(Vec3(25, 0, 1)), stone);
+    batch.Add(*box, Place(Vec3(3, 0, 2)), stone);
+    SceneObject parent("Scenery");
+    SceneObject& group = batch.AddTo(parent, {.castShadows = false, .drawDistance = 120.0f});
+    EXPECT_EQ(group.name(), "Rocks");
+    std::vector<Renderer*> renderers;
+    group.GetComponentsInChildren(renderers, true);
+    ASSERT_EQ(renderers.size(), 2u);
+    for (Renderer* r : renderers) {
+        EXPECT_FALSE(r->castShadows);
+        EXPECT_FLOAT_EQ(r->drawDistance, 120.0f);
+        EXPECT_EQ(r->sharedMaterial(), stone);
+        EXPECT_NE(r->gameObject().GetComponent<MeshFilter>()->mesh.data, nullptr);
+    }
 }
 
 TEST(MeshData, ValidityAndBounds) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CareerRace.h"
@@ -18,6 +19,7 @@
 #include "platform/packages/AnalyticsClient.h"
 #include "platform/packages/ServiceSandbox.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/runtime/GameTime.h"
 #include "platform/runtime/Paths.h"
 #include "platform/store/StoreTestSupport.h"
 #include "platform/ui/Button.h"
@@ -87,13 +89,26 @@ TEST_F(LevelEventsTest, AWonLevelFromStartToTheDoubledReward) {
     EXPECT_EQ(level.RaceGameSlider->value(), 100.0f);
     EXPECT_EQ(Events(), std::vector<std::string>{"playing_level_0"});
 
-    // A pause asks for an interstitial.
+    // A pause asks for an interstitial, after the race shows as paused and before the game's
+    // time stops (the ad is asked for while the race can still hand it a frame).
     auto* manager = Kestrix::RaceManager::instance.get();
     for (int i = 0; i < 60 * 10 && manager->live._raceState != Kestrix::RaceState::Racing; ++i)
         race.Frame();
     ads->calls.clear();
+    std::vector<std::pair<Kestrix::RaceState, float>> atRequest;
+    ads->onCall = [&](const std::string& call) {
+        if (call.rfind("IsInterstitialAvailable", 0) == 0)
+            atRequest.emplace_back(manager->live._raceState, Time::timeScale());
+    };
     manager->PauseRace();
+    ads->onCall = nullptr;
     EXPECT_TRUE(Called("IsInterstitialAvailable")) << ::testing::PrintToString(ads->calls);
+    ASSERT_FALSE(atRequest.empty());
+    for (const auto& [state, scale] : atRequest) {
+        EXPECT_EQ(state, Kestrix::RaceState::Paused);
+        EXPECT_EQ(scale, 1.0f) << "the interstitial was asked for after time froze";
+    }
+    EXPECT_EQ(Time::timeScale(), 0.0f);
     manager->PauseRace();
     ads->calls.clear();
 

@@ -1,9 +1,11 @@
 // The end of a race writes the final lap's best time, the reward and the next level as one
 // group: every file operation of it is made to fail in turn (see support/FaultLoop.h), and each
-// time the file holds all of it or none, and the results screen says "not saved" when none.
+// time the file holds all of it or none, and the results screen says "not saved" when none. A
+// run that saves nothing (a read-only data folder) shows its results marked "not saved" too.
 #include <gtest/gtest.h>
 
 #include "core/Keys.h"
+#include "core/NumberFormat.h"
 #include "core/PlayerData.h"
 #include "support/FaultLoop.h"
 #include "support/PlayerActions.h"
@@ -61,6 +63,34 @@ TEST(RaceEndFaultsTest, TheResultsAreWholeOrNoneAtEveryFailedWrite) {
         f.writePoints, f.perOp[0], f.perOp[1], f.perOp[2], f.perOp[3], f.runs, f.survived);
     EXPECT_GT(f.writePoints, 0);
     EXPECT_EQ(f.survived, f.runs);
+}
+
+TEST(RaceEndFaultsTest, ARunThatSavesNothingShowsItsResultsAsNotSaved) {
+    storetest::TempDir dir;
+    const std::string file = dir.File("preferences.sqlite");
+    {
+        auto store = PreferenceStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        store->SetInt(Keys::CurrentLevel, 5);
+        store->SetInt(Keys::UnlockedLevel, 5);
+        store->SetInt(Keys::TotalCoins, kCoinsBefore);
+    }
+    const std::string bytes = storetest::ReadBytes(file);
+    auto copy = PreferenceStore::OpenReadOnly(file);
+    ASSERT_NE(copy, nullptr);
+    engine::Prefs::Install(copy.get());
+    actions::FinishRace(kLapTime, [](Kestrix::RaceManager& race) {
+        EXPECT_EQ(race.live.resultsSaved, true) << "the run plays on with its results";
+        Kestrix::RaceUI& ui = *Kestrix::RaceUI::instance;
+        EXPECT_EQ(ui.rewardTexts.rewardCurrency->text, core::FormatN0(kReward) + " (not saved)");
+        ASSERT_NE(ui.racingUI.TotalCoinsTxt.get(), nullptr);
+        EXPECT_EQ(ui.racingUI.TotalCoinsTxt->text,
+                  core::FormatN0(kCoinsBefore + kReward) + " (not saved)");
+    });
+    engine::Prefs::Install(nullptr);
+    copy.reset();
+    EXPECT_EQ(storetest::ReadBytes(file), bytes);
+    EXPECT_EQ(PreferenceStore::Open(file)->GetInt(Keys::TotalCoins), kCoinsBefore);
 }
 
 }  // namespace
