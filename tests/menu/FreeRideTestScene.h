@@ -3,6 +3,7 @@
 // own: load "MainMenu" or "Completeplayer", tick, press the UI by object path.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,7 +50,7 @@ protected:
         eng->Tick(kFrame);
     }
     void Seconds(double s) {
-        for (int i = 0, n = int(s / kFrame + 0.5); i < n; ++i) eng->Tick(kFrame);
+        for (int i = 0, n = int(std::lround(s / kFrame)); i < n; ++i) eng->Tick(kFrame);
     }
     bool Until(const std::function<bool()>& done, double seconds) {
         for (int i = 0, n = int(seconds / kFrame); i < n; ++i) {

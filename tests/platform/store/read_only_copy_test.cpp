@@ -111,9 +111,10 @@ TEST_F(ReadOnlyCopyTest, AFileThatCannotBeUsedIsLeftAsItIsAndTheRunStartsFromDef
         {"a trigger on the table",
          [](const std::string& p) {
              RawDb db(p);
-             db.Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
-                     "value); INSERT INTO prefs VALUES ('TotalCoins', 'int', 5000);"
-                     "CREATE TRIGGER t AFTER UPDATE ON prefs BEGIN SELECT 1; END;");
+             db.Exec(
+                 "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
+                 "value); INSERT INTO prefs VALUES ('TotalCoins', 'int', 5000);"
+                 "CREATE TRIGGER t AFTER UPDATE ON prefs BEGIN SELECT 1; END;");
          },
          true},
     };
