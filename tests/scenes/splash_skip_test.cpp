@@ -15,16 +15,18 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/StoreTestSupport.h"
 #include "scenes/SceneCatalog.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 
 namespace {
 
-class SplashSkipTest : public ::testing::Test {
+class SplashSkipTest : public ::testing::Test,
+                       protected testsupport::TempDataFolder,
+                       protected testsupport::FreshGame {
 protected:
     void SetUp() override {
         Paths::SetDataDir(dir.path().string());
-        Prefs::Install(store.get());
         NullAudioBackend::Install();
         Ads::Reset();
         Log::SetEchoToStderr(false);
@@ -34,7 +36,6 @@ protected:
     void TearDown() override {
         Log::SetEchoToStderr(true);
         Ads::Reset();
-        Prefs::Install(nullptr);
     }
     void Start() { ASSERT_TRUE(engine.LoadNow(scenes::FirstSceneName())); }
     void Seconds(double s) {
@@ -45,9 +46,6 @@ protected:
         return o && o->activeInHierarchy();
     }
 
-    storetest::TempDir dir;
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(":memory:");
-    Engine engine;
     ScriptedInput* input = nullptr;
 };
 
