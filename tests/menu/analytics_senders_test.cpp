@@ -20,7 +20,6 @@
 #include "platform/runtime/Paths.h"
 #include "platform/runtime/Scene.h"
 #include "platform/store/PreferenceStore.h"
-#include "platform/store/StoreTestSupport.h"
 #include "platform/ui/UiDriver.h"
 #include "scenes/CareerContent.h"
 #include "scenes/CareerMenuScene.h"

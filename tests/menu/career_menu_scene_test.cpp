@@ -13,7 +13,6 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Paths.h"
 #include "platform/store/PreferenceStore.h"
-#include "platform/store/StoreTestSupport.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiDriver.h"
 #include "scenes/CareerMenuScene.h"

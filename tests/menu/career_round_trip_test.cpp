@@ -16,7 +16,6 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
 #include "platform/store/PreferenceStore.h"
-#include "platform/store/StoreTestSupport.h"
 #include "platform/ui/UiDriver.h"
 #include "race/RaceManager.h"
 #include "scenes/CareerContent.h"

@@ -19,7 +19,6 @@
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/store/PreferenceStore.h"
-#include "platform/store/StoreTestSupport.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"

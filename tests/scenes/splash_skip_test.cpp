@@ -13,7 +13,6 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
 #include "platform/store/PreferenceStore.h"
-#include "platform/store/StoreTestSupport.h"
 #include "scenes/SceneCatalog.h"
 #include "support/FreshGame.h"
 

@@ -13,6 +13,7 @@
 //   class MenuTest : public ::testing::Test, protected testsupport::TempDataFolder,
 //                    protected testsupport::FreshGame { ... };
 #include <memory>
+#include <string>
 
 #include "core/PlayerData.h"
 #include "platform/runtime/Engine.h"
@@ -29,6 +30,9 @@ struct TempDataFolder {
 class FreshGame {
 public:
     FreshGame() = default;
+    // The store in a file instead (null when it cannot be opened, as the fixture checks).
+    explicit FreshGame(const std::string& storePath)
+        : store(engine::PreferenceStore::Open(storePath)) {}
     FreshGame(const FreshGame&) = delete;
     FreshGame& operator=(const FreshGame&) = delete;
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "UiGlFixture.h"
-#include "core/PlayerData.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/physics/Physics.h"
 #include "platform/runtime/Engine.h"
