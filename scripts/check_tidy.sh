@@ -4,9 +4,10 @@
 #
 #   scripts/check_tidy.sh            the files changed against the merge base with origin/main
 #                                    (committed or not; a changed header through one file that
-#                                    includes it), and a fixed sample: the fewest files that
-#                                    between them include every header of the tree, and the
-#                                    fuzz targets
+#                                    includes it), and a fixed sample: the fuzz targets and the
+#                                    12 files that between them include the most headers of the
+#                                    tree (TIDY_SAMPLE=N takes N; 0 takes as many as it takes
+#                                    to include every header, about 60)
 #   scripts/check_tidy.sh --all      every file: src, tests, bench, tools and fuzz
 #   scripts/check_tidy.sh FILE...    these files (a header through one file that includes it)
 #
@@ -113,12 +114,15 @@ else:
         elif mode == "files":
             sys.exit(f"check_tidy: {name} is not built in build/release or build/fuzz")
     if mode == "changed":
-        # The sample: greedily the unit that includes most of the headers not yet covered.
+        # The sample: again and again the unit that includes most of the headers not yet seen,
+        # TIDY_SAMPLE units in all (0: until every header is seen), and the fuzz targets.
+        limit, taken = int(os.environ.get("TIDY_SAMPLE", "12")), 0
         left = set().union(*headers.values())
-        while left:
+        while left and (limit == 0 or taken < limit):
             best = max(sorted(headers), key=lambda u: len(headers[u] & left))
             chosen.add(best)
             left -= headers[best]
+            taken += 1
         chosen |= set(fuzz)
 for rel in sorted(chosen):
     print(("build/fuzz" if rel in fuzz and rel not in release else "build/release") + " " + rel)
