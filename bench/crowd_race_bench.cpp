@@ -34,8 +34,8 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr long kCountdownFrames = 60 * 6;  // the grid, the lights and the first metres
-constexpr long kTimedFrames = 60 * 30;
+constexpr long kCountdownFrames = 60L * 6;  // the grid, the lights and the first metres
+constexpr long kTimedFrames = 60L * 30;
 constexpr const char* kScene = "CrowdRace";
 constexpr int kSceneIndex = 90;
 

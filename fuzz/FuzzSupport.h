@@ -18,7 +18,7 @@ inline const std::string& DataFolder() {
         engine::Log::SetEchoToStderr(false);
         char pattern[] = "/tmp/redline-fuzz-XXXXXX";
         const char* made = ::mkdtemp(pattern);
-        const std::string path = made ? made : "/tmp";
+        std::string path = made ? made : "/tmp";
         engine::Paths::SetDataDir(path);
         return path;
     }();
@@ -27,7 +27,7 @@ inline const std::string& DataFolder() {
 
 // Writes the input to a file in the data folder; returns its path.
 inline std::string WriteInput(const char* name, const uint8_t* data, size_t size) {
-    const std::string path = DataFolder() + "/" + name;
+    std::string path = DataFolder() + "/" + name;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f) {
         if (size) std::fwrite(data, 1, size, f);

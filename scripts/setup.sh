@@ -11,6 +11,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri
   python3  # the include-layering check (scripts/check_layering.py)
   clang-format  # the layout check (scripts/check_format.sh)
+  clang-tidy clang-14  # the static checks (scripts/check_tidy.sh) and the fuzz targets
   python3-matplotlib  # the balance report's plots (tools/balance_report.py)
 )
 

@@ -25,6 +25,11 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 run_ctest --preset release -j "$jobs"
 
+# clang-tidy (.clang-tidy: bug-prone constructs, needless copies) over the files changed against
+# origin/main and a fixed sample; a whole run is half an hour of processor time, so it is
+# `scripts/check_tidy.sh --all`, outside this command (docs/static-checks.md).
+scripts/check_tidy.sh
+
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

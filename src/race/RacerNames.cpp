@@ -1,5 +1,7 @@
 #include "race/RacerNames.h"
 
+#include <fmt/format.h>
+
 #include <cstdint>
 
 #include "platform/runtime/Printable.h"
@@ -66,7 +68,7 @@ std::optional<std::vector<std::string>> ParseRacerNames(std::string_view text,
             return std::nullopt;
         }
         if (const std::string why = CheckName(line); !why.empty()) {
-            error = where + "line " + std::to_string(names.size() + 1) + ": " + why;
+            error = fmt::format("{}line {}: {}", where, names.size() + 1, why);
             return std::nullopt;
         }
         anyName = anyName || !line.empty();

@@ -22,6 +22,7 @@
 #include "platform/ui/UiDriver.h"
 #include "race/Statistics.h"
 #include "scenes/SceneCatalog.h"
+#include "support/FreshGame.h"
 
 namespace e2etest {
 
@@ -31,23 +32,23 @@ class GameFlow : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Paths::SetDataDir(dir.path().string());
-        store = engine::PreferenceStore::Open(engine::Paths::DataPath("preferences.sqlite"));
+        game =
+            std::make_unique<testsupport::FreshGame>(engine::Paths::DataPath("preferences.sqlite"));
+        store = game->store.get();
         ASSERT_NE(store, nullptr);
-        engine::Prefs::Install(store.get());
         engine::NullAudioBackend::Install();
         engine::Ads::Reset();
         engine::Analytics::Reset();
-        PlayerData::currency = 0;
-        engine = std::make_unique<engine::Engine>();
+        engine = &game->engine;
         engine::InstallPhysics(*engine);
         engine::Input::Attach(*engine);
         scenes::RegisterAllScenes(*engine);
     }
     void TearDown() override {
-        engine.reset();
+        engine = nullptr;
+        game.reset();
         engine::Ads::Reset();
         engine::Analytics::Reset();
-        engine::Prefs::Install(nullptr);
     }
 
     // Ticks until `done` holds, for at most `seconds` of game time; true when it held.
@@ -77,8 +78,9 @@ protected:
     }
 
     storetest::TempDir dir;
-    std::unique_ptr<engine::PreferenceStore> store;
-    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<testsupport::FreshGame> game;  // made in SetUp, in the test's folder
+    engine::PreferenceStore* store = nullptr;
+    engine::Engine* engine = nullptr;
     engine::ui::UiDriver ui;
 };
 

@@ -5,6 +5,7 @@
 // body).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,7 +118,7 @@ protected:
     void Steps(int n) {
         for (int i = 0; i < n; ++i) engine.Tick(Time::kFixedDeltaTime);
     }
-    void Seconds(float s) { Steps(int(s / Time::kFixedDeltaTime + 0.5f)); }
+    void Seconds(float s) { Steps(int(std::lround(s / Time::kFixedDeltaTime))); }
 
     Scene* scene = nullptr;
 };

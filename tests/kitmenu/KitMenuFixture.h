@@ -24,6 +24,7 @@
 #include "platform/ui/UiDriver.h"
 #include "scenes/KitContent.h"
 #include "scenes/KitMenuScene.h"
+#include "support/FreshGame.h"
 
 namespace kittest {
 
@@ -56,14 +57,13 @@ class KitMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetEchoToStderr(false);
-        store = engine::PreferenceStore::Open(dir.File("prefs.sqlite"));
+        game = std::make_unique<testsupport::FreshGame>(dir.File("prefs.sqlite"));
+        store = game->store.get();
         ASSERT_NE(store, nullptr);
-        engine::Prefs::Install(store.get());
         engine::NullAudioBackend::Install();
         engine::Application::ClearQuitRequest();
         engine::QualitySettings::SetQualityLevel(3);
-        PlayerData::currency = 0;
-        eng = std::make_unique<engine::Engine>();
+        eng = &game->engine;
         engine::InstallPhysics(*eng);
         input = &engine::ScriptedInput::Install();
         eng->RegisterScene(scenes::kKitMenuScene, scenes::kKitMenuBuildIndex,
@@ -71,8 +71,8 @@ protected:
         eng->RegisterScene("TestTrack", 8, [](engine::Scene& s) { s.CreateObject("TrackMarker"); });
     }
     void TearDown() override {
-        eng.reset();
-        engine::Prefs::Install(nullptr);
+        eng = nullptr;
+        game.reset();
         engine::Application::ClearQuitRequest();
         engine::Log::SetEchoToStderr(true);
     }
@@ -110,8 +110,9 @@ protected:
     std::string N0(long long v) const { return core::FormatN0(v); }
 
     storetest::TempDir dir;
-    std::unique_ptr<engine::PreferenceStore> store;
-    std::unique_ptr<engine::Engine> eng;
+    std::unique_ptr<testsupport::FreshGame> game;  // made in SetUp, in the test's folder
+    engine::PreferenceStore* store = nullptr;
+    engine::Engine* eng = nullptr;
     engine::ScriptedInput* input = nullptr;
     engine::ui::UiDriver ui;
     scenes::KitContent content = TestContent();

@@ -3,6 +3,7 @@
 // own: load "MainMenu" or "Completeplayer", tick, press the UI by object path.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/store/StoreTestSupport.h"
 #include "platform/ui/UiDriver.h"
 #include "scenes/SceneCatalog.h"
+#include "support/FreshGame.h"
 
 namespace freeridetest {
 
@@ -28,20 +30,21 @@ protected:
 
     void SetUp() override {
         engine::Paths::SetDataDir(dir.path().string());
-        store = engine::PreferenceStore::Open(engine::Paths::DataPath("preferences.sqlite"));
+        game =
+            std::make_unique<testsupport::FreshGame>(engine::Paths::DataPath("preferences.sqlite"));
+        store = game->store.get();
         ASSERT_NE(store, nullptr);
-        engine::Prefs::Install(store.get());
         engine::NullAudioBackend::Install();
         engine::Time::setTimeScale(1.0f);
-        eng = std::make_unique<engine::Engine>();
+        eng = &game->engine;
         engine::InstallPhysics(*eng);
         engine::Input::Attach(*eng);
         scenes::RegisterAllScenes(*eng);
     }
     void TearDown() override {
-        eng.reset();
+        eng = nullptr;
+        game.reset();
         engine::Time::setTimeScale(1.0f);
-        engine::Prefs::Install(nullptr);
     }
 
     void Load(const std::string& scene) {
@@ -49,7 +52,7 @@ protected:
         eng->Tick(kFrame);
     }
     void Seconds(double s) {
-        for (int i = 0, n = int(s / kFrame + 0.5); i < n; ++i) eng->Tick(kFrame);
+        for (int i = 0, n = int(std::lround(s / kFrame)); i < n; ++i) eng->Tick(kFrame);
     }
     bool Until(const std::function<bool()>& done, double seconds) {
         for (int i = 0, n = int(seconds / kFrame); i < n; ++i) {
@@ -67,8 +70,9 @@ protected:
     }
 
     storetest::TempDir dir;
-    std::unique_ptr<engine::PreferenceStore> store;
-    std::unique_ptr<engine::Engine> eng;
+    std::unique_ptr<testsupport::FreshGame> game;  // made in SetUp, in the test's folder
+    engine::PreferenceStore* store = nullptr;
+    engine::Engine* eng = nullptr;
     engine::ui::UiDriver ui;
 };
 

@@ -20,22 +20,23 @@
 #include "platform/runtime/Paths.h"
 #include "platform/runtime/Scene.h"
 #include "platform/store/PreferenceStore.h"
-#include "platform/store/StoreTestSupport.h"
 #include "platform/ui/UiDriver.h"
 #include "scenes/CareerContent.h"
 #include "scenes/CareerMenuScene.h"
 #include "scenes/SceneCatalog.h"
 #include "services/AnalyticsEventsFirebase.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 
 namespace {
 
-class AnalyticsSendersTest : public ::testing::Test {
+class AnalyticsSendersTest : public ::testing::Test,
+                             protected testsupport::TempDataFolder,
+                             protected testsupport::FreshGame {
 protected:
     void SetUp() override {
         Paths::SetDataDir(dir.path().string());
-        Prefs::Install(store.get());
         store->SetString(Keys::PlayerName, "Rin");
         store->SetString(Keys::FirstInstall, "NO");
         store->SetInt(Keys::istutorial, 1);
@@ -61,7 +62,6 @@ protected:
         Log::SetEchoToStderr(true);
         Ads::Reset();
         Analytics::Reset();
-        Prefs::Install(nullptr);
     }
     // The events sent since the menu opened.
     std::vector<std::string> Events() const {
@@ -77,9 +77,6 @@ protected:
     }
     void Press(const std::string& path) { ASSERT_TRUE(ui.Press(path)) << ui.lastError(); }
 
-    storetest::TempDir dir;
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(":memory:");
-    Engine engine;
     ui::UiDriver ui;
     size_t before = 0;
 };

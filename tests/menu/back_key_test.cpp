@@ -16,17 +16,19 @@
 #include "scenes/CareerMenuParts.h"
 #include "scenes/CareerMenuScene.h"
 #include "scenes/SceneCatalog.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 using namespace scenes::menu;
 
 namespace {
 
-class MenuBackKeyTest : public ::testing::Test {
+class MenuBackKeyTest : public ::testing::Test,
+                        protected testsupport::TempDataFolder,
+                        protected testsupport::FreshGame {
 protected:
     void SetUp() override {
         Paths::SetDataDir(dir.path().string());
-        Prefs::Install(store.get());
         store->SetString(Keys::PlayerName, "Rin");  // a known player: the start screen opens
         store->SetString(Keys::FirstInstall, "NO");
         store->SetInt(Keys::istutorial, 1);  // the garage's first-visit help was seen
@@ -41,7 +43,6 @@ protected:
     void TearDown() override {
         Application::ClearQuitRequest();
         Ads::Reset();
-        Prefs::Install(nullptr);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Tick(1.0f / 60);
@@ -53,9 +54,6 @@ protected:
     QuorMenu& Menu() { return *engine.Find("QuorMenu")->GetComponent<QuorMenu>(); }
     void Press(const std::string& path) { ASSERT_TRUE(ui.Press(path)) << ui.lastError(); }
 
-    storetest::TempDir dir;
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(":memory:");
-    Engine engine;
     ScriptedInput* input = nullptr;
     ui::UiDriver ui;
 };

@@ -13,29 +13,27 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Paths.h"
 #include "platform/store/PreferenceStore.h"
-#include "platform/store/StoreTestSupport.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiDriver.h"
 #include "scenes/CareerMenuScene.h"
 #include "scenes/SceneCatalog.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 
 namespace {
 
-class CareerMenuSceneTest : public ::testing::Test {
+class CareerMenuSceneTest : public ::testing::Test,
+                            protected testsupport::TempDataFolder,
+                            protected testsupport::FreshGame {
 protected:
     void SetUp() override {
         Paths::SetDataDir(dir.path().string());
-        Prefs::Install(store.get());
         NullAudioBackend::Install();
         Ads::Reset();
         scenes::RegisterAllScenes(engine);
     }
-    void TearDown() override {
-        Ads::Reset();
-        Prefs::Install(nullptr);
-    }
+    void TearDown() override { Ads::Reset(); }
     void Open() {
         engine.LoadNow(scenes::kCareerMenuScene);
         Seconds(0.1);
@@ -54,9 +52,6 @@ protected:
     }
     using Names = std::vector<std::string>;
 
-    storetest::TempDir dir;
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(":memory:");
-    Engine engine;
     ui::UiDriver ui;
 };
 

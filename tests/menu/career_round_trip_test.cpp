@@ -16,7 +16,6 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
 #include "platform/store/PreferenceStore.h"
-#include "platform/store/StoreTestSupport.h"
 #include "platform/ui/UiDriver.h"
 #include "race/RaceManager.h"
 #include "scenes/CareerContent.h"
@@ -24,17 +23,19 @@
 #include "scenes/CareerMenuScene.h"
 #include "scenes/RaceLooks.h"
 #include "scenes/SceneCatalog.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 using namespace scenes::menu;
 
 namespace {
 
-class CareerRoundTripTest : public ::testing::Test {
+class CareerRoundTripTest : public ::testing::Test,
+                            protected testsupport::TempDataFolder,
+                            protected testsupport::FreshGame {
 protected:
     void SetUp() override {
         Paths::SetDataDir(dir.path().string());
-        Prefs::Install(store.get());
         store->SetString(Keys::PlayerName, "Rin");
         store->SetString(Keys::FirstInstall, "NO");
         store->SetInt(Keys::istutorial, 1);
@@ -43,10 +44,7 @@ protected:
         InstallPhysics(engine);
         scenes::RegisterAllScenes(engine);
     }
-    void TearDown() override {
-        Ads::Reset();
-        Prefs::Install(nullptr);
-    }
+    void TearDown() override { Ads::Reset(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Tick(1.0f / 60);
     }
@@ -63,9 +61,6 @@ protected:
         return r->sharedMaterials()[0]->color;
     }
 
-    storetest::TempDir dir;
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(":memory:");
-    Engine engine;
     ui::UiDriver ui;
 };
 

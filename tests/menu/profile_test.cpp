@@ -10,19 +10,14 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 
 namespace {
 
-class ProfileTest : public ::testing::Test {
+class ProfileTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
-    void SetUp() override {
-        store = PreferenceStore::Open(":memory:");
-        Prefs::Install(store.get());
-    }
-    void TearDown() override { Prefs::Install(nullptr); }
-
     // A menu with seven screens, a profile controller and its labels; not started yet.
     void Build() {
         engine.RegisterScene("MainMenuQuor", 1, [this](Scene& s) {
@@ -67,8 +62,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<PreferenceStore> store;
-    Engine engine;
     PlayerProfileHandler* profile = nullptr;
     QuorMenu* menu = nullptr;
 };

@@ -2,6 +2,7 @@
 // A small real race scene for tests: a square circuit of path nodes, grid slots, a finish
 // trigger, the race manager with its data loader, rank manager, level controller and race UI,
 // and racer templates registered as "PlayerVehicles/1".."/5" and opponent templates.
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -33,7 +34,7 @@ namespace racetest {
 using namespace engine;
 
 // A racer body: statistics, progress tracker and either player input or the opponent driver.
-inline ObjectTemplate RacerTemplate(std::string name, bool player) {
+inline ObjectTemplate RacerTemplate(const std::string& name, bool player) {
     return ObjectTemplate{name, [name, player](SceneObject& root) {
                               if (player) root.setTag("Player");
                               auto& stats = root.AddComponent<Kestrix::Statistics>();
@@ -84,8 +85,8 @@ inline void BuildRaceScene(Scene& scene, const RaceSceneOptions& o = {}) {
     auto& grid = scene.CreateObject("Grid");
     for (int k = 0; k < o.gridSlots; ++k) {
         auto& slot = grid.CreateChild("Slot" + std::to_string(k));
-        slot.transform().setPosition(
-            Vec3(k % 2 == 0 ? -2.0f : 2.0f, 0, -4.0f * float(k / 2) - 2.0f));
+        const int row = k / 2;  // two a row
+        slot.transform().setPosition(Vec3(k % 2 == 0 ? -2.0f : 2.0f, 0, -4.0f * float(row) - 2.0f));
     }
     auto& finish = scene.CreateObject("FinishLine");
     finish.setTag("FinishLine");
@@ -161,7 +162,7 @@ public:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Tick(1.0f / 60);
     }
-    void Seconds(float s) { Frames(int(s * 60.0f + 0.5f)); }
+    void Seconds(float s) { Frames(int(std::lround(s * 60.0f))); }
     Kestrix::RaceUI& ui() { return *Kestrix::RaceUI::instance.get(); }
     Kestrix::RaceManager& race() { return *Kestrix::RaceManager::instance.get(); }
     RaceStartupScript& level() { return *RaceStartupScript::_raceStartUpScript.get(); }

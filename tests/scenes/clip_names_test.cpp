@@ -23,6 +23,7 @@
 #include "platform/store/StoreTestSupport.h"
 #include "scenes/RacerTemplates.h"
 #include "scenes/SceneCatalog.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 
@@ -31,15 +32,14 @@ namespace {
 TEST(ClipNames, EveryClipASceneOrTemplateNamesIsSynthesized) {
     storetest::TempDir dir;
     Paths::SetDataDir(dir.path().string());
-    auto store = PreferenceStore::Open(":memory:");
-    Prefs::Install(store.get());
     NullAudioBackend::Install();
     Ads::Reset();
     Log::SetEchoToStderr(false);
     std::set<std::string> onSources;
     int scenesBuilt = 0;
     {
-        Engine engine;
+        testsupport::FreshGame game;
+        Engine& engine = game.engine;
         InstallPhysics(engine);
         scenes::RegisterAllScenes(engine);
         auto collect = [&](Scene& s) {
@@ -74,7 +74,6 @@ TEST(ClipNames, EveryClipASceneOrTemplateNamesIsSynthesized) {
 
     Log::SetEchoToStderr(true);
     Ads::Reset();
-    Prefs::Install(nullptr);
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/store/PreferenceStore.h"
-#include "platform/store/StoreTestSupport.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -28,6 +27,7 @@
 #include "scenes/CareerMenuParts.h"
 #include "scenes/CareerMenuScene.h"
 #include "scenes/SceneCatalog.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 using namespace scenes::menu;
@@ -41,11 +41,12 @@ constexpr WindowSize kSizes[] = {{800, 600},   {1024, 768},  {1280, 800},  {1440
                                  {1280, 720},  {1920, 1080}, {2560, 1440}, {2560, 1080},
                                  {1680, 1050}, {1366, 768}};
 
-class LayoutTest : public ::testing::Test {
+class LayoutTest : public ::testing::Test,
+                   protected testsupport::TempDataFolder,
+                   protected testsupport::FreshGame {
 protected:
     void SetUp() override {
         Paths::SetDataDir(dir.path().string());
-        Prefs::Install(store.get());
         NullAudioBackend::Install();
         Ads::Reset();
         Log::SetEchoToStderr(false);
@@ -56,7 +57,6 @@ protected:
         ui::Canvas::SetScreenSize({1280, 720});
         Log::SetEchoToStderr(true);
         Ads::Reset();
-        Prefs::Install(nullptr);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Tick(1.0f / 60);
@@ -111,9 +111,6 @@ protected:
         }
     }
 
-    storetest::TempDir dir;
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(":memory:");
-    Engine engine;
     int views = 0;
 };
 

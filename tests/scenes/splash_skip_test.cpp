@@ -13,18 +13,19 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Paths.h"
 #include "platform/store/PreferenceStore.h"
-#include "platform/store/StoreTestSupport.h"
 #include "scenes/SceneCatalog.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 
 namespace {
 
-class SplashSkipTest : public ::testing::Test {
+class SplashSkipTest : public ::testing::Test,
+                       protected testsupport::TempDataFolder,
+                       protected testsupport::FreshGame {
 protected:
     void SetUp() override {
         Paths::SetDataDir(dir.path().string());
-        Prefs::Install(store.get());
         NullAudioBackend::Install();
         Ads::Reset();
         Log::SetEchoToStderr(false);
@@ -34,7 +35,6 @@ protected:
     void TearDown() override {
         Log::SetEchoToStderr(true);
         Ads::Reset();
-        Prefs::Install(nullptr);
     }
     void Start() { ASSERT_TRUE(engine.LoadNow(scenes::FirstSceneName())); }
     void Seconds(double s) {
@@ -45,9 +45,6 @@ protected:
         return o && o->activeInHierarchy();
     }
 
-    storetest::TempDir dir;
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(":memory:");
-    Engine engine;
     ScriptedInput* input = nullptr;
 };
 

@@ -83,7 +83,7 @@ public:
     std::map<const engine::Lifetime*, engine::RewardedAdHandler> skipped;
 
 private:
-    void Record(std::string call) const {
+    void Record(const std::string& call) const {
         calls.push_back(call);
         if (onCall) onCall(call);
     }
@@ -94,6 +94,8 @@ private:
         auto it = m.find(n);
         return it != m.end() && it->second;
     }
+    // By value: a handler may subscribe or unsubscribe while the others are told.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     static void Raise(std::map<const engine::Lifetime*, engine::RewardedAdHandler> handlers) {
         for (auto& [owner, fn] : handlers)
             fn(engine::AdNetwork::AdMob, std::string(engine::kDefaultPlacement));

@@ -6,18 +6,33 @@
 //
 //   class GarageTest : public ::testing::Test, protected testsupport::FreshGame { ... };
 //
-// gives the fixture `store` and `engine` as the fixtures spelled them before.
+// gives the fixture `store` and `engine` as the fixtures spelled them before. A fixture that
+// also wants a data folder of its own lists TempDataFolder first, so the folder outlives the
+// engine (whose components may still write there on the way out):
+//
+//   class MenuTest : public ::testing::Test, protected testsupport::TempDataFolder,
+//                    protected testsupport::FreshGame { ... };
 #include <memory>
+#include <string>
 
 #include "core/PlayerData.h"
 #include "platform/runtime/Engine.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/store/StoreTestSupport.h"
 
 namespace testsupport {
+
+// An empty temporary folder, `dir`, removed with everything in it when the fixture goes.
+struct TempDataFolder {
+    storetest::TempDir dir;
+};
 
 class FreshGame {
 public:
     FreshGame() = default;
+    // The store in a file instead (null when it cannot be opened, as the fixture checks).
+    explicit FreshGame(const std::string& storePath)
+        : store(engine::PreferenceStore::Open(storePath)) {}
     FreshGame(const FreshGame&) = delete;
     FreshGame& operator=(const FreshGame&) = delete;
 

@@ -252,7 +252,7 @@ Inspection InMemory() {
 
 // The checked file's pages copied into a database in memory (SQLite's backup, which only reads
 // the file); the file's connection is closed.
-Inspection CopyToMemory(Inspection file) {
+Inspection CopyToMemory(const Inspection& file) {
     Inspection copy = InMemory();
     if (copy.verdict != Verdict::Usable) {
         sqlite3_close_v2(file.db);

@@ -29,6 +29,7 @@
 #include "race/RaceManager.h"
 #include "scenes/RaceLooks.h"
 #include "scenes/SceneCatalog.h"
+#include "support/FreshGame.h"
 
 namespace racewin {
 
@@ -84,8 +85,8 @@ protected:
     // driver, and the leak checker can then no longer tell the driver's leftovers from ours.
     static inline engine::GlWindow* window_ = nullptr;
     static inline std::string skipReason_;
-    std::unique_ptr<engine::PreferenceStore> store_;
-    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<testsupport::FreshGame> game_;  // made in SetUp, once a window is open
+    engine::Engine* engine_ = nullptr;
     engine::SceneRenderer scene_;
     engine::UiRenderer ui_;
     engine::SdlInputBackend* input_ = nullptr;

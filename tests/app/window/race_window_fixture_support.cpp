@@ -50,11 +50,10 @@ void RaceWindowTest::SetUp() {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     engine::Paths::SetDataDir(dir_.string());
-    store_ = engine::PreferenceStore::Open(":memory:");
-    engine::Prefs::Install(store_.get());
     engine::NullAudioBackend::Install();
     engine::Random::InitState(11);
-    engine_ = std::make_unique<engine::Engine>();
+    game_ = std::make_unique<testsupport::FreshGame>();
+    engine_ = &game_->engine;
     engine::InstallPhysics(*engine_);
     engine::Input::Attach(*engine_);
     scenes::RegisterAllScenes(*engine_);
@@ -72,9 +71,8 @@ void RaceWindowTest::TearDown() {
     ui_.Shutdown();
     scene_.Shutdown();
     engine::Input::SetBackend(nullptr);
-    engine_.reset();
-    engine::Prefs::Install(nullptr);
-    store_.reset();
+    engine_ = nullptr;
+    game_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
 }

@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/PlayerData.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/physics/Physics.h"
 #include "platform/runtime/Engine.h"
@@ -13,13 +12,11 @@
 #include "platform/store/PreferenceStore.h"
 #include "scenes/RaceScene.h"
 #include "scenes/RacerTemplates.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 
 TEST(RaceSounds, TheCountdownAndEverythingAfterItAreHeard) {
-    auto store = PreferenceStore::Open(":memory:");
-    Prefs::Install(store.get());
-    PlayerData::currency = 0;
     auto owned = std::make_unique<SdlAudioBackend>(SdlAudioBackend::Format{48000, 2});
     SdlAudioBackend& mixer = *owned;
     AudioOutput::Install(std::move(owned));
@@ -27,7 +24,8 @@ TEST(RaceSounds, TheCountdownAndEverythingAfterItAreHeard) {
     double energy = 0.0;
     size_t loudest = 0;
     {
-        Engine engine;
+        testsupport::FreshGame game;
+        Engine& engine = game.engine;
         InstallPhysics(engine);
         scenes::RegisterRacerTemplates();
         engine.RegisterScene("GamePlay", 2,
@@ -44,7 +42,6 @@ TEST(RaceSounds, TheCountdownAndEverythingAfterItAreHeard) {
         }
     }
     AudioOutput::Install(nullptr);
-    Prefs::Install(nullptr);
     EXPECT_GT(energy / (8 * 48000 * 2), 1e-4);
     EXPECT_GE(loudest, 2u);  // engines and beeps at once
     for (const std::string& line : cap.Texts())

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "UiGlFixture.h"
-#include "core/PlayerData.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/physics/Physics.h"
 #include "platform/runtime/Engine.h"
@@ -19,6 +18,7 @@
 #include "race/RaceManager.h"
 #include "scenes/RaceScene.h"
 #include "scenes/RacerTemplates.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 
@@ -27,15 +27,12 @@ namespace {
 const ui::Color kSky{0.35f, 0.5f, 0.7f, 1.0f};
 const uint8_t kSkyBytes[3] = {89, 128, 179};
 
-class RaceHudDrawTest : public uigl::UiGlFixture {
+class RaceHudDrawTest : public uigl::UiGlFixture, protected testsupport::FreshGame {
 protected:
     void SetUp() override {
         uigl::UiGlFixture::SetUp();
         if (IsSkipped()) return;
-        store = PreferenceStore::Open(":memory:");
-        Prefs::Install(store.get());
         NullAudioBackend::Install();
-        PlayerData::currency = 0;
         InstallPhysics(engine);
         scenes::RegisterRacerTemplates();
         engine.RegisterScene("GamePlay", 2,
@@ -45,7 +42,6 @@ protected:
     }
     void TearDown() override {
         uigl::UiGlFixture::TearDown();
-        Prefs::Install(nullptr);
         ui::Canvas::SetScreenSize({1280, 720});
     }
     void RunFor(float seconds) {
@@ -66,9 +62,6 @@ protected:
         Box(path, p.width, p.height, x0, y0, x1, y1);
         return p.CountDiffering(x0, y0, x1, y1, kSkyBytes);
     }
-
-    std::unique_ptr<PreferenceStore> store;
-    Engine engine;
 };
 
 TEST_F(RaceHudDrawTest, CountdownLightsThenGoThenTheHudTexts) {

@@ -17,6 +17,7 @@
 #include "platform/ui/Text.h"
 #include "race/RaceManager.h"
 #include "scenes/SceneCatalog.h"
+#include "support/FreshGame.h"
 
 using namespace engine;
 using Kestrix::RaceState;
@@ -24,11 +25,10 @@ using Kestrix::RaceState;
 namespace {
 
 TEST(RaceHudPlayTest, BackPausesAndResumesTheRaceAndTheHudFitsItsRacers) {
-    auto store = PreferenceStore::Open(":memory:");
-    Prefs::Install(store.get());
+    testsupport::FreshGame game;
+    Engine& engine = game.engine;
     NullAudioBackend::Install();
     Log::SetEchoToStderr(false);
-    Engine engine;
     InstallPhysics(engine);
     scenes::RegisterAllScenes(engine);
     ScriptedInput& input = ScriptedInput::Install();
@@ -100,7 +100,6 @@ TEST(RaceHudPlayTest, BackPausesAndResumesTheRaceAndTheHudFitsItsRacers) {
     EXPECT_NE(engine.Find("RaceCanvas/RaceCompletePanel/BalanceCaption"), nullptr);
 
     Log::SetEchoToStderr(true);
-    Prefs::Install(nullptr);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
 #include "scenes/SceneCatalog.h"
+#include "support/FreshGame.h"
 
 namespace kittest {
 
@@ -37,9 +38,7 @@ struct KitLaunch {
 
 class KitRace {
 public:
-    explicit KitRace(const KitLaunch& launch, unsigned seed = 7, const std::string& dataDir = "")
-        : store_(engine::PreferenceStore::Open(":memory:")) {
-        engine::Prefs::Install(store_.get());
+    explicit KitRace(const KitLaunch& launch, unsigned seed = 7, const std::string& dataDir = "") {
         engine::NullAudioBackend::Install();
         engine::Log::SetEchoToStderr(false);
         if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
@@ -57,10 +56,7 @@ public:
         }
         loaded_ = engine_.LoadNow(launch.track);
     }
-    ~KitRace() {
-        engine::Log::SetEchoToStderr(true);
-        engine::Prefs::Install(nullptr);
-    }
+    ~KitRace() { engine::Log::SetEchoToStderr(true); }
 
     bool loaded() const { return loaded_; }
     engine::Engine& engine() { return engine_; }
@@ -107,8 +103,8 @@ public:
     std::function<void()> onFrame;
 
 private:
-    std::unique_ptr<engine::PreferenceStore> store_;
-    engine::Engine engine_;
+    testsupport::FreshGame game_;
+    engine::Engine& engine_ = game_.engine;
     bool loaded_ = false;
 };
 

@@ -9,26 +9,24 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
-#include "platform/store/PreferenceStore.h"
 #include "race/GhostVehicle.h"
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
 #include "scenes/KitVehicles.h"
+#include "support/FreshGame.h"
 
 namespace {
 
 using namespace engine;
 using Kestrix::GhostVehicle;
 
-class GhostTest : public ::testing::Test {
+class GhostTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
     void SetUp() override {
-        store = PreferenceStore::Open(":memory:");
-        Prefs::Install(store.get());
         Log::SetEchoToStderr(false);
-        InstallPhysics(eng);
+        InstallPhysics(engine);
         scenes::RegisterKitVehicles();
-        Scene& scene = eng.CreateEmptyScene("GhostTest");
+        Scene& scene = engine.CreateEmptyScene("GhostTest");
         race = &scene.CreateObject("RaceManager").AddComponent<Kestrix::RaceManager>();
         race->settings._raceType = Kestrix::RaceType::TimeTrial;
         auto tmpl = Resources::Load<ObjectTemplate>("Brasca");
@@ -39,10 +37,7 @@ protected:
         ASSERT_NE(stats, nullptr);
         ASSERT_EQ(Kestrix::RaceManager::instance.get(), race);
     }
-    void TearDown() override {
-        Log::SetEchoToStderr(true);
-        Prefs::Install(nullptr);
-    }
+    void TearDown() override { Log::SetEchoToStderr(true); }
     void RecordLap(size_t states) {
         for (size_t k = 0; k < states; ++k) {
             Kestrix::VehicleState s;
@@ -56,8 +51,6 @@ protected:
         stats->prevLapCounter = time;
         stats->CheckForBestTime();
     }
-    Engine eng;
-    std::unique_ptr<PreferenceStore> store;
     Kestrix::RaceManager* race = nullptr;
     SceneObject* player = nullptr;
     GhostVehicle* ghost = nullptr;
@@ -71,14 +64,14 @@ TEST_F(GhostTest, EachLapMakesAGhostOfTheBestSoFarButAnEqualLapMakesNone) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetComponent<GhostVehicle>()->vehicleState.size(), 40u);
     EXPECT_TRUE(ghost->vehicleState.empty()) << "the next lap records afresh";
-    eng.Tick(0.02f);
+    engine.Tick(0.02f);
 
     RecordLap(50);
     EndLap(31.0f);  // slower: the ghost drives the best lap again
     SceneObject* second = race->live.activeGhostCar.get();
     ASSERT_NE(second, first);
     EXPECT_EQ(second->GetComponent<GhostVehicle>()->vehicleState.size(), 40u);
-    eng.Tick(0.02f);
+    engine.Tick(0.02f);
 
     RecordLap(30);
     EndLap(30.0f);  // exactly as fast: no new ghost, the last one goes on
@@ -132,11 +125,11 @@ TEST_F(GhostTest, AGhostEndsWhenItsFrameReachesItsLastState) {
         // Playing frames 1 .. states-2, then gone.
         const int steps = std::max(1, int(states) - 1);
         for (int k = 0; k < steps - 1; ++k) {
-            eng.Tick(0.02f);
+            engine.Tick(0.02f);
             ASSERT_TRUE(copy) << "ended early at step " << k;
         }
-        eng.Tick(0.02f);
-        eng.Tick(0.0f);
+        engine.Tick(0.02f);
+        engine.Tick(0.0f);
         EXPECT_FALSE(copy);
     }
 }

@@ -2,6 +2,7 @@
 // A race screen without a race: the race manager and rank manager hold whatever a test puts in
 // their fields (their own start-up, spawning and ranking are switched off), racers are plain
 // objects with switched-off statistics, and the race UI gets a full set of real elements.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -205,7 +206,7 @@ public:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Tick(1.0f / 60);
     }
-    void Seconds(float s) { Frames(int(s * 60.0f + 0.5f)); }
+    void Seconds(float s) { Frames(int(std::lround(s * 60.0f))); }
 
     Kestrix::RaceUI& ui() { return *Kestrix::RaceUI::instance.get(); }
     Kestrix::RaceManager& race() { return *Kestrix::RaceManager::instance.get(); }

@@ -14,26 +14,24 @@
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
-#include "platform/store/PreferenceStore.h"
 #include "platform/ui/Text.h"
 #include "race/DriftPointController.h"
 #include "race/RaceManager.h"
 #include "race/RaceUI.h"
 #include "race/Statistics.h"
+#include "support/FreshGame.h"
 
 namespace {
 
 using namespace engine;
 using Kestrix::DriftPointController;
 
-class DriftPointsTest : public ::testing::Test {
+class DriftPointsTest : public ::testing::Test, protected testsupport::FreshGame {
 protected:
     void SetUp() override {
-        store = PreferenceStore::Open(":memory:");
-        Prefs::Install(store.get());
         Log::SetEchoToStderr(false);
-        InstallPhysics(eng);
-        Scene& scene = eng.CreateEmptyScene("DriftTest");
+        InstallPhysics(engine);
+        Scene& scene = engine.CreateEmptyScene("DriftTest");
         SceneObject& managerObj = scene.CreateObject("RaceManager");
         race = &managerObj.AddComponent<Kestrix::RaceManager>();
         race->settings._raceType = Kestrix::RaceType::Drift;
@@ -45,24 +43,19 @@ protected:
         body = &car.AddComponent<RigidBody>();
         body->useGravity = false;
         scorer = &car.AddComponent<DriftPointController>();
-        eng.Tick(kFrame60);
+        engine.Tick(kFrame60);
         race->live._raceState = Kestrix::RaceState::Racing;
         body->setVelocity(Vec3(0, 0, 20));  // 20 m/s, about 45 mph
     }
-    void TearDown() override {
-        Log::SetEchoToStderr(true);
-        Prefs::Install(nullptr);
-    }
+    void TearDown() override { Log::SetEchoToStderr(true); }
     void Run(float seconds, float frame, bool drifting) {
         const int frames = int(std::lround(seconds / frame));
         for (int k = 0; k < frames; ++k) {
             scorer->drifting = drifting;
-            eng.Tick(frame);
+            engine.Tick(frame);
         }
     }
     static constexpr float kFrame60 = 1.0f / 60.0f;
-    Engine eng;
-    std::unique_ptr<PreferenceStore> store;
     Kestrix::RaceManager* race = nullptr;
     RigidBody* body = nullptr;
     DriftPointController* scorer = nullptr;
@@ -132,7 +125,7 @@ TEST_F(DriftPointsTest, TheFinishBanksTheDriftInProgressOnce) {
 }
 
 TEST_F(DriftPointsTest, OnAMotorbikeTheScorerSwitchesItselfOff) {
-    SceneObject& bike = eng.activeScene()->CreateObject("Bike");
+    SceneObject& bike = engine.activeScene()->CreateObject("Bike");
     bike.AddComponent<Kestrix::Motorbike_Controller>();
     auto& off = bike.AddComponent<DriftPointController>();
     EXPECT_FALSE(off.enabled());
