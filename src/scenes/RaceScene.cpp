@@ -112,10 +112,10 @@ void BuildTrackSurface(engine::Scene& scene, const TrackData& t,
 
 // A place off the road would start a racer on the grass or behind a wall; bring it onto the
 // road, keeping its side of the centre line.
-TrackPlacement OnRoad(Kestrix::WaypointCircuit& circuit, const TrackData& t, TrackPlacement at,
+TrackPlacement OnRoad(const LineSamples& line, const TrackData& t, TrackPlacement at,
                       const std::string& what) {
     const float keep = std::max(0.0f, 0.5f * t.roadWidth - kRacerHalfWidth);
-    const LineOffset off = OffsetFromLine(circuit, at.position);
+    const LineOffset off = OffsetFromLine(line, at.position);
     if (off.distance <= keep) return at;
     const Vec3 flat(at.position.x - off.nearest.x, 0.0f, at.position.z - off.nearest.z);
     const Vec3 side = glm::length(flat) > 1e-4f ? glm::normalize(flat) : Vec3(0.0f);
@@ -153,13 +153,13 @@ void BuildTrackObjects(engine::Scene& scene, const TrackData& t, Kestrix::RaceMa
     race.settings.pathContainer = Ref<SceneObject>(&path);
     BuildTrackSurface(scene, t, circuit);
     if (pickups) BuildPickups(scene, t);
+    const LineSamples line(circuit);
 
     SceneObject& grid = scene.CreateObject("SpawnPoints");
     auto& marker = grid.AddComponent<Kestrix::SpawnpointContainer>();
     for (size_t k = 0; k < t.grid.size(); ++k) {
         SceneObject& slot = grid.CreateChild("Slot" + std::to_string(k + 1));
-        const TrackPlacement at =
-            OnRoad(circuit, t, t.grid[k], "grid slot " + std::to_string(k + 1));
+        const TrackPlacement at = OnRoad(line, t, t.grid[k], "grid slot " + std::to_string(k + 1));
         slot.transform().setPosition(at.position);
         slot.transform().setEulerAngles(Vec3(0, at.yaw, 0));
         marker.spawnpoints.emplace_back(&slot);
@@ -190,7 +190,7 @@ void BuildTrackObjects(engine::Scene& scene, const TrackData& t, Kestrix::RaceMa
     race.settings.checkpointContainer = Ref<SceneObject>(&checkpoints);
 
     SceneObject& start = scene.CreateObject("TimeTrialStart");
-    const TrackPlacement trialStart = OnRoad(circuit, t, t.timeTrialStart, "the time-trial start");
+    const TrackPlacement trialStart = OnRoad(line, t, t.timeTrialStart, "the time-trial start");
     start.transform().setPosition(trialStart.position);
     start.transform().setEulerAngles(Vec3(0, trialStart.yaw, 0));
     race.settings.timeTrialStartPoint = Ref<SceneObject>(&start);

@@ -78,16 +78,23 @@ TrackGeometry BuildTrackGeometry(Kestrix::WaypointCircuit& circuit, const TrackS
     return g;
 }
 
-LineOffset OffsetFromLine(Kestrix::WaypointCircuit& circuit, Vec3 point) {
-    LineOffset best;
-    circuit.GetRoutePosition(0.0f);
+LineSamples::LineSamples(Kestrix::WaypointCircuit& circuit) {
+    circuit.GetRoutePosition(0.0f);  // the curve measures its length on first use
     const float length = circuit.Length;
-    if (!(length > 0.0f)) return best;
-    best.distance = 1e30f;
+    if (!(length > 0.0f)) return;
     const int samples = std::max(8, int(std::ceil(length)));  // a metre apart
-    for (int k = 0; k < samples; ++k) {
-        const Vec3 p = circuit.GetRoutePosition(length * float(k) / float(samples));
-        const float d = glm::distance(Vec3(p.x, 0.0f, p.z), Vec3(point.x, 0.0f, point.z));
+    points_.reserve(size_t(samples));
+    for (int k = 0; k < samples; ++k)
+        points_.push_back(circuit.GetRoutePosition(length * float(k) / float(samples)));
+}
+
+LineOffset OffsetFromLine(const LineSamples& line, Vec3 point) {
+    LineOffset best;
+    if (line.points().empty()) return best;
+    best.distance = 1e30f;
+    const Vec3 flat(point.x, 0.0f, point.z);
+    for (const Vec3& p : line.points()) {
+        const float d = glm::distance(Vec3(p.x, 0.0f, p.z), flat);
         if (d < best.distance) best = {d, p};
     }
     return best;

@@ -42,11 +42,23 @@ float BankRise(float lateral, float bankDegrees);
 // The circuit must know its points (its waypoints cached); a curve of no length gives nothing.
 TrackGeometry BuildTrackGeometry(Kestrix::WaypointCircuit& circuit, const TrackShape& shape);
 
-// How far `point` lies sideways from the circuit's centre line, and the nearest point on it.
+// The circuit's centre line sampled a metre apart (at least eight points), once per track, for
+// the placements that are checked against it. Empty for a curve of no length.
+class LineSamples {
+public:
+    explicit LineSamples(Kestrix::WaypointCircuit& circuit);
+    const std::vector<engine::Vec3>& points() const { return points_; }
+
+private:
+    std::vector<engine::Vec3> points_;
+};
+
+// How far `point` lies sideways from the centre line, and the nearest of its samples (the first
+// of equals). Nothing (distance 0) for an empty line.
 struct LineOffset {
     float distance = 0.0f;
     engine::Vec3 nearest{0.0f};
 };
-LineOffset OffsetFromLine(Kestrix::WaypointCircuit& circuit, engine::Vec3 point);
+LineOffset OffsetFromLine(const LineSamples& line, engine::Vec3 point);
 
 }  // namespace scenes
