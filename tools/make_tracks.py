@@ -12,6 +12,7 @@ race's medal thresholds. Run it after changing a layout; the JSON files are what
 import json
 import math
 import os
+import random
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "tracks")
 
@@ -23,11 +24,12 @@ LAYOUTS = {
                    (230, 260), (260, 220), (240, 170), (250, 100), (240, 20), (200, -60),
                    (120, -90), (40, -70)],
     },
-    "GamePlay2": {  # a hairpin and a fast sweeper
-        "roadWidth": 13.0, "cameraDistance": 6.5, "cameraHeight": 2.4,
-        "points": [(0, 0), (0, 140), (10, 260), (60, 330), (130, 340), (170, 290), (150, 230),
-                   (180, 180), (260, 190), (330, 230), (380, 190), (370, 90), (300, 20),
-                   (220, -40), (120, -70), (40, -60)],
+    "GamePlay2": {  # a hairpin on a hillside, a dip, a fast banked sweeper over a crest
+        "roadWidth": 13.0, "cameraDistance": 6.5, "cameraHeight": 2.4, "banked": True,
+        "points": [(0, 0, 1.0), (0, 140, 1.0), (10, 260, 4.0), (60, 330, 7.0), (130, 340, 8.0),
+                   (170, 290, 6.0), (150, 230, 3.0), (180, 180, 1.0), (260, 190, 3.0),
+                   (330, 230, 6.0), (380, 190, 8.0), (370, 90, 6.0), (300, 20, 3.0),
+                   (220, -40, 1.0), (120, -70, 2.5), (40, -60, 1.5)],
     },
     "GamePlay3": {  # the twisty one
         "roadWidth": 12.0, "cameraDistance": 5.5, "cameraHeight": 2.0,
@@ -41,14 +43,16 @@ LAYOUTS = {
 KIT_LAYOUTS = {
     "HarbourLoop": {  # a quayside rectangle with a tight harbour-mouth chicane
         "roadWidth": 14.0, "cameraDistance": 6.5, "cameraHeight": 2.4,
-        "drift": (4000.0, 2000.0, 800.0),
-        "points": [(0, 0), (0, 120), (0, 240), (30, 290), (110, 300), (190, 300), (230, 270),
-                   (215, 225), (240, 190), (270, 120), (260, 40), (220, -30), (150, -50),
-                   (70, -50), (20, -35)],
+        "drift": (4000.0, 2000.0, 800.0), "banked": True,
+        # up over the harbour bridge on the top straight, down to the quay at the chicane
+        "points": [(0, 0, 0.5), (0, 120, 0.5), (0, 240, 2.0), (30, 290, 5.0), (110, 300, 7.0),
+                   (190, 300, 4.0), (230, 270, 1.0), (215, 225, 0.5), (240, 190, 0.5),
+                   (270, 120, 3.0), (260, 40, 5.0), (220, -30, 3.0), (150, -50, 1.0),
+                   (70, -50, 0.5), (20, -35, 0.5)],
     },
     "CanyonRun": {  # climbs to a crest, drops through a dip by the river and climbs out again
         "roadWidth": 14.0, "cameraDistance": 6.5, "cameraHeight": 2.5,
-        "drift": (4000.0, 2000.0, 800.0),
+        "drift": (4000.0, 2000.0, 800.0), "banked": True,
         "points": [(0, 0, 0.5), (0, 100, 2.0), (10, 200, 6.5), (50, 290, 10.0), (130, 330, 8.5),
                    (220, 320, 4.0), (280, 260, 1.0), (300, 180, 3.0), (340, 110, 7.5),
                    (330, 30, 9.0), (270, -30, 5.5), (180, -60, 2.0), (90, -60, 1.0),
@@ -56,12 +60,38 @@ KIT_LAYOUTS = {
     },
     "PineValley": {  # a flowing figure through the woods, long sweepers for sliding
         "roadWidth": 15.0, "cameraDistance": 6.5, "cameraHeight": 2.4,
-        "drift": (4000.0, 2000.0, 800.0),
-        "points": [(0, 0), (-10, 110), (-60, 190), (-140, 220), (-210, 190), (-230, 110),
-                   (-180, 60), (-120, 40), (-90, -20), (-120, -90), (-80, -160), (0, -170),
-                   (60, -120), (50, -50)],
+        "drift": (4000.0, 2000.0, 800.0), "banked": True,
+        # rolling over the wooded ridges
+        "points": [(0, 0, 1.0), (-10, 110, 3.0), (-60, 190, 6.0), (-140, 220, 8.0),
+                   (-210, 190, 6.0), (-230, 110, 3.0), (-180, 60, 1.5), (-120, 40, 4.0),
+                   (-90, -20, 6.0), (-120, -90, 3.0), (-80, -160, 1.0), (0, -170, 2.5),
+                   (60, -120, 4.0), (50, -50, 2.0)],
     },
 }
+
+
+# The scenery of each track: how many of each tree and how many rocks in the fill, and what else
+# stands round it. Buildings, fences and stands are placed in rows; everything keeps beyond the
+# barriers of every stretch.
+SCENERY = {
+    "GamePlay": {"trees": {"Oak": 170, "Pine": 150, "Birch": 60}, "rocks": 20, "farms": 2},
+    "GamePlay2": {"trees": {"Pine": 260, "Oak": 60, "Birch": 40}, "rocks": 70, "farms": 1},
+    "GamePlay3": {"trees": {"Birch": 170, "Pine": 170, "Oak": 60}, "rocks": 30, "farms": 1},
+    "HarbourLoop": {"trees": {"Oak": 70, "Birch": 50, "Pine": 30}, "rocks": 20, "farms": 0,
+                    "warehouses": 14, "poles": "all"},
+    "CanyonRun": {"trees": {"Pine": 120, "Birch": 20}, "rocks": 220, "farms": 0},
+    "PineValley": {"trees": {"Pine": 380, "Birch": 80}, "rocks": 40, "farms": 1},
+}
+WALL = 2.5  # the barriers' outer face past the road's edge
+# Each kind's footprint in its own space (min x, max x, min z, max z; +z faces the road), as the
+# game checks it (scenes/TrackScenery.cpp).
+FOOTPRINTS = {
+    "Pine": (-2.3, 2.3, -2.3, 2.3), "Oak": (-3.2, 3.2, -3.2, 3.2), "Birch": (-1.6, 1.6, -1.6, 1.6),
+    "Rock": (-1.4, 1.4, -1.0, 1.0), "Building": (-5.0, 5.0, -4.0, 4.0),
+    "Fence": (-2.0, 2.0, -0.2, 0.2), "Stand": (-15.0, 15.0, -9.0, 0.6),
+    "LightPole": (-0.3, 0.3, -0.3, 0.3), "Billboard": (-5.2, 5.2, -0.4, 0.4),
+}
+BILLBOARDS = 5
 
 
 def catmull(p0, p1, p2, p3, t):
@@ -116,6 +146,30 @@ def turn(nodes, k, span=2):
     return abs((h2 - h1 + 180) % 360 - 180)
 
 
+def signed_turn(nodes, k, span=2):
+    """Degrees the road turns through node k, positive for a right-hand bend."""
+    n = len(nodes)
+    h1 = heading(nodes[(k - span) % n], nodes[k])
+    h2 = heading(nodes[k], nodes[(k + span) % n])
+    return (h2 - h1 + 180) % 360 - 180
+
+
+# Banked corners: degrees of bank per degree the road turns through a node, and the most.
+BANK_PER_TURN = 0.15
+MAX_BANK = 8.0
+# Steepest climb or fall between neighbouring nodes the loader accepts is 10 %; stay well under.
+MAX_GRADE = 0.07
+
+
+def banks(nodes):
+    """The road's bank at each node: into every bend, smoothed along the lap, level on the
+    start straight."""
+    n = len(nodes)
+    raw = [max(-MAX_BANK, min(MAX_BANK, BANK_PER_TURN * signed_turn(nodes, k))) for k in range(n)]
+    smooth_ = [sum(raw[(k + j) % n] for j in (-1, 0, 1)) / 3.0 for k in range(n)]
+    return [0.0 if k < 2 or k > n - 3 else b for k, b in enumerate(smooth_)]
+
+
 def place(nodes, k, side=0.0, up=0.0):
     n = len(nodes)
     a, b = nodes[k], nodes[(k + 1) % n]
@@ -140,6 +194,110 @@ def behind(nodes, back):
         i += 1
 
 
+def scenery(name, nodes, width):
+    """The track's scenery list, repeatable (a fixed seed per track): each entry is placed along
+    the lap (`at`, metres past the line) and to the side (`offset`, metres right of the centre
+    line); entries that would reach within another stretch's barriers are left out here, so
+    the game leaves out none."""
+    theme = SCENERY[name]
+    rng = random.Random(name)
+    # The curve the game draws: through the path nodes, lengths along it as the race measures
+    # them (with the heights).
+    curve = smooth(nodes, 12)
+    m = len(curve)
+    run = [0.0]
+    for i in range(m):
+        a, b = curve[i], curve[(i + 1) % m]
+        run.append(run[-1] + math.dist((a[0], a[1], height(a)), (b[0], b[1], height(b))))
+    lap = run[-1]
+    wall = width / 2 + WALL
+
+    def at_point(d):
+        d %= lap
+        lo, hi = 0, m
+        while hi - lo > 1:
+            mid = (lo + hi) // 2
+            if run[mid] <= d:
+                lo = mid
+            else:
+                hi = mid
+        a, b = curve[lo], curve[(lo + 1) % m]
+        seg = run[lo + 1] - run[lo]
+        f = (d - run[lo]) / seg if seg > 0 else 0.0
+        x, z = a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f
+        h = heading(a, b)
+        return x, z, math.cos(math.radians(h)), -math.sin(math.radians(h))
+
+    def clear(kind, d, offset, yaw, scale):
+        x, z, rx, rz = at_point(d)
+        px, pz = x + rx * offset, z + rz * offset
+        # Facing the road, turned by yaw: the footprint's corners and edge middles.
+        toward = -1.0 if offset > 0 else 1.0
+        a = math.atan2(rx * toward, rz * toward) + math.radians(yaw)
+        ax, az = (math.cos(a), -math.sin(a)), (math.sin(a), math.cos(a))
+        x0, x1, z0, z1 = FOOTPRINTS[kind]
+        # A margin for the game's own sampling of the curve, which far out turns into metres.
+        need = wall + 1.5 + 0.02 * abs(offset)
+        for fx in (x0, 0.5 * (x0 + x1), x1):
+            for fz in (z0, z1):
+                qx = px + (ax[0] * fx + az[0] * fz) * scale
+                qz = pz + (ax[1] * fx + az[1] * fz) * scale
+                if any(math.dist((qx, qz), flat(c)) < need for c in curve):
+                    return False
+        return True
+
+    items = []
+
+    def add(kind, d, offset, count=1, every=10.0, yaw=0.0, scale=1.0):
+        if all(clear(kind, d + every * j, offset, yaw, scale) for j in range(count)):
+            item = {"kind": kind, "at": round(d % lap, 1), "offset": round(offset, 1)}
+            if yaw:
+                item["yaw"] = round(yaw, 1)
+            if scale != 1.0:
+                item["scale"] = round(scale, 2)
+            if count != 1:
+                item.update({"count": count, "every": every})
+            items.append(item)
+
+    def side():
+        return rng.choice((-1.0, 1.0))
+
+    # The start: two grandstands both sides past the line; light poles along
+    # the straight (all round the lap on a lit track).
+    for s_ in (-1.0, 1.0):
+        # Just past the line, so the riders on the grid see them ahead, under an open sky.
+        for d in (18.0, 50.0):
+            add("Stand", d, s_ * (wall + 2.5))
+        if theme.get("poles") == "all":
+            for k in range(int(lap // 45)):
+                add("LightPole", 45.0 * k + (0 if s_ > 0 else 22.0), s_ * (wall + 2.2))
+        else:
+            for k in range(9):
+                add("LightPole", -160.0 + 40.0 * k, s_ * (wall + 2.2))
+    for k in range(BILLBOARDS):
+        add("Billboard", lap * (0.12 + 0.19 * k),
+            (-1.0 if k % 2 else 1.0) * (wall + 5.0 + 4.0 * rng.random()))
+    for k in range(theme.get("warehouses", 0)):
+        d, s_ = lap * rng.random(), side()
+        add("Building", d, s_ * (wall + 14.0 + 30.0 * rng.random()),
+            yaw=rng.choice((0.0, 90.0, 180.0)), scale=1.0 + 0.4 * rng.random())
+    for k in range(theme["farms"]):
+        d, s_ = lap * (0.3 + 0.4 * k) + 60.0 * rng.random(), side()
+        add("Fence", d - 30.0, s_ * (wall + 14.0), count=16, every=4.0)
+        add("Building", d, s_ * (wall + 32.0), count=2, every=16.0)
+    # Forest thick near the track, thinning out to 220 m; rocks among it.
+    for kind, count in theme["trees"].items():
+        for _ in range(count):
+            offset = side() * (wall + 6.0 + 220.0 * rng.random() ** 1.6)
+            scale = 0.75 + 0.6 * rng.random()
+            add(kind, lap * rng.random(), offset, yaw=360.0 * rng.random(), scale=scale)
+    for _ in range(theme["rocks"]):
+        scale = 0.6 + rng.random()
+        add("Rock", lap * rng.random(), side() * (wall + 4.0 + 120.0 * rng.random()),
+            yaw=360.0 * rng.random(), scale=scale)
+    return items
+
+
 def build(name, layout):
     nodes, length = resample(smooth(layout["points"]), 25.0)
     n = len(nodes)
@@ -150,6 +308,13 @@ def build(name, layout):
         "lapLength": round(length, 1),
         "nodes": [[round(p[0], 2), round(height(p), 2), round(p[1], 2)] for p in nodes],
     }
+    for k in range(n):
+        a, b = nodes[k], nodes[(k + 1) % n]
+        grade = abs(height(b) - height(a)) / math.dist(flat(a), flat(b))
+        assert grade <= MAX_GRADE, f"{name}: node {k + 1} climbs {grade:.0%}"
+    if layout.get("banked"):
+        for node, bank in zip(track["nodes"], banks(nodes)):
+            node.append(round(bank, 2))
     # Grid: two columns behind the line, 8 m between rows, following the road back from the line
     # (on a track that bends just before the line, a straight line back would leave the road).
     grid = []
@@ -209,6 +374,7 @@ def build(name, layout):
                           "timeLimit": 120.0}
         # The checkpoint race's first stretch, to the first time checkpoint.
         track["initialCheckpointTime"] = round(0.2 * length / 25.0 + 4.0, 1)
+    track["scenery"] = scenery(name, [(p[0], p[1], height(p)) for p in nodes], width)
     return track
 
 
@@ -220,7 +386,8 @@ def main():
             json.dump(track, f, indent=1)
             f.write("\n")
         print(f"{name}: {len(track['nodes'])} nodes, lap {track['lapLength']} m, "
-              f"{len(track['brakeZones'])} brake zones, {len(track['nitroTriggers'])} nitro triggers")
+              f"{len(track['brakeZones'])} brake zones, {len(track['nitroTriggers'])} nitro triggers, "
+              f"{len(track['scenery'])} scenery entries")
 
 
 if __name__ == "__main__":

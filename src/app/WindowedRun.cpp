@@ -11,6 +11,7 @@
 
 #include "app/GameApp.h"
 #include "app/HelpOverlay.h"
+#include "app/NotSavedNotice.h"
 #include "app/WindowModule.h"
 #include "kit/TouchControls.h"
 #include "platform/audio/AudioBackend.h"
@@ -56,10 +57,19 @@ double Seconds(Clock from, Clock to) {
     return double(to - from) / double(engine::PerformanceFrequency());
 }
 
-// Per-frame timings for --benchmark, in milliseconds.
+// Per-frame timings for --benchmark, in milliseconds. Every kProbeEvery-th frame is a probe:
+// the renderer waits for the driver after each pass, which gives each pass's whole cost (the
+// software renderer otherwise shades pixels on its own threads while the next pass is issued,
+// so the time would show up wherever the caller next waits). Probes are left out of the frame
+// times.
+constexpr long kProbeEvery = 8;
+
 struct FrameTimes {
     std::vector<double> total, tick, scene, ui, present;
-    double gather = 0, shadow = 0, opaque = 0, blended = 0, text = 0;  // summed, counted frames
+    // Summed over the probe frames.
+    double gather = 0, shadow = 0, opaque = 0, blended = 0, text = 0, probeUi = 0, probePresent = 0;
+    int probes = 0;
+    int drawCalls = 0, triangles = 0, shadowDrawCalls = 0, shadowTriangles = 0;  // most seen
 
     void Add(double t, double k, double s, double u, double p) {
         total.push_back(t);
@@ -68,12 +78,21 @@ struct FrameTimes {
         ui.push_back(u);
         present.push_back(p);
     }
-    void AddPasses(const engine::RenderStats& r) {
+    void AddProbe(const engine::RenderStats& r, double uiMs, double presentMs) {
         gather += r.gatherMs;
         shadow += r.shadowMs;
         opaque += r.opaqueMs;
         blended += r.transparentMs;
         text += r.textMs;
+        probeUi += uiMs;
+        probePresent += presentMs;
+        ++probes;
+    }
+    void Count(const engine::RenderStats& r) {
+        drawCalls = std::max(drawCalls, r.drawCalls);
+        triangles = std::max(triangles, r.triangles);
+        shadowDrawCalls = std::max(shadowDrawCalls, r.shadowDrawCalls);
+        shadowTriangles = std::max(shadowTriangles, r.shadowTriangles);
     }
     static double Mean(const std::vector<double>& v, size_t from) {
         if (v.size() <= from) return 0.0;
@@ -90,7 +109,7 @@ struct FrameTimes {
         const size_t from = total.size() > kWarmUpFrames * 2 ? kWarmUpFrames : 0;
         const double mean = Mean(total, from);
         const engine::RenderStats& r = s.scene.stats();
-        const double counted = double(std::max<size_t>(1, total.size() - from));
+        const double n = double(std::max(1, probes));
         std::printf("benchmark: %zu frames at %dx%d on %s (vsync off, first %zu left out)\n",
                     total.size(), w, h, s.window.rendererName().c_str(), from);
         std::printf("frame time: mean %.2f ms, p50 %.2f ms, p99 %.2f ms, %.1f fps\n", mean,
@@ -103,19 +122,20 @@ struct FrameTimes {
                     engine::RenderQualityName(q.quality), q.shadowMapSize, q.shadowTaps,
                     r.msaaSamples, q.anisotropy);
         std::printf(
-            "  3D view: collect %.2f ms, shadow %.2f ms, opaque and sky %.2f ms, blended %.2f ms, "
-            "texts and resolve %.2f ms\n",
-            gather / counted, shadow / counted, opaque / counted, blended / counted,
-            text / counted);
-        std::printf("  shadow pass of the last frame: %d draw calls, %d triangles\n",
-                    r.shadowDrawCalls, r.shadowTriangles);
+            "  per pass, waited for (%d probe frames): collect %.2f ms, shadow %.2f ms, opaque and "
+            "sky %.2f ms, blended and particles %.2f ms, texts and copy %.2f ms, UI %.2f ms, "
+            "present %.2f ms\n",
+            probes, gather / n, shadow / n, opaque / n, blended / n, text / n, probeUi / n,
+            probePresent / n);
+        std::printf("  shadow pass: %d draw calls, %d triangles (most in a frame)\n",
+                    shadowDrawCalls, shadowTriangles);
         std::printf("  GPU memory: textures %.1f MB, meshes %.1f MB, shadow map %.1f MB\n",
                     double(r.textureBytes) / 1048576.0, double(r.meshBytes) / 1048576.0,
                     double(r.shadowBytes) / 1048576.0);
         std::printf(
-            "  3D view of the last frame: %d draw calls, %d triangles, %d objects (%d culled), %d "
-            "texts\n",
-            r.drawCalls, r.triangles, r.visibleObjects, r.culledObjects, r.texts);
+            "  3D view: %d draw calls, %d triangles (most in a frame); last frame %d objects (%d "
+            "culled), %d texts\n",
+            drawCalls, triangles, r.visibleObjects, r.culledObjects, r.texts);
         std::fflush(stdout);
     }
 };
@@ -174,13 +194,15 @@ bool OpenWindow(const LaunchOptions& options) {
     if (!session->scene.Init()) engine::Log::Error("RENDER: the 3D view is not drawn in this run");
     std::optional<int> msaa = options.msaa;
     const std::string gpu = session->window.rendererName();
-    if (!msaa &&
-        (gpu.find("llvmpipe") != std::string::npos || gpu.find("softpipe") != std::string::npos)) {
-        // The software renderer shades every sample on the CPU: several times the frame time.
-        msaa = 0;
-    }
-    session->scene.SetSettings(engine::RenderSettings::For(
-        engine::ParseRenderQuality(options.quality).value_or(engine::RenderQuality::Medium), msaa));
+    const bool software =
+        gpu.find("llvmpipe") != std::string::npos || gpu.find("softpipe") != std::string::npos;
+    // The software renderer shades every sample on the CPU (several times the frame time)
+    // and takes many texels for every anisotropic lookup (high ran at a quarter of its speed).
+    if (!msaa && software) msaa = 0;
+    engine::RenderSettings settings = engine::RenderSettings::For(
+        engine::ParseRenderQuality(options.quality).value_or(engine::RenderQuality::Medium), msaa);
+    if (software) settings.anisotropy = 1.0f;
+    session->scene.SetSettings(settings);
     if (!session->ui.Init()) engine::Log::Error("RENDER: the UI is not drawn in this run");
     if (options.benchmark)
         engine::SetSwapInterval(0);  // measure what the machine does, not the display
@@ -198,6 +220,7 @@ int RunWindowed(GameApp& game) {
     if (!g_session && !OpenWindow(o)) return 1;
     WindowSession& s = *g_session;
     engine::Engine& engine = game.engine();
+    NotSavedNotice::ShowIfNotSaving(engine);
 
     // A capture run steps game time by a fixed 1/60 s, so the same command captures the same
     // moment of the race on any machine.
@@ -213,6 +236,7 @@ int RunWindowed(GameApp& game) {
         s.scene.Draw(engine, dw, dh);
         const Clock b = engine::PerformanceCounter();
         s.ui.Draw(dw, dh);
+        if (s.scene.stats().passTimed) s.window.Finish();
         return std::make_pair(Seconds(a, b), Seconds(b, engine::PerformanceCounter()));
     };
 
@@ -252,6 +276,8 @@ int RunWindowed(GameApp& game) {
         engine.Tick(frame == 0 && !capture ? kCaptureFrameTime : dt);
         if (engine::Scene* scene = engine.activeScene()) scenes::DressSceneIfBare(*scene);
         const Clock ticked = engine::PerformanceCounter();
+        const bool probe = o.benchmark && frame > long(kWarmUpFrames) && frame % kProbeEvery == 0;
+        s.scene.SetPassTiming(probe);
         const auto [sceneTime, uiTime] = drawFrame();
         ++frame;
 
@@ -262,12 +288,15 @@ int RunWindowed(GameApp& game) {
         }
         const Clock drawn = engine::PerformanceCounter();
         s.window.Swap();
+        if (probe) s.window.Finish();
         const Clock end = engine::PerformanceCounter();
-        if (o.benchmark) {
+        if (probe) {
+            times.AddProbe(s.scene.stats(), uiTime * 1e3, Seconds(drawn, end) * 1e3);
+        } else if (o.benchmark) {
             times.Add(Seconds(start, end) * 1e3, Seconds(start, ticked) * 1e3, sceneTime * 1e3,
                       uiTime * 1e3, Seconds(drawn, end) * 1e3);
-            if (times.total.size() > kWarmUpFrames) times.AddPasses(s.scene.stats());
         }
+        if (o.benchmark) times.Count(s.scene.stats());
         if (done) break;
     }
     if (capture && !captured) {

@@ -446,10 +446,6 @@ bool RaceManager::SaveResults() {
     results_.reset();
     live.resultsSaved = committed;
     RaceEvents::resultsSaved.Raise(committed);
-    if (committed && engine::Prefs::ReadsWithoutSaving()) {
-        // Kept for this run only (a read-only data folder): shown, but never as saved.
-        if (RaceUI* ui = RaceUI::instance.get()) ui->ShowResultsNotSaved(true);
-    }
     if (committed) return true;
     Log::Error(
         "RACE: the race's results (best time, reward, unlocks) could not be saved; none of them is "

@@ -521,14 +521,17 @@ void RaceUI::DisableRacePanelChildren() {
 
 void RaceUI::SetRewardText(const std::string& currency, const std::string& vehicleUnlock,
                            const std::string& trackUnlock) {
-    if (!currency.empty()) SetText(rewardTexts.rewardCurrency, currency);
+    // A run that saves nothing (a read-only data folder) keeps its rewards for itself only.
+    const std::string mark = engine::Prefs::ReadsWithoutSaving() ? kNotSaved : "";
+    if (!currency.empty()) SetText(rewardTexts.rewardCurrency, currency + mark);
     if (!vehicleUnlock.empty())
-        SetText(rewardTexts.rewardVehicle, "You Unlocked : " + vehicleUnlock);
-    if (!trackUnlock.empty()) SetText(rewardTexts.rewardTrack, "You Unlocked : " + trackUnlock);
-    SetText(racingUI.TotalCoinsTxt, core::FormatN0(PlayerData::currency));
+        SetText(rewardTexts.rewardVehicle, "You Unlocked : " + vehicleUnlock + mark);
+    if (!trackUnlock.empty())
+        SetText(rewardTexts.rewardTrack, "You Unlocked : " + trackUnlock + mark);
+    SetText(racingUI.TotalCoinsTxt, core::FormatN0(PlayerData::currency) + mark);
 }
 
-void RaceUI::ShowResultsNotSaved(bool runOnly) {
+void RaceUI::ShowResultsNotSaved() {
     for (const Ref<Text>* line :
          {&rewardTexts.rewardCurrency, &rewardTexts.rewardVehicle, &rewardTexts.rewardTrack}) {
         Text* t = line->get();
@@ -537,8 +540,7 @@ void RaceUI::ShowResultsNotSaved(bool runOnly) {
     }
     if (Text* currency = rewardTexts.rewardCurrency.get(); currency && currency->text.empty())
         currency->text = "not saved";
-    SetText(racingUI.TotalCoinsTxt,
-            core::FormatN0(PlayerData::currency) + (runOnly ? kNotSaved : ""));
+    SetText(racingUI.TotalCoinsTxt, core::FormatN0(PlayerData::currency));
 }
 
 // --- fades and leaving ------------------------------------------------------------------------

@@ -113,12 +113,13 @@ public:
     void SetFailRace(const std::string& title, const std::string& reason);
     void SetFinishedText(const std::string& word);
     void DisableRacePanelChildren();
+    // In a run that saves nothing (read from a file it does not write), every line and the
+    // balance are marked "not saved".
     void SetRewardText(const std::string& currency, const std::string& vehicleUnlock,
                        const std::string& trackUnlock);
     // The results could not be saved: every reward line shown says "not saved", and the coin
-    // count shows the stored balance. `runOnly`: they are kept for this run only (a run that
-    // saves nothing), so the balance shown is the run's, marked "not saved" as well.
-    void ShowResultsNotSaved(bool runOnly = false);
+    // count shows the stored balance.
+    void ShowResultsNotSaved();
     void ScreenFadeOut(float speed);
     void ScreenFadeIn(float speed, bool loadScene, const std::string& scene);
     void StartCountDown(float time);

@@ -84,6 +84,19 @@ Vec3 WaypointCircuit::CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
                    (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t * t * t);
 }
 
+float WaypointCircuit::CatmullRom(float p0, float p1, float p2, float p3, float t) {
+    return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t * t +
+                   (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t * t * t);
+}
+
+float WaypointCircuit::Interpolate(const std::vector<float>& values, float dist) {
+    if (values.size() < size_t(std::max(numPoints, 1))) return 0.0f;
+    GetRoutePosition(dist);  // sets the four nodes round dist and the share i between them
+    if (distances.empty() || numPoints < 2 || Length <= 0.0f) return values.front();
+    return CatmullRom(values[size_t(p0n)], values[size_t(p1n)], values[size_t(p2n)],
+                      values[size_t(p3n)], i);
+}
+
 Vec3 WaypointCircuit::GetRoutePosition(float dist) {
     if (distances.empty() || numPoints < 2) return Vec3(0.0f);
     if (Length == 0.0f) Length = distances.back();

@@ -45,8 +45,13 @@ public:
     // Authoring aid: the container's direct children, sorted by name.
     void AddWaypointsFromChildren();
 
+    // A value each node carries (the road's bank), at `dist` along the curve: smoothed between
+    // the nodes exactly as the positions are. `values` holds one per node.
+    float Interpolate(const std::vector<float>& values, float dist);
+
     static engine::Vec3 CatmullRom(engine::Vec3 p0, engine::Vec3 p1, engine::Vec3 p2,
                                    engine::Vec3 p3, float t);
+    static float CatmullRom(float p0, float p1, float p2, float p3, float t);
 
 private:
     // The first entry of distances at or past dist, or the last entry.

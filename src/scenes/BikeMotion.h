@@ -26,6 +26,8 @@ public:
     float spinDegrees() const { return spin_; }
     float steerDegrees() const { return steer_; }
     float brakeGlow() const { return glow_; }
+    float speed() const { return speed_; }                // m/s along the heading
+    float acceleration() const { return acceleration_; }  // m/s^2, smoothed
 
 private:
     void FindParts();
@@ -33,7 +35,9 @@ private:
     engine::Ref<engine::SceneObject> front_, rear_;
     engine::Ref<engine::Renderer> tail_;
     engine::Vec3 last_{0.0f};
-    float lastYaw_ = 0.0f, speed_ = 0.0f, spin_ = 0.0f, steer_ = 0.0f, glow_ = 0.0f;
+    float movedSum_ = 0.0f, turnSum_ = 0.0f, timeSum_ = 0.0f;
+    float lastYaw_ = 0.0f, speed_ = 0.0f, acceleration_ = 0.0f, spin_ = 0.0f, steer_ = 0.0f,
+          glow_ = 0.0f;
     bool started_ = false;
 };
 

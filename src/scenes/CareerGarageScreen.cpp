@@ -40,6 +40,7 @@ SceneObject& BikeModel(SceneObject& stage, size_t index, const BikeRecord& bike)
     trim->color = engine::Vec4(0.12f, 0.12f, 0.14f, 1.0f);
     model.AddComponent<engine::Renderer>().setSharedMaterials(
         {paint, trim, std::make_shared<engine::Material>("Metal " + bike.name)});
+    model.AddComponent<StageSway>();
     model.SetActive(false);
     return model;
 }

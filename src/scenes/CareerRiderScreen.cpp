@@ -39,6 +39,7 @@ SceneObject& RiderModel(SceneObject& stage, size_t index, const RiderRecord& rid
     colours.helmet = engine::Vec4(rider.helmet, 1.0f);
     AddRacerLook(model, colours);
     animator = &model.AddComponent<engine::Animator>();
+    model.AddComponent<StageSway>();
     model.SetActive(false);
     return model;
 }

@@ -12,6 +12,7 @@
 #include "platform/render/MeshData.h"
 #include "platform/runtime/Scene.h"
 #include "scenes/CareerContent.h"
+#include "scenes/GameLogo.h"
 #include "scenes/MenuBuild.h"
 #include "scenes/RacerLooks.h"
 #include "scenes/SplashSkip.h"
@@ -51,6 +52,20 @@ void BuildBackdrop(engine::Scene& scene) {
     bike.AddComponent<engine::Renderer>().setSharedMaterials(
         {paint, trim, std::make_shared<engine::Material>("SplashBikeMetal")});
     bike.AddComponent<Rotate>();
+    // The game's logo over the stage, lit by the key light and casting on the dark behind.
+    SceneObject& logo = scene.CreateObject("SplashLogo");
+    logo.transform().setPosition(Vec3(0, 1.75f, 1.2f));
+    logo.transform().setEulerAngles(Vec3(-8, 0, 0));
+    engine::MeshDataRef mark = GameLogoMesh();
+    logo.AddComponent<engine::MeshFilter>().mesh =
+        engine::MeshSlot{mark->name, engine::MeshKind::Custom, mark};
+    auto red = std::make_shared<engine::Material>("LogoRedline");
+    red->color = engine::Vec4(0.92f, 0.14f, 0.1f, 1.0f);
+    auto white = std::make_shared<engine::Material>("LogoRiders");
+    white->color = engine::Vec4(0.95f, 0.95f, 0.97f, 1.0f);
+    auto bars = std::make_shared<engine::Material>("LogoBars", "Unlit/Color");
+    bars->color = engine::Vec4(1.0f, 0.45f, 0.2f, 1.0f);
+    logo.AddComponent<engine::Renderer>().setSharedMaterials({red, white, bars});
     // A streak of light passing behind the bike.
     SceneObject& streak = scene.CreateObject("LightStreak");
     streak.transform().setPosition(Vec3(-9, 1.2f, 3));
@@ -79,12 +94,7 @@ void BuildFirstScene(engine::Scene& scene) {
 
     SceneObject& canvas = ui::Canvas(scene, "PolicyCanvas", 0);
     // See-through, so the bike behind the logo shows.
-    SceneObject& splash =
-        ui::Sheet(canvas, "Splash", false, eui::Color{0.02f, 0.02f, 0.03f, 0.45f});
-    ui::Picture(splash, "Logo", Box{{0.5f, 0.87f}, {150, 75}, {0, 0}}, eui::colors::White,
-                "splash-logo");
-    ui::Label(splash, "Title", "REDLINE RIDERS", Box{{0.5f, 0.73f}, {900, 90}, {0, 0}}, 64).color =
-        ui::kAccent;
+    SceneObject& splash = ui::Sheet(canvas, "Splash", false, eui::Color{0.02f, 0.02f, 0.03f, 0.2f});
 
     SceneObject& privacy = ui::Sheet(canvas, "Privacy", false);
     ui::Label(privacy, "Title", "YOUR PRIVACY", Box{{0.5f, 0.8f}, {900, 70}, {0, 0}}, 44);

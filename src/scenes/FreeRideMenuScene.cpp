@@ -17,6 +17,7 @@
 #include "scenes/FreeRideLevels.h"
 #include "scenes/FreeRideMenuParts.h"
 #include "scenes/FreeRideScenes.h"
+#include "scenes/ShowStage.h"
 #include "scenes/TrackMeshes.h"
 
 namespace scenes {
@@ -321,8 +322,10 @@ void BuildFreeRideMenuScene(engine::Scene& scene) {
     SceneObject& view = scene.CreateObject("MenuView");
     view.transform().setPosition(engine::Vec3(0, 1.4f, -4.2f));
     view.transform().LookAt(engine::Vec3(0, 0.55f, 0));
-    view.AddComponent<engine::Camera>().backgroundColor = engine::Vec4(0.05f, 0.06f, 0.09f, 1.0f);
+    auto& lens = view.AddComponent<engine::Camera>();
+    lens.backgroundColor = engine::Vec4(0.05f, 0.06f, 0.09f, 1.0f);
     view.AddComponent<engine::AudioListener>();
+    AddStageLight(scene, &lens);
 
     SceneObject& managerObj = scene.CreateObject("UIManager");
     auto& menu = managerObj.AddComponent<UIManager>();

@@ -9,6 +9,7 @@
 #include "scenes/CareerContent.h"
 #include "scenes/FreeRideMenuParts.h"
 #include "scenes/RacerLooks.h"
+#include "scenes/ShowStage.h"
 
 namespace scenes::freeride {
 
@@ -45,6 +46,7 @@ void BuildRiderPreview(MenuParts& parts) {
     stage.SetActive(false);
     stage.transform().setLocalEulerAngles(engine::Vec3(0, 125, 0));  // three-quarter view
     canvas.AddComponent<ShownWithScreen>().companion = Ref<SceneObject>(&stage);
+    AddShowStage(stage);
 
     const std::vector<RiderRecord>& riders = CareerRiders();
     SceneObject& row = ui::Element(canvas, "Riders", Box{{0.5f, 0}, {1100, 90}, {0, 60}});
@@ -58,6 +60,7 @@ void BuildRiderPreview(MenuParts& parts) {
             colours.helmet = engine::Vec4(r->helmet, 1.0f);
         }
         AddRacerLook(model, colours);
+        model.AddComponent<StageSway>();
         model.SetActive(false);
         m.Players.emplace_back(&model);
         const auto show = kShowPlayer[k];

@@ -11,6 +11,7 @@
 #include "scenes/FreeRideMenuParts.h"
 #include "scenes/FreeRideParts.h"
 #include "scenes/RacerLooks.h"
+#include "scenes/ShowStage.h"
 
 namespace scenes::freeride {
 
@@ -51,6 +52,7 @@ SceneObject& BikeModel(SceneObject& stage, int index, const BikeStats& stats) {
     trim->color = colours.trim;
     model.AddComponent<engine::Renderer>().setSharedMaterials(
         {paint, trim, std::make_shared<engine::Material>("Metal " + stats.model)});
+    model.AddComponent<StageSway>();
     model.SetActive(false);
     return model;
 }
@@ -96,6 +98,7 @@ void BuildGarage(MenuParts& parts, const std::vector<BikeStats>& bikes) {
     SceneObject& showroom = parts.scene.CreateObject("Showroom");
     showroom.SetActive(false);
     garage.AddComponent<ShownWithScreen>().companion = Ref<SceneObject>(&showroom);
+    AddShowStage(showroom);
     SceneObject& stage = showroom.CreateChild("BikeStage");
     stage.transform().setLocalEulerAngles(engine::Vec3(0, 99, 0));
     stage.AddComponent<SmoothgRotation>();

@@ -29,6 +29,7 @@
 #include "scenes/RiderOnBike.h"
 #include "scenes/TrackGeometry.h"
 #include "scenes/TrackMeshes.h"
+#include "scenes/TrackScenery.h"
 
 namespace scenes::freeride {
 
@@ -99,7 +100,7 @@ void BuildSolids(SceneObject& level, const FreeRideLevel& data, Kestrix::Waypoin
 }
 
 void BuildScenery(SceneObject& level, const FreeRideLevel& data) {
-    const CentreLine line = SampleCentreLine(data.track.nodes);
+    const CentreLine line = SampleCentreLine(data.track);
     if (line.size() < 3) return;
     SceneObject& scenery = level.CreateChild("Scenery");
     const TrackProfile profile = TrackProfile::For(data.track);
@@ -123,8 +124,11 @@ void BuildScenery(SceneObject& level, const FreeRideLevel& data) {
     // Open areas keep their props further off, so there is room to roam.
     unsigned seed = 0;
     for (char c : data.title) seed = seed * 31u + unsigned(c);
-    Drawn(scenery, "Props", *BuildPropsMesh(line, profile, seed, data.openArea ? 60.0f : 6.0f),
-          {Material("Props")});
+    AddTrackScenery(scenery, line, profile,
+                    data.track.scenery.empty()
+                        ? GeneratedScenery(line, profile, seed, data.openArea ? 60.0f : 6.0f)
+                        : data.track.scenery,
+                    data.title);
 }
 
 void BuildPickups(SceneObject& level, const FreeRideLevel& data) {

@@ -73,9 +73,11 @@ ShowroomVehicle ShowroomModel(SceneObject& stage, const KitVehicleRecord& vehicl
     if (vehicle.kind == KitVehicleKind::Car) {
         // The race's own car: body and wheels from the kit's meshes, with the same shape.
         const CarShape shape = KitCarShape(vehicle.name);
-        Draw(model.CreateChild("Body"), CarBodyMesh(shape),
+        SceneObject& body = model.CreateChild("Body");
+        Draw(body, CarBodyMesh(shape),
              {out.body, Plain("Glass " + vehicle.name, Vec4(1.0f)),
               Plain("Trim " + vehicle.name, Vec4(1.0f))});
+        AddCarLamps(body, shape);
         const auto wheel = CarWheelMesh(shape.wheelRadius, 0.24f);
         const engine::MaterialRef tyre = Plain("Tyre " + vehicle.name, Vec4(1.0f));
         const float hx = 0.5f * shape.track, hz = 0.5f * shape.wheelbase;

@@ -12,7 +12,6 @@
 #include "race/RaceUI.h"
 #include "race/ReplayManager.h"
 #include "scenes/KitHud.h"
-#include "scenes/KitTerrain.h"
 #include "scenes/KitVehicles.h"
 #include "scenes/RaceScene.h"
 #include "scenes/TrackData.h"
@@ -97,7 +96,6 @@ void BuildKitTrackScene(engine::Scene& scene, const TrackData& t) {
     for (const auto& root : scene.roots())
         if (SceneObject* chase = root->Find("PlayerCamera")) chase->AddComponent<KitChaseTarget>();
     BuildKitHud(scene, *hud);
-    BuildKitTerrain(scene, t);
 }
 
 void BuildKitTrackScene(engine::Scene& scene, const std::string& trackName) {

@@ -1,8 +1,14 @@
 #pragma once
 // Drawn models of the race kit's vehicles. Forward is +z, the ground at y = 0.
-// Car body sub-meshes: 0 paint, 1 glass, 2 trim (bumpers, lights, under-body).
+// Car body sub-meshes: 0 paint, 1 glass, 2 trim (bumpers, grille, sills, under-body).
 // Wheel sub-meshes: 0 tyre, 1 rim; the axle lies along x through the origin.
+// The lamps are parts of their own ("Body/HeadLight", "Body/TailLight", unlit), so the tail
+// can glow under braking (BikeMotion lights it for cars as for bikes).
 #include "platform/render/MeshData.h"
+
+namespace engine {
+class SceneObject;
+}
 
 namespace scenes {
 
@@ -21,5 +27,9 @@ struct CarShape {
 
 engine::MeshDataRef CarBodyMesh(const CarShape& shape);
 engine::MeshDataRef CarWheelMesh(float radius, float width);
+// Both head lamps, or both tail lamps, in the body's frame (one white slot).
+engine::MeshDataRef CarLampMesh(const CarShape& shape, bool head);
+// Adds the lamps to a car's body part, the tail dim (kTailDim) until the car brakes.
+void AddCarLamps(engine::SceneObject& body, const CarShape& shape);
 
 }  // namespace scenes

@@ -13,6 +13,7 @@
 #include "race/OpponentControl.h"
 #include "race/ProgressTracker.h"
 #include "race/Statistics.h"
+#include "scenes/BikeMotion.h"
 #include "scenes/KitVehicleMeshes.h"
 #include "scenes/RacerLooks.h"
 
@@ -78,6 +79,8 @@ void BuildCar(SceneObject& root, const KitVehicleInfo& v, bool player) {
     Draw(visual, CarBodyMesh(shape),
          {Paint("CarPaint", colours.paint), Paint("CarGlass", Vec4(1.0f)),
           Paint("CarTrim", Vec4(1.0f))});
+    AddCarLamps(visual, shape);
+    root.AddComponent<BikeMotion>();  // the tail lamps glow under braking
     SceneObject& shadow = root.CreateChild("Shadow");
     Draw(shadow, ShadowMesh(), {std::make_shared<engine::Material>("Shadow", "Unlit/Transparent")});
     shadow.transform().setLocalScale(Vec3(1.5f, 1.0f, 1.6f));

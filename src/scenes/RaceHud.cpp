@@ -1,6 +1,7 @@
 #include "scenes/RaceHud.h"
 
 #include "career/RaceStartupScript.h"
+#include "platform/render/WorldTextRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Scene.h"
 #include "platform/ui/Slider.h"
@@ -121,6 +122,7 @@ void BuildRacePanel(SceneObject& canvas, Kestrix::RaceUI& hud, RaceStartupScript
         ui::Element(panel, "Standings", Box{{0, 0.5f}, {340, 340}, {180, 230}});
     standings.GetComponent<eui::RectTransform>()->pivot = Vec2(0.5f, 1.0f);
     standings.AddComponent<eui::Image>().color = kDim;
+    standings.AddComponent<engine::WorldTextKeepOut>();  // no racer's name over the table
     r.inRaceStandings = Rows(standings, "Standing", {0.5f, 1}, -24, false);
     auto& fit = standings.AddComponent<StandingsBox>();
     for (const auto& row : r.inRaceStandings) fit.names.push_back(row.name);

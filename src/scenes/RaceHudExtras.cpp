@@ -6,6 +6,7 @@
 
 #include "kit/VehicleController.h"
 #include "platform/packages/BikePhysicsController.h"
+#include "platform/render/WorldTextRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneObject.h"
@@ -121,11 +122,21 @@ void RaceMinimap::LateUpdate() {
     }
 }
 
+void RaceSpeedGauge::HideOtherReadouts() {
+    const Kestrix::RaceUI* hud = Kestrix::RaceUI::instance.get();
+    if (!hud) return;
+    for (const char* path : kReplacedReadouts)
+        if (SceneObject* other = hud->gameObject().Find(path); other && other->activeSelf())
+            other->SetActive(false);
+}
+
 void RaceSpeedGauge::LateUpdate() {
     const Kestrix::Statistics* player = Player();
     if (!player || !RaceShowing()) return;
+    HideOtherReadouts();
     const SceneObject& racer = player->gameObject();
     float kmh = 0.0f;
+    std::string gearText;
     const float dt = engine::Engine::Current().time().deltaTime;
     if (const auto* bike = racer.GetComponent<engine::BikePhysicsController>()) {
         kmh = bike->currentSpeed;
@@ -136,6 +147,7 @@ void RaceSpeedGauge::LateUpdate() {
     } else if (const auto* vehicle = racer.GetComponent<Kestrix::VehicleController>()) {
         kmh =
             vehicle->currentSpeed * (vehicle->speedUnit == Kestrix::SpeedUnit::MPH ? 1.609f : 1.0f);
+        gearText = vehicle->currentGear < 0 ? "R" : std::to_string(vehicle->currentGear);
     } else if (dt > 0.0f) {
         const Vec3 at = racer.transform().position();
         if (hasLast_) kmh = glm::distance(at, last_) / dt * 3.6f;
@@ -150,6 +162,7 @@ void RaceSpeedGauge::LateUpdate() {
         n->transform().setLocalEulerAngles(Vec3(0, 0, 90.0f - kDialSweep * share));
     if (eui::Image* a = arc.get()) a->setFillAmount(share * kDialSweep / 360.0f);
     if (eui::Text* t = speed.get()) t->text = std::to_string(int(std::lround(kmh_))) + " km/h";
+    if (eui::Text* t = gear.get()) t->text = gearText;
     if (eui::Text* t = position.get()) t->text = Ordinal(player->rank);
     if (eui::Text* t = lastLap.get())
         t->text =
@@ -166,6 +179,7 @@ void AddRaceHudExtras(engine::Scene& scene, const CentreLine& line) {
     SceneObject& map =
         ui::Element(shown, "Minimap", Box{{1, 0.5f}, {kMapSize + 20, kMapSize + 20}, {-125, 40}});
     map.AddComponent<eui::Image>("rounded").color = kBack;
+    map.AddComponent<engine::WorldTextKeepOut>();
     SceneObject& dots = ui::Element(map, "Dots", Box{{0.5f, 0.5f}, {kMapSize, kMapSize}, {0, 0}});
     auto& minimap = canvas.AddComponent<RaceMinimap>();
     minimap.projection = MinimapProjection(line.position, kMapSize);
@@ -182,6 +196,7 @@ void AddRaceHudExtras(engine::Scene& scene, const CentreLine& line) {
     // The dial: a dark disc, the swept arc in orange, the needle, and the numbers under it.
     SceneObject& dial = ui::Element(shown, "SpeedDial", Box{{1, 0}, {150, 150}, {-470, 95}});
     dial.AddComponent<eui::Image>("circle").color = kBack;
+    dial.AddComponent<engine::WorldTextKeepOut>();
     auto& gauge = canvas.AddComponent<RaceSpeedGauge>();
     eui::Image& arc = ui::Picture(dial, "Arc", Box{{0.5f, 0.5f}, {136, 136}, {0, 0}},
                                   eui::Color{1.0f, 0.45f, 0.1f, 0.85f}, "ring");
@@ -197,8 +212,12 @@ void AddRaceHudExtras(engine::Scene& scene, const CentreLine& line) {
     hand.gameObject().GetComponent<eui::RectTransform>()->pivot = Vec2(0.5f, 0.0f);
     gauge.needle = Ref<SceneObject>(&hand.gameObject());
     gauge.speed =
-        Ref<eui::Text>(&ui::Label(dial, "Speed", "0 km/h", Box{{0.5f, 0}, {140, 30}, {0, 28}}, 20));
+        Ref<eui::Text>(&ui::Label(dial, "Speed", "0 km/h", Box{{0.5f, 0}, {146, 34}, {0, 30}}, 26));
     gauge.speed->color = eui::Color{1, 1, 1, 1};
+    // The gear, for vehicles that have gears (the kit's cars and bikes).
+    gauge.gear =
+        Ref<eui::Text>(&ui::Label(dial, "Gear", "", Box{{0.5f, 0.5f}, {40, 24}, {0, -20}}, 18));
+    gauge.gear->color = eui::Color{1.0f, 0.8f, 0.5f, 1};
     gauge.position = Ref<eui::Text>(
         &ui::Label(shown, "Position", "", Box{{1, 0.5f}, {200, 44}, {-125, -95}}, 34));
     gauge.position->color = eui::Color{1, 1, 1, 1};

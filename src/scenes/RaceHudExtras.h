@@ -65,10 +65,17 @@ public:
     float dialMaxKmh = 200.0f;
     engine::Ref<engine::SceneObject> needle;
     engine::Ref<engine::ui::Image> arc;
-    engine::Ref<engine::ui::Text> speed, position, lastLap;
+    engine::Ref<engine::ui::Text> speed, gear, position, lastLap;
     float shownKmh() const { return kmh_; }
+    // The race HUD's own speed read-outs, by path under the race's canvas; hidden while the
+    // dial shows.
+    static constexpr const char* kReplacedReadouts[] = {"RacePanel/AfterRaceStart/BikeSpeed",
+                                                        "RacePanel/AfterRaceStart/SpeedUnit",
+                                                        "RacePanel/Speedometer"};
 
 private:
+    void HideOtherReadouts();
+
     float kmh_ = 0.0f;
     engine::Vec3 last_{0.0f};
     bool hasLast_ = false;

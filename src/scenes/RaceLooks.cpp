@@ -25,6 +25,7 @@
 #include "scenes/SurfaceMaterials.h"
 #include "scenes/TrackData.h"
 #include "scenes/TrackMeshes.h"
+#include "scenes/TrackScenery.h"
 
 namespace scenes {
 
@@ -127,7 +128,7 @@ engine::TextureRef ChequerTexture() {
 
 void DressRaceScene(engine::Scene& scene, const TrackData& track) {
     if (FindRoot(scene, kSceneryRoot)) return;
-    const CentreLine line = SampleCentreLine(track.nodes);
+    const CentreLine line = SampleCentreLine(track);
     if (line.size() < 3) {
         engine::Log::Warning("RENDER: track " + track.name + " has too few path nodes to draw");
         return;
@@ -156,14 +157,20 @@ void DressRaceScene(engine::Scene& scene, const TrackData& track) {
                      MakeSurfaceMaterial(look.kerb), MakeSurfaceMaterial(look.verge),
                      MakeSurfaceMaterial(look.barrier)},
                     kPieceSize);
-    // Ground and road only receive shadows (their barriers are too low to matter).
+    // Ground and road only receive shadows (their barriers are too low to matter); the ground
+    // is drawn after what stands on it, which then hides its pixels before they are shaded.
     for (SceneObject* flat : {&ground, &surface}) {
         std::vector<engine::Renderer*> pieces;
         flat->GetComponentsInChildren(pieces, true);
-        for (engine::Renderer* r : pieces) r->castShadows = false;
+        for (engine::Renderer* r : pieces) {
+            r->castShadows = false;
+            if (flat == &ground) r->drawOrder = engine::Renderer::kGroundOrder;
+        }
     }
-    DrawnPieces(root, "Props", *BuildPropsMesh(line, profile, SeedOf(track.name)),
-                {Material("Props")}, kPieceSize);
+    AddTrackScenery(
+        root, line, profile,
+        track.scenery.empty() ? GeneratedScenery(line, profile, SeedOf(track.name)) : track.scenery,
+        track.name);
 
     SceneObject& finish = root.CreateChild("StartFinish");
     finish.transform().setPosition(

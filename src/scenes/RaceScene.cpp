@@ -30,6 +30,7 @@
 #include "scenes/RaceHud.h"
 #include "scenes/RacerTemplates.h"
 #include "scenes/TrackData.h"
+#include "scenes/TrackEmbankments.h"
 #include "scenes/TrackGeometry.h"
 #include "scenes/UiBuild.h"
 
@@ -61,15 +62,13 @@ engine::AudioSource& Source(SceneObject& obj, const std::string& clipName, float
 // Grass between the road's edge and the walls: wide enough to run wide on, narrow enough that a
 // racer against a wall still crosses the finish and the other volumes (road width + 4 m).
 constexpr float kVerge = 2.0f;
-// The ground lies just below the road, so the suspension probe finds the road first.
+// The verges lie just below the road, so the suspension probe finds the road first.
 constexpr float kGroundDrop = 0.05f;
 // Half the width of a racer, kept clear of the road's edge when a place is brought onto it.
 constexpr float kRacerHalfWidth = 1.0f;
 // The solid barrier rises this far above the visible wall (a catch fence), so a racer thrown
 // against the wall's top edge at speed cannot hop over it.
 constexpr float kCatchFence = 2.0f;
-// Ground beyond the walls on every side, so whatever leaves the track still has ground under it.
-constexpr float kGroundMargin = 2000.0f;
 
 SceneObject& Solid(SceneObject& parent, const std::string& name, TrackMesh mesh, float friction,
                    int layer) {
@@ -82,9 +81,9 @@ SceneObject& Solid(SceneObject& parent, const std::string& name, TrackMesh mesh,
     return obj;
 }
 
-// Road, walls and ground. The surfaces a vehicle rides on (road, grass) are the "Track" layer
-// its suspension probe reads; the walls are solid scenery on "Default", which the opponents'
-// sensors look for while they leave out the surface under them.
+// Road, walls, verges and the ground beyond. The surfaces a vehicle rides on (road, grass) are
+// the "Track" layer its suspension probe reads; the walls are solid scenery on "Default", which
+// the opponents' sensors look for while they leave out the surface under them.
 void BuildTrackSurface(engine::Scene& scene, const TrackData& t,
                        Kestrix::WaypointCircuit& circuit) {
     // The curve is needed now, before the scene runs: measure it the way it will measure itself.
@@ -94,25 +93,21 @@ void BuildTrackSurface(engine::Scene& scene, const TrackData& t,
     shape.roadWidth = t.roadWidth;
     shape.verge = kVerge;
     shape.wallHeight = t.wallHeight + kCatchFence;
+    shape.groundDrop = kGroundDrop;
+    shape.banks = t.banks;
     TrackGeometry g = BuildTrackGeometry(circuit, shape);
     SceneObject& track = scene.CreateObject("Track");
     Solid(track, "Road", std::move(g.road), 1.0f, engine::LayerMask::kTrack);
+    Solid(track, "Verges", std::move(g.verges), 1.0f, engine::LayerMask::kTrack)
+        .setTag(engine::kPenaltySurfaceTag);
     // Walls have no friction: a racer that touches one slides along it instead of spinning.
     SceneObject& walls =
         Solid(track, "Walls", std::move(g.walls), 0.0f, engine::LayerMask::kDefault);
     // Their faces look at the road: a racer pressed deep into one in a pack is pushed back, not
     // out through it.
     walls.GetComponent<engine::MeshCollider>()->oneSided = true;
-    // Two triangles, not a box: ray tests against a box kilometres wide lose centimetres of
-    // precision, enough to make the suspension see the ground above the road.
-    const float y = -kGroundDrop;
-    const Vec3 lo = g.min - Vec3(kGroundMargin), hi = g.max + Vec3(kGroundMargin);
-    TrackMesh ground;
-    ground.vertices = {Vec3(lo.x, y, lo.z), Vec3(hi.x, y, lo.z), Vec3(hi.x, y, hi.z),
-                       Vec3(lo.x, y, hi.z)};
-    ground.indices = {0, 2, 1, 0, 3, 2};  // facing up
-    Solid(track, "Ground", std::move(ground), 1.0f, engine::LayerMask::kTrack)
-        .setTag(engine::kPenaltySurfaceTag);
+    // Beyond the walls the land falls to the plain (Terrain.h).
+    BuildEmbankments(track, t);
 }
 
 // A place off the road would start a racer on the grass or behind a wall; bring it onto the

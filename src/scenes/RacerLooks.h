@@ -10,6 +10,8 @@
 #include "platform/render/MeshData.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
+#include "scenes/BikeModel.h"
+#include "scenes/RiderModel.h"
 
 namespace engine {
 class SceneObject;
@@ -28,17 +30,13 @@ struct RacerColours {
 // career bike keeps its paint from the bike table, as in the garage.
 RacerColours ColoursFor(std::string_view vehicleName);
 
-// Sub-meshes: bike 0 paint, 1 trim (seat, engine, tyres), 2 metal; rider 0 suit, 1 helmet,
-// 2 visor, gloves and boots. Forward is +z, wheels on the ground at y = 0, about 2 m long.
-// The whole bike, or (withWheels false) the frame alone for a racer whose wheels are parts
-// of their own ("Body/FrontWheel", "Body/RearWheel": BikeWheelMesh, slots 0 trim, 1 metal).
-engine::MeshDataRef BikeMesh(bool withWheels = true);
-engine::MeshDataRef BikeWheelMesh();
-engine::MeshDataRef RiderMesh();
+// The bike (BikeModel.h) and rider (RiderModel.h) meshes, and a soft contact patch under them.
 engine::MeshDataRef ShadowMesh();
 
-// Gives the racer its look (creating "Body"/"Rider" when the template has none). Does nothing
-// when it already has one. Works on a template root before it is live, too.
+// Gives the racer its look (creating "Body"/"Rider" when the template has none): the bike with
+// its wheels, lamps and moving parts (BikeMotion), and the rider seated on it, holding the
+// bars (SeatRider). Does nothing when it already has one. Works on a template root before it
+// is live, too.
 void AddRacerLook(engine::SceneObject& racer, const RacerColours& colours);
 void AddRacerLook(engine::SceneObject& racer);  // palette colours of its vehicle name
 bool HasRacerLook(const engine::SceneObject& racer);

@@ -1,9 +1,12 @@
 #include "scenes/ShowStage.h"
 
+#include <cmath>
+
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
+#include "platform/runtime/GameTime.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneObject.h"
 #include "scenes/SurfaceMaterials.h"
@@ -33,6 +36,14 @@ void AddShowStage(SceneObject& parent, float radius) {
     auto& renderer = deck.AddComponent<engine::Renderer>();
     renderer.setSharedMaterials({floor, rim});
     renderer.castShadows = false;
+}
+
+void StageSway::Start() { base_ = transform().localEulerAngles().y; }
+
+void StageSway::Update() {
+    clock_ = std::fmod(clock_ + engine::Time::deltaTime(), period);
+    const float swing = degrees * std::sin(6.2831853f * clock_ / period);
+    transform().setLocalEulerAngles(Vec3(0, base_ + swing, 0));
 }
 
 void AddStageLight(engine::Scene& scene, engine::Camera* view) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/render/MeshBuilder.h"
+#include "scenes/TrackGeometry.h"
 #include "scenes/TrackMeshes.h"
 
 namespace scenes {
@@ -14,8 +15,19 @@ using engine::Vec4;
 
 namespace {
 
-constexpr float kBase = -0.06f;  // just under the road
+constexpr float kBase = -0.06f;  // the plain lies this far under the road's lowest point
 constexpr int kCells = 72;
+// Embankments: where they start under the road's plane, how wide they grow per metre of drop,
+// their narrowest and widest, and how many rings of vertices cross each.
+constexpr float kBankTop = 0.06f;
+constexpr float kWidthPerDrop = 2.5f;
+constexpr float kMinBankWidth = 4.0f;
+constexpr float kMaxBankWidth = 45.0f;
+constexpr int kBankRings = 4;
+constexpr float kSkirt = 1.5f;        // metres beyond the foot
+constexpr float kSkirtDepth = 0.3f;   // under the plain
+constexpr float kDrawnPlain = -0.1f;  // the drawn plain lies under the banks' feet
+const Vec4 kBankGrass{0.31f, 0.52f, 0.22f, 1.0f};
 
 // Distance to the line from its every fourth sample: hills need no more precision.
 float CoarseDistance(const CentreLine& line, Vec3 p) {
@@ -27,13 +39,45 @@ float CoarseDistance(const CentreLine& line, Vec3 p) {
     return std::sqrt(best);
 }
 
-float BaseLevel(const CentreLine& line) {
-    float sum = 0.0f;
-    for (const Vec3& p : line.position) sum += p.y;
-    return line.size() ? sum / float(line.size()) : 0.0f;
+// The sample nearest a ground point, seen from above.
+size_t Nearest(const CentreLine& line, Vec3 p) {
+    size_t best = 0;
+    float bestSq = 1e30f;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const float dx = line.position[i].x - p.x, dz = line.position[i].z - p.z;
+        const float sq = dx * dx + dz * dz;
+        if (sq < bestSq) {
+            bestSq = sq;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// Share of the drop from the shoulder to the plain at t (0 at the shoulder, 1 at the foot):
+// level at both ends, like a bank that has settled.
+float Fall(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+float ShoulderHeight(const CentreLine& line, size_t k, float lateral) {
+    return line.Surface(k, lateral).y - kBankTop;
 }
 
 }  // namespace
+
+float GroundPlain(const CentreLine& line) {
+    if (line.size() == 0) return kBase;
+    float low = line.position.front().y;
+    for (size_t i = 0; i < line.size(); ++i) {
+        // The road's lower edge on a bank lies under its centre.
+        low = std::min(low, line.position[i].y);
+        low = std::min(low, line.Surface(i, -10.0f).y);
+        low = std::min(low, line.Surface(i, 10.0f).y);
+    }
+    return low + kBase;
+}
 
 float TerrainHeight(const CentreLine& line, Vec3 p, float flatBand) {
     if (line.size() < 3) return 0.0f;
@@ -41,11 +85,109 @@ float TerrainHeight(const CentreLine& line, Vec3 p, float flatBand) {
     const float rise = std::clamp((d - flatBand) / 160.0f, 0.0f, 1.0f);
     if (rise <= 0.0f) return 0.0f;
     const float s = rise * rise * (3.0f - 2.0f * rise);
-    // Broad hills with smaller knolls on them; never below the base, so no hollows fill
+    // Broad hills with smaller knolls on them; never below the plain, so no hollows fill
     // with the sky.
     const float broad = engine::math::PerlinNoise(p.x / 260.0f + 3.1f, p.z / 260.0f + 7.7f);
     const float knolls = engine::math::PerlinNoise(p.x / 70.0f + 1.3f, p.z / 70.0f + 2.9f);
     return s * (6.0f + 38.0f * broad + 7.0f * knolls);
+}
+
+Embankments ShapeEmbankments(const CentreLine& line, float shoulder) {
+    Embankments e;
+    e.plain = GroundPlain(line);
+    e.shoulder = shoulder;
+    const size_t n = line.size();
+    if (n < 3) return e;
+    for (float side : {-1.0f, 1.0f}) {
+        std::vector<float> width(n);
+        for (size_t k = 0; k < n; ++k) {
+            const float drop = std::abs(ShoulderHeight(line, k, side * shoulder) - e.plain);
+            float w = std::clamp(kWidthPerDrop * drop, kMinBankWidth, kMaxBankWidth);
+            // The foot must stay nearer this stretch of road than any other: otherwise the bank
+            // folds over inside a bend or reaches across the track further on.
+            while (w > 1.0f) {
+                const float reach = shoulder + w + kSkirt;
+                const Vec3 foot = line.position[k] + line.right[k] * (side * reach);
+                if (DistanceToLine(line, foot) >= reach - 1.0f) break;
+                w *= 0.8f;
+            }
+            width[k] = std::max(w, 1.0f);
+        }
+        // The narrowest in the neighbourhood, so a bank narrowed for a bend does not zigzag.
+        std::vector<float>& out = side < 0.0f ? e.left : e.right;
+        out.resize(n);
+        for (size_t k = 0; k < n; ++k) {
+            float w = width[k];
+            for (size_t j = 1; j <= 3; ++j)
+                w = std::min({w, width[(k + j) % n], width[(k + n - j) % n]});
+            out[k] = w;
+        }
+    }
+    return e;
+}
+
+std::shared_ptr<engine::MeshData> BuildEmbankmentMesh(const CentreLine& line,
+                                                      const Embankments& banks) {
+    engine::MeshBuilder b("Embankments");
+    const size_t n = line.size();
+    if (n < 3 || banks.left.size() != n || banks.right.size() != n) return b.Build();
+    // Rings of vertices from the left skirt to the left shoulder, then the right shoulder to
+    // the right skirt; each row of the grid runs across the track at one sample. The skirt
+    // tucks the bank's foot under the drawn plain, so no seam shows where they meet.
+    constexpr int kSide = kBankRings + 2;  // shoulder, kBankRings - 1 between, foot, skirt
+    const uint32_t row = 2 * kSide;
+    for (size_t k = 0; k < n; ++k) {
+        for (int r = 0; r < int(row); ++r) {
+            const bool left = r < kSide;
+            const int j = left ? kSide - 1 - r : r - kSide;  // 0 at the shoulder
+            const float side = left ? -1.0f : 1.0f;
+            const float w = left ? banks.left[k] : banks.right[k];
+            const float top = ShoulderHeight(line, k, side * banks.shoulder);
+            const bool skirt = j == kSide - 1;
+            const float t = float(std::min(j, kBankRings)) / kBankRings;
+            const float reach = w * t + (skirt ? kSkirt : 0.0f);
+            Vec3 p = line.position[k] + line.right[k] * (side * (banks.shoulder + reach));
+            p.y = skirt ? banks.plain - kSkirtDepth : top + (banks.plain - top) * Fall(t);
+            b.AddVertex(p, engine::math::Up, kBankGrass, engine::Vec2(p.x, p.z) / 8.0f);
+        }
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t a = uint32_t(k) * row, c = uint32_t((k + 1) % n) * row;
+        for (uint32_t r = 0; r + 1 < row; ++r) {
+            if (r == uint32_t(kSide - 1)) continue;  // the road lies between the shoulders
+            // Across the row is to the right, along it is forward: (a, c, c + 1) faces up.
+            b.AddTriangle(a + r, c + r, c + r + 1);
+            b.AddTriangle(a + r, c + r + 1, a + r + 1);
+        }
+    }
+    auto mesh = b.Build();
+    // Smooth normals from the faces round each vertex, so the banks shade as slopes.
+    std::vector<Vec3> normals(mesh->vertices.size(), Vec3(0.0f));
+    for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+        const uint32_t ia = mesh->indices[i], ib = mesh->indices[i + 1], ic = mesh->indices[i + 2];
+        const Vec3 a = mesh->vertices[ia].position, bb = mesh->vertices[ib].position,
+                   c = mesh->vertices[ic].position;
+        const Vec3 face = glm::cross(bb - a, c - a);
+        for (uint32_t v : {ia, ib, ic}) normals[v] += face;
+    }
+    for (size_t v = 0; v < normals.size(); ++v)
+        if (glm::length(normals[v]) > 1e-6f) mesh->vertices[v].normal = glm::normalize(normals[v]);
+    return mesh;
+}
+
+float GroundHeight(const CentreLine& line, const Embankments& banks, Vec3 p) {
+    if (line.size() < 3) return banks.plain;
+    const float hills = banks.plain + TerrainHeight(line, p);
+    const size_t k = Nearest(line, p);
+    const float lateral = glm::dot(p - line.position[k], line.right[k]);
+    const float side = lateral < 0.0f ? -1.0f : 1.0f;
+    const float out = std::abs(lateral) - banks.shoulder;
+    if (out <= 0.0f) return line.Surface(k, lateral).y;
+    const std::vector<float>& widths = side < 0.0f ? banks.left : banks.right;
+    if (k >= widths.size()) return hills;
+    const float top = ShoulderHeight(line, k, side * banks.shoulder);
+    const float bank = top + (banks.plain - top) * Fall(out / widths[k]);
+    return std::max(bank, hills);
 }
 
 std::shared_ptr<engine::MeshData> BuildTerrainMesh(const CentreLine& line, float margin) {
@@ -60,7 +202,7 @@ std::shared_ptr<engine::MeshData> BuildTerrainMesh(const CentreLine& line, float
     }
     lo -= Vec3(margin);
     hi += Vec3(margin);
-    const float base = BaseLevel(line) + kBase;
+    const float base = GroundPlain(line) + kDrawnPlain;
     const float dx = (hi.x - lo.x) / kCells, dz = (hi.z - lo.z) / kCells;
     const int n = kCells + 1;
     std::vector<float> h(size_t(n) * n);

@@ -1,8 +1,11 @@
 #pragma once
-// The land round a track: flat near the road (the grass verge, the stands), rising into
-// rolling hills further out so the horizon is not a flat plate. Pure data from the track's
-// centre line: the same track always gives the same hills, and props stand on them.
+// The land round a track. The flat plain lies just under the road's lowest point; where the road
+// runs higher (a crest, a raised sweeper) it stands on grass embankments that fall from just
+// outside its walls to the plain, and further out the plain rises into rolling hills so the
+// horizon is not a flat plate. Pure data from the track's centre line: the same track always
+// gives the same land, and props stand on it.
 #include <memory>
+#include <vector>
 
 #include "platform/render/MeshData.h"
 #include "platform/runtime/Math.h"
@@ -11,13 +14,35 @@ namespace scenes {
 
 struct CentreLine;
 
-// Terrain height above the track's base level at a ground point. Zero within `flatBand`
-// metres of the centre line.
-float TerrainHeight(const CentreLine& line, engine::Vec3 p, float flatBand = 45.0f);
+// Height of the plain: just under the lowest point of the road.
+float GroundPlain(const CentreLine& line);
 
-// The ground as a grid of shared vertices `margin` beyond the track's extent, with normals
-// from the slopes and colours from height and slope (grass, drier grass on tops, earth on
-// steep sides). uv in metres / 8.
+// Hills above the plain at a ground point: zero within `flatBand` metres of the centre line.
+float TerrainHeight(const CentreLine& line, engine::Vec3 p, float flatBand = 60.0f);
+
+// The embankments on both sides of the road. Each starts under its wall (`shoulder` metres from
+// the centre line, just under the road's plane) and falls to the plain over a width that grows
+// with the drop; the width shrinks where the bank would reach over another stretch of the track
+// or fold inside a tight bend.
+struct Embankments {
+    float plain = 0.0f;
+    float shoulder = 10.0f;
+    std::vector<float> left, right;  // width beyond the shoulder at each centre-line sample
+};
+Embankments ShapeEmbankments(const CentreLine& line, float shoulder);
+
+// The embankments as one mesh facing up (vertex coloured grass, uv in metres / 8); the same
+// triangles serve as the solid ground. Empty for a line of fewer than three samples.
+std::shared_ptr<engine::MeshData> BuildEmbankmentMesh(const CentreLine& line,
+                                                      const Embankments& banks);
+
+// Height of the land at a ground point: the road's plane between the shoulders, the
+// embankment beyond, then the plain and its hills.
+float GroundHeight(const CentreLine& line, const Embankments& banks, engine::Vec3 p);
+
+// The ground as a grid of shared vertices `margin` beyond the track's extent, at the plain with
+// its hills, normals from the slopes and colours from height and slope (grass, drier grass on
+// tops, earth on steep sides). uv in metres / 8.
 std::shared_ptr<engine::MeshData> BuildTerrainMesh(const CentreLine& line, float margin = 600.0f);
 
 }  // namespace scenes

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/DataFile.h"
@@ -25,10 +27,24 @@ constexpr float kMaxYaw = 3600.0f;           // degrees
 constexpr float kMaxVolumeSize = 1000.0f;    // metres along any axis
 constexpr float kMinNodeSpacing = 0.5f;      // metres between neighbouring path nodes
 constexpr float kMinLapLength = 100.0f;      // metres around the path
+constexpr float kMaxBank = 20.0f;            // degrees either way
+// Rise or fall between neighbouring nodes over the flat distance between them. The ride holds a
+// vehicle on the road by a probe that starts 0.2 m above it; at the fastest bike's 1.7 m a step
+// a climb steeper than this would lift the road past the probe's start within one step.
+constexpr float kMaxGrade = 0.10f;
 constexpr size_t kMaxNodes = 4096;
 constexpr size_t kMaxGridSlots = 64;
 constexpr size_t kMaxTriggers = 256;  // checkpoints, brake zones, nitro triggers, each
 constexpr size_t kMaxPickups = 1024;
+constexpr size_t kMaxSceneryEntries = 1024;
+constexpr int kMaxSceneryRow = 500;         // objects in one entry's row
+constexpr long kMaxSceneryObjects = 16384;  // over the whole list
+constexpr float kMaxSceneryOffset = 2000.0f;
+// Scenery stands beyond the barriers: this far past the road's edge at least.
+constexpr float kSceneryClearance = 2.5f;
+
+constexpr const char* kSceneryNames[] = {"Pine",  "Oak",   "Birch",     "Rock",     "Building",
+                                         "Fence", "Stand", "LightPole", "Billboard"};
 
 [[noreturn]] void Fail(const std::string& field, const std::string& what) {
     throw BadTrack{"'" + field + "' " + what};
@@ -125,15 +141,43 @@ const json& List(const json& j, const char* key, size_t most) {
     return *it;
 }
 
-// The path must be a real loop: neighbouring nodes apart and a lap long enough to race.
+// A path node: [x, height, z] or [x, height, z, bank].
+engine::Vec3 Node(const json& v, size_t k, std::vector<float>& banks) {
+    const std::string field = Item("nodes", k);
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+        Fail(field, "must be [x, height, z] or [x, height, z, bank]");
+    const engine::Vec3 at = Vector(json::array({v[0], v[1], v[2]}), field, kMaxCoordinate);
+    float bank = 0.0f;
+    if (v.size() == 4) {
+        const double d = v[3].is_number() ? v[3].get<double>() : NAN;
+        if (!std::isfinite(d) || std::fabs(d) > double(kMaxBank))
+            Fail(field, "has a bank that " + Bound(-kMaxBank, kMaxBank) + " (degrees)");
+        bank = float(d);
+    }
+    banks.push_back(bank);
+    return at;
+}
+
+// The path must be a real loop: neighbouring nodes apart, no climb too steep to ride and a lap
+// long enough to race.
 void CheckPath(const std::vector<engine::Vec3>& nodes) {
     double lap = 0.0;
     for (size_t k = 0; k < nodes.size(); ++k) {
         const engine::Vec3 d = nodes[(k + 1) % nodes.size()] - nodes[k];
-        const double length = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+        const double flat = std::sqrt(double(d.x) * d.x + double(d.z) * d.z);
+        const double length = std::sqrt(flat * flat + double(d.y) * d.y);
         if (length < kMinNodeSpacing)
             Fail(Item("nodes", (k + 1) % nodes.size()),
                  "lies too close to the node before it (at least 0.5 m apart)");
+        if (std::fabs(double(d.y)) > double(kMaxGrade) * flat) {
+            char what[160];
+            std::snprintf(what, sizeof what,
+                          "climbs or falls %.0f %% from the node before it, more than the %.0f "
+                          "%% a vehicle can ride",
+                          flat > 0.0 ? 100.0 * std::fabs(double(d.y)) / flat : 1e9,
+                          100.0 * double(kMaxGrade));
+            Fail(Item("nodes", (k + 1) % nodes.size()), what);
+        }
         lap += length;
     }
     if (lap < kMinLapLength)
@@ -141,7 +185,58 @@ void CheckPath(const std::vector<engine::Vec3>& nodes) {
                           std::to_string(int(kMinLapLength)) + " m a race needs");
 }
 
+// "scenery": [{"kind": "Pine", "at": 120, "offset": -25, ...}, ...]
+void ReadScenery(const json& j, float roadWidth, std::vector<TrackScenery>& out) {
+    const json& list = List(j, "scenery", kMaxSceneryEntries);
+    const float nearest = 0.5f * roadWidth + kSceneryClearance;
+    long objects = 0;
+    for (size_t k = 0; k < list.size(); ++k) {
+        const json& e = list[k];
+        const std::string where = Item("scenery", k);
+        if (!e.is_object()) Fail(where, "must be an object");
+        const auto kind = e.find("kind");
+        if (kind == e.end() || !kind->is_string()) Fail(where + ".kind", "must name a kind");
+        TrackScenery item;
+        const std::optional<SceneryKind> found = FindSceneryKind(kind->get<std::string>());
+        if (!found) {
+            std::string known;
+            for (const char* name : kSceneryNames)
+                known += std::string(known.empty() ? "" : ", ") + name;
+            Fail(where + ".kind",
+                 "names an unknown kind '" + kind->get<std::string>() + "' (known: " + known + ")");
+        }
+        item.kind = *found;
+        item.at = Number(e, where, "at", 0.0f, 0.0f, kMaxCoordinate);
+        item.offset =
+            Number(e, where, "offset", item.offset, -kMaxSceneryOffset, kMaxSceneryOffset);
+        if (std::fabs(item.offset) < nearest)
+            Fail(where + ".offset", "puts it on the track: it must lie at least " +
+                                        std::to_string(int(std::ceil(nearest))) +
+                                        " m from the centre line, beyond the barriers");
+        item.yaw = Number(e, where, "yaw", 0.0f, -kMaxYaw, kMaxYaw);
+        item.scale = Number(e, where, "scale", 1.0f, 0.25f, 4.0f);
+        item.count = int(Number(e, where, "count", 1.0f, 1.0f, float(kMaxSceneryRow)));
+        if (e.contains("count") && !e.at("count").is_number_integer())
+            Fail(where + ".count",
+                 "must be a whole number from 1 to " + std::to_string(kMaxSceneryRow));
+        item.every = Number(e, where, "every", item.every, 0.5f, 1000.0f);
+        objects += item.count;
+        if (objects > kMaxSceneryObjects)
+            Fail("scenery",
+                 "places more than the " + std::to_string(kMaxSceneryObjects) + " objects allowed");
+        out.push_back(item);
+    }
+}
+
 }  // namespace
+
+const char* SceneryKindName(SceneryKind kind) { return kSceneryNames[size_t(kind)]; }
+
+std::optional<SceneryKind> FindSceneryKind(const std::string& name) {
+    for (size_t k = 0; k < std::size(kSceneryNames); ++k)
+        if (name == kSceneryNames[k]) return SceneryKind(k);
+    return std::nullopt;
+}
 
 std::optional<TrackData> ParseTrack(const std::string& text, const std::string& source,
                                     std::string& error) {
@@ -164,10 +259,11 @@ std::optional<TrackData> ParseTrack(const std::string& text, const std::string& 
         t.cameraDistance = Number(j, "", "cameraDistance", t.cameraDistance, 0.5f, 100.0f);
         t.cameraHeight = Number(j, "", "cameraHeight", t.cameraHeight, -50.0f, 100.0f);
         const json& nodes = List(j, "nodes", kMaxNodes);
-        for (size_t k = 0; k < nodes.size(); ++k)
-            t.nodes.push_back(Vector(nodes[k], Item("nodes", k), kMaxCoordinate));
+        for (size_t k = 0; k < nodes.size(); ++k) t.nodes.push_back(Node(nodes[k], k, t.banks));
         if (t.nodes.size() < 4) Fail("nodes", "needs at least 4 path nodes");
         CheckPath(t.nodes);
+        if (std::all_of(t.banks.begin(), t.banks.end(), [](float b) { return b == 0.0f; }))
+            t.banks.clear();
         const json& grid = List(j, "grid", kMaxGridSlots);
         for (size_t k = 0; k < grid.size(); ++k)
             t.grid.push_back(Placement(grid[k], Item("grid", k)));
@@ -219,6 +315,7 @@ std::optional<TrackData> ParseTrack(const std::string& text, const std::string& 
             if (*t.initialCheckpointTime <= 0.0f) Fail("initialCheckpointTime", "must be above 0");
         }
         if (j.contains("surfaces")) ReadSurfaces(j.at("surfaces"), t.surfaces);
+        ReadScenery(j, t.roadWidth, t.scenery);
         return t;
     } catch (const BadTrack& bad) {
         error = "TRACK: " + source + ": " + bad.what;

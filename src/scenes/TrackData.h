@@ -1,5 +1,6 @@
 #pragma once
-// A race track as level-design data (assets/tracks/<scene>.json): path nodes, grid slots, the
+// A race track as level-design data (assets/tracks/<scene>.json): path nodes (with heights and
+// banks), grid slots, the
 // finish line, checkpoints, nitrous pickups, nitro triggers, brake zones, the time-trial start
 // and the scene's chase-camera settings.
 #include <optional>
@@ -55,13 +56,36 @@ struct TrackDrift {
     float timeLimit = 60.0f;
 };
 
+// Scenery the track file places: `count` objects of one kind, `every` metres apart along the lap
+// from `at` metres past the start line, `offset` metres to the right of the centre line
+// (negative: left), standing on the ground there. yaw turns each from facing the road.
+enum class SceneryKind { Pine, Oak, Birch, Rock, Building, Fence, Stand, LightPole, Billboard };
+struct TrackScenery {
+    SceneryKind kind = SceneryKind::Pine;
+    float at = 0.0f;
+    float offset = 20.0f;
+    float yaw = 0.0f;  // degrees
+    float scale = 1.0f;
+    int count = 1;
+    float every = 10.0f;
+};
+// The kind's name in track files ("Pine", "LightPole", ...), and the kind by its name.
+const char* SceneryKindName(SceneryKind kind);
+std::optional<SceneryKind> FindSceneryKind(const std::string& name);
+
 struct TrackData {
     std::string name;
     float roadWidth = 12.0f;
     float wallHeight = 1.2f;
     float cameraDistance = 6.0f;
     float cameraHeight = 2.0f;
+    // The path's centre line: x, road height, z. A node may carry a fourth number, the road's
+    // bank there in degrees (see `banks`).
     std::vector<engine::Vec3> nodes;
+    // One per node when any node is banked, else empty: degrees the road rolls about its
+    // direction of travel, positive rolling it to the right (the right-hand edge lower, as on a
+    // right-hand bend's banking).
+    std::vector<float> banks;
     std::vector<TrackPlacement> grid;
     TrackPlacement timeTrialStart;
     TrackVolume finish;
@@ -70,6 +94,7 @@ struct TrackData {
     std::vector<TrackVolume> nitroTriggers;
     std::vector<TrackPickup> nitrousPickups;
     TrackSurfaces surfaces;
+    std::vector<TrackScenery> scenery;           // empty: the scene generates its own
     std::optional<TrackDrift> drift;             // the kit's tracks carry it; the career's do not
     std::optional<float> initialCheckpointTime;  // a checkpoint race's clock at the start
 };

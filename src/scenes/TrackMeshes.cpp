@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include "platform/render/MeshBuilder.h"
 #include "race/WaypointCircuit.h"
 #include "scenes/Terrain.h"
 #include "scenes/TrackData.h"
+#include "scenes/TrackGeometry.h"
 
 namespace scenes {
 
@@ -34,8 +34,7 @@ Vec4 Shade(Vec4 c, float f) { return Vec4(Vec3(c) * f, c.a); }
 
 // A point of the track surface: `lateral` metres to the right of sample i, `height` up.
 Vec3 At(const CentreLine& line, size_t i, float lateral, float height) {
-    const size_t k = i % line.size();
-    return line.position[k] + line.right[k] * lateral + Vec3(0.0f, height, 0.0f);
+    return line.Surface(i, lateral, height);
 }
 
 // One quad per sample step between two lateral edges, each with its own colour (stripes stay
@@ -79,22 +78,40 @@ TrackProfile TrackProfile::For(const TrackData& t) {
     return p;
 }
 
-CentreLine SampleCentreLine(const std::vector<Vec3>& nodes, float spacing) {
+Vec3 CentreLine::Surface(size_t i, float lateral, float up) const {
+    const size_t k = i % size();
+    const float rise = k < bank.size() ? BankRise(lateral, bank[k]) : 0.0f;
+    return position[k] + right[k] * lateral + Vec3(0.0f, rise + up, 0.0f);
+}
+
+CentreLine SampleCentreLine(const std::vector<Vec3>& nodes, float spacing,
+                            const std::vector<float>& banks) {
     CentreLine line;
+    // Nodes with their banks; a node on top of the one before is left out, with its bank.
     std::vector<Vec3> pts;
-    for (const Vec3& p : nodes)
-        if (pts.empty() || glm::distance(pts.back(), p) > 1e-3f) pts.push_back(p);
-    if (pts.size() > 1 && glm::distance(pts.front(), pts.back()) < 1e-3f) pts.pop_back();
+    std::vector<float> rolls;
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        if (!pts.empty() && glm::distance(pts.back(), nodes[k]) <= 1e-3f) continue;
+        pts.push_back(nodes[k]);
+        rolls.push_back(k < banks.size() ? banks[k] : 0.0f);
+    }
+    if (pts.size() > 1 && glm::distance(pts.front(), pts.back()) < 1e-3f) {
+        pts.pop_back();
+        rolls.pop_back();
+    }
     const size_t n = pts.size();
     if (n < 3) return line;
     spacing = std::max(spacing, 0.25f);
     for (size_t k = 0; k < n; ++k) {
-        const Vec3 p0 = pts[(k + n - 1) % n], p1 = pts[k], p2 = pts[(k + 1) % n],
-                   p3 = pts[(k + 2) % n];
-        const int steps = std::max(1, int(std::ceil(glm::distance(p1, p2) / spacing)));
-        for (int s = 0; s < steps; ++s)
+        const size_t i0 = (k + n - 1) % n, i2 = (k + 1) % n, i3 = (k + 2) % n;
+        const int steps = std::max(1, int(std::ceil(glm::distance(pts[k], pts[i2]) / spacing)));
+        for (int s = 0; s < steps; ++s) {
+            const float t = float(s) / float(steps);
             line.position.push_back(
-                Kestrix::WaypointCircuit::CatmullRom(p0, p1, p2, p3, float(s) / float(steps)));
+                Kestrix::WaypointCircuit::CatmullRom(pts[i0], pts[k], pts[i2], pts[i3], t));
+            line.bank.push_back(
+                Kestrix::WaypointCircuit::CatmullRom(rolls[i0], rolls[k], rolls[i2], rolls[i3], t));
+        }
     }
     const size_t m = line.position.size();
     line.forward.resize(m);
@@ -113,6 +130,10 @@ CentreLine SampleCentreLine(const std::vector<Vec3>& nodes, float spacing) {
     }
     line.length = run;
     return line;
+}
+
+CentreLine SampleCentreLine(const TrackData& track, float spacing) {
+    return SampleCentreLine(track.nodes, spacing, track.banks);
 }
 
 std::shared_ptr<engine::MeshData> BuildTrackMesh(const CentreLine& line, const TrackProfile& p) {
@@ -160,12 +181,12 @@ std::shared_ptr<engine::MeshData> BuildTrackMesh(const CentreLine& line, const T
         return OnPhase(line, i, 12.0f, 0.5f) ? kBarrierLight : kBarrierDark;
     };
     const float t = p.barrierThickness, bh = p.barrierHeight;
-    Band(b, line, outer, 0.0f, outer, bh, block);            // right, facing the road
-    Band(b, line, outer, bh, outer + t, bh, block);          // right, top
-    Band(b, line, outer + t, bh, outer + t, 0.0f, block);    // right, outside
-    Band(b, line, -outer, bh, -outer, 0.0f, block);          // left, facing the road
-    Band(b, line, -outer - t, bh, -outer, bh, block);        // left, top
-    Band(b, line, -outer - t, 0.0f, -outer - t, bh, block);  // left, outside
+    Band(b, line, outer, 0.0f, outer, bh, block);             // right, facing the road
+    Band(b, line, outer, bh, outer + t, bh, block);           // right, top
+    Band(b, line, outer + t, bh, outer + t, -0.3f, block);    // right, outside, down to the bank
+    Band(b, line, -outer, bh, -outer, 0.0f, block);           // left, facing the road
+    Band(b, line, -outer - t, bh, -outer, bh, block);         // left, top
+    Band(b, line, -outer - t, -0.3f, -outer - t, bh, block);  // left, outside, down to the bank
     return b.Build();
 }
 
@@ -214,104 +235,6 @@ float DistanceToLine(const CentreLine& line, Vec3 p) {
         best = std::min(best, dx * dx + dz * dz);
     }
     return std::sqrt(best);
-}
-
-namespace {
-
-void AddTree(MeshBuilder& b, Vec3 at, float scale, float hue) {
-    const Vec4 trunk{0.36f, 0.25f, 0.15f, 1.0f};
-    const Vec4 leaves = glm::mix(Vec4(0.13f, 0.36f, 0.16f, 1), Vec4(0.26f, 0.45f, 0.14f, 1), hue);
-    b.AddCylinder(Place(at + Vec3(0, 1.0f * scale, 0), Vec3(0), Vec3(scale)), 0.25f, 2.0f, 6,
-                  trunk);
-    b.AddCone(Place(at + Vec3(0, 3.6f * scale, 0), Vec3(0), Vec3(scale)), 2.3f, 4.0f, 7, leaves);
-    b.AddCone(Place(at + Vec3(0, 5.6f * scale, 0), Vec3(0), Vec3(scale)), 1.6f, 3.0f, 7,
-              Shade(leaves, 1.12f));
-}
-
-void AddRock(MeshBuilder& b, Vec3 at, float scale, float yaw) {
-    b.AddBox(Place(at + Vec3(0, 0.3f * scale, 0), Vec3(8.0f, yaw, 5.0f), Vec3(scale)),
-             Vec3(1.6f, 0.9f, 1.2f), Vec4(0.52f, 0.50f, 0.47f, 1.0f));
-}
-
-// A stand of stepped seating facing the track along its local +x, roof on four posts.
-void AddGrandstand(MeshBuilder& b, const engine::Mat4& placement, float length) {
-    const Vec4 concrete{0.70f, 0.69f, 0.66f, 1.0f};
-    const Vec4 seatA{0.85f, 0.15f, 0.12f, 1.0f}, seatB{0.95f, 0.80f, 0.15f, 1.0f};
-    constexpr int kRows = 6;
-    for (int r = 0; r < kRows; ++r) {
-        const float x = -1.3f * float(r);
-        const float y = 0.55f * float(r + 1);
-        b.AddBox(placement * Place(Vec3(x, y * 0.5f, 0)), Vec3(1.3f, y, length), concrete);
-        b.AddBox(placement * Place(Vec3(x + 0.2f, y + 0.12f, 0)), Vec3(0.5f, 0.25f, length - 0.4f),
-                 r % 2 ? seatA : seatB);
-    }
-    const float back = -1.3f * float(kRows);
-    b.AddBox(placement * Place(Vec3(back, 3.0f, 0)), Vec3(0.3f, 6.0f, length), concrete);
-    b.AddBox(placement * Place(Vec3(back * 0.5f, 6.6f, 0), Vec3(0, 0, -6.0f)),
-             Vec3(-back + 2.5f, 0.25f, length + 1.0f), Vec4(0.90f, 0.90f, 0.92f, 1.0f));
-    for (float z : {-0.5f * length + 0.5f, 0.5f * length - 0.5f})
-        b.AddBox(placement * Place(Vec3(0.5f, 3.3f, z)), Vec3(0.25f, 6.6f, 0.25f), concrete);
-}
-
-}  // namespace
-
-std::shared_ptr<engine::MeshData> BuildPropsMesh(const CentreLine& line,
-                                                 const TrackProfile& profile, unsigned seed,
-                                                 float clearance) {
-    MeshBuilder b("Props");
-    if (line.size() < 3) return b.Build();
-    // A private generator: the game's seeded random source must not move for looks.
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    Vec3 lo = line.position.front(), hi = lo;
-    for (const Vec3& p : line.position) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
-    const float reach = 220.0f;
-    lo -= Vec3(reach);
-    hi += Vec3(reach);
-    const float nearest = profile.barrierOffset() + profile.barrierThickness + clearance;
-    int trees = 0, rocks = 0;
-    for (int attempt = 0; attempt < 4000 && trees < 360; ++attempt) {
-        const Vec3 p(lo.x + (hi.x - lo.x) * unit(rng), 0.0f, lo.z + (hi.z - lo.z) * unit(rng));
-        const float d = DistanceToLine(line, p);
-        if (d < nearest || d > nearest + reach) continue;
-        // Thicker near the track, where the rider sees them go by.
-        if (unit(rng) > 1.0f - 0.75f * (d - nearest) / reach) continue;
-        const Vec3 ground = p + Vec3(0.0f, TerrainHeight(line, p) - 0.1f, 0.0f);
-        if (unit(rng) < 0.12f && rocks < 60) {
-            AddRock(b, ground, 0.6f + unit(rng), 360.0f * unit(rng));
-            ++rocks;
-        } else {
-            AddTree(b, ground, 0.75f + 0.6f * unit(rng), unit(rng));
-            ++trees;
-        }
-    }
-    // Grandstands on both sides of the start straight, behind the barriers, as long as the
-    // track leaves room for them (it may bend towards a stand).
-    const size_t n = line.size();
-    size_t at = 0;
-    while (at + 1 < n && line.distance[at] < 35.0f) ++at;
-    const Vec3 f = line.forward[at];
-    const float yaw = glm::degrees(std::atan2(f.x, f.z));
-    const float off = profile.barrierOffset() + profile.barrierThickness + 3.0f;
-    const float keepOut = profile.barrierOffset() + profile.barrierThickness + 0.5f;
-    for (float side : {1.0f, -1.0f}) {
-        const Vec3 centre = line.position[at] + line.right[at] * (off * side);
-        const Vec3 towardRoad = -line.right[at] * side;
-        for (float length : {40.0f, 28.0f, 16.0f}) {
-            // The stand's edge nearest the road (roof overhang included), end to end.
-            bool clear = true;
-            for (float z = -0.5f * length; z <= 0.5f * length && clear; z += 2.0f)
-                clear = DistanceToLine(line, centre + towardRoad * 1.6f + f * z) > keepOut;
-            if (!clear) continue;
-            // Local +x must face the road: the right-hand stand turns round.
-            AddGrandstand(b, Place(centre, Vec3(0, side > 0 ? yaw + 180.0f : yaw, 0)), length);
-            break;
-        }
-    }
-    return b.Build();
 }
 
 namespace {

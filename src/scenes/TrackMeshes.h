@@ -1,8 +1,8 @@
 #pragma once
 // Drawing geometry of a race track, generated from its level-design data: the road ribbon
 // along the closed curve through the path nodes, with kerbs, verges, a centre line and the
-// barriers; the ground, the sky dome and the trackside props. Pure geometry, no GL: the same
-// data always gives the same meshes.
+// barriers; the ground, the sky dome and the start/finish gantry (the scenery round the
+// track is TrackScenery's). Pure geometry, no GL: the same data always gives the same meshes.
 #include <memory>
 #include <vector>
 
@@ -14,19 +14,25 @@ namespace scenes {
 struct TrackData;
 
 // The sampled centre line of the closed circuit: positions with the flat direction of travel
-// and the flat right-hand side, and the distance along the line.
+// and the flat right-hand side, the road's bank and the distance along the line.
 struct CentreLine {
     std::vector<engine::Vec3> position;
     std::vector<engine::Vec3> forward;  // unit, in the ground plane
     std::vector<engine::Vec3> right;    // unit, forward turned 90 degrees clockwise seen from above
+    std::vector<float> bank;            // degrees, positive rolling the road to the right
     std::vector<float> distance;
     float length = 0.0f;
     size_t size() const { return position.size(); }
+    // The road's plane `lateral` metres right of sample i (any index, wrapped), `up` above it.
+    engine::Vec3 Surface(size_t i, float lateral, float up = 0.0f) const;
 };
 
-// Samples the Catmull-Rom loop through `nodes` about every `spacing` metres. Fewer than three
-// distinct nodes give an empty line.
-CentreLine SampleCentreLine(const std::vector<engine::Vec3>& nodes, float spacing = 2.0f);
+// Samples the Catmull-Rom loop through `nodes` about every `spacing` metres, with the banks
+// (one per node, degrees; empty for a level road) smoothed along the same curve. Fewer than
+// three distinct nodes give an empty line.
+CentreLine SampleCentreLine(const std::vector<engine::Vec3>& nodes, float spacing = 2.0f,
+                            const std::vector<float>& banks = {});
+CentreLine SampleCentreLine(const TrackData& track, float spacing = 2.0f);
 
 // Widths across the track, from the centre out (each side).
 struct TrackProfile {
@@ -41,6 +47,8 @@ struct TrackProfile {
 
     float halfRoad() const { return roadWidth * 0.5f; }
     float barrierOffset() const { return halfRoad() + kerbWidth + vergeWidth; }
+    // Where the embankments start, under the barriers (Terrain.h).
+    float shoulder() const { return barrierOffset() + 0.3f; }
     static TrackProfile For(const TrackData& t);
 };
 
@@ -58,12 +66,6 @@ std::shared_ptr<engine::MeshData> BuildGroundMesh(const CentreLine& line, float 
 std::shared_ptr<engine::MeshData> BuildSkyMesh(float radius);
 engine::Vec4 SkyHorizonColour();
 engine::Vec4 SkyZenithColour();
-
-// Trees, rocks and grandstands placed off the track (never closer to the centre line than
-// the barrier plus `clearance`), repeatable for a given seed. One mesh, vertex coloured.
-std::shared_ptr<engine::MeshData> BuildPropsMesh(const CentreLine& line,
-                                                 const TrackProfile& profile, unsigned seed,
-                                                 float clearance = 6.0f);
 
 // The start/finish gantry: two posts and a banner beam across the road, centred on the
 // origin and spanning the road along x. Sub-meshes: 0 posts and beam, 1 banner (uv 0..1).

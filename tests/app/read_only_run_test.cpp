@@ -9,10 +9,15 @@
 
 #include "app/DataFolder.h"
 #include "app/GameApp.h"
+#include "app/NotSavedNotice.h"
 #include "core/Keys.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SceneObject.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/StoreTestSupport.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -89,6 +94,39 @@ TEST(ReadOnlyRunTest, AHeadlessRaceShowsTheStoredCoinsAndSavesNothing) {
     EXPECT_EQ(said.size(), 1u);
     for (const engine::LogLine& line : log.Lines()) {
         if (line.text.rfind("STORE: ", 0) == 0) ADD_FAILURE() << line.text;
+    }
+}
+
+// The window says it on every screen of a run that saves nothing, and says nothing otherwise;
+// the line never takes a click meant for the screen under it.
+TEST(ReadOnlyRunTest, TheWindowShowsNotSavedOnlyWhenTheRunSavesNothing) {
+    storetest::TempDir dir;
+    const std::string file = dir.File("preferences.sqlite");
+    ASSERT_NE(engine::PreferenceStore::Open(file), nullptr);
+    struct Case {
+        const char* what;
+        std::unique_ptr<engine::PreferenceStore> store;
+        bool shown;
+    };
+    Case cases[] = {
+        {"the store file", engine::PreferenceStore::Open(file), false},
+        {"a read-only copy of it", engine::PreferenceStore::OpenReadOnly(file), true},
+        {"the stand-in in memory", engine::PreferenceStore::Open(":memory:"), true},
+    };
+    for (Case& c : cases) {
+        ASSERT_NE(c.store, nullptr) << c.what;
+        engine::Prefs::Install(c.store.get());
+        engine::Engine engine;
+        engine::SceneObject* notice = app::NotSavedNotice::ShowIfNotSaving(engine);
+        engine::Prefs::Install(nullptr);
+        EXPECT_EQ(notice != nullptr, c.shown) << c.what;
+        if (!notice) continue;
+        EXPECT_EQ(notice->scene(), &engine.persistentScene()) << "kept across scene loads";
+        ASSERT_NE(notice->GetComponent<engine::ui::CanvasGroup>(), nullptr);
+        EXPECT_FALSE(notice->GetComponent<engine::ui::CanvasGroup>()->blocksRaycasts);
+        const auto* text = notice->GetComponentInChildren<engine::ui::Text>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, "PROGRESS NOT SAVED IN THIS RUN");
     }
 }
 

@@ -22,12 +22,37 @@ json ShippedTrack() {
 }
 
 TEST(TrackDataTest, ShippedTracksLoad) {
-    for (const char* name : {"GamePlay", "GamePlay2", "GamePlay3"}) {
+    bool banked = false, raised = false;
+    for (const char* name :
+         {"GamePlay", "GamePlay2", "GamePlay3", "HarbourLoop", "CanyonRun", "PineValley"}) {
         std::string error;
-        EXPECT_TRUE(scenes::LoadTrack(
-            engine::Paths::AssetPath(std::string("tracks/") + name + ".json"), error))
-            << error;
+        auto track = scenes::LoadTrack(
+            engine::Paths::AssetPath(std::string("tracks/") + name + ".json"), error);
+        ASSERT_TRUE(track) << error;
+        EXPECT_TRUE(track->banks.empty() || track->banks.size() == track->nodes.size()) << name;
+        banked = banked || !track->banks.empty();
+        for (const auto& n : track->nodes) raised = raised || n.y > 2.0f;
     }
+    EXPECT_TRUE(banked);
+    EXPECT_TRUE(raised);
+}
+
+// A node is [x, height, z] or [x, height, z, bank]; a level file keeps no banks, a banked one
+// keeps one per node.
+TEST(TrackDataTest, NodesCarryHeightsAndOptionalBanks) {
+    json track = ShippedTrack();
+    std::string error;
+    auto flat = scenes::ParseTrack(track.dump(), "flat.json", error);
+    ASSERT_TRUE(flat) << error;
+    EXPECT_TRUE(flat->banks.empty());
+    track["nodes"][5].push_back(6.5);
+    track["nodes"][5][1] = 1.0;
+    auto banked = scenes::ParseTrack(track.dump(), "banked.json", error);
+    ASSERT_TRUE(banked) << error;
+    ASSERT_EQ(banked->banks.size(), banked->nodes.size());
+    EXPECT_FLOAT_EQ(banked->banks[5], 6.5f);
+    EXPECT_FLOAT_EQ(banked->banks[4], 0.0f);
+    EXPECT_FLOAT_EQ(banked->nodes[5].y, 1.0f);
 }
 
 TEST(TrackDataTest, BadGeometryIsRefusedNamingTheField) {
@@ -50,6 +75,13 @@ TEST(TrackDataTest, BadGeometryIsRefusedNamingTheField) {
          [](json& t) {
              t["nodes"][3] = {1, "x", 2};
          }},
+        {"'nodes[2]' has a bank", [](json& t) { t["nodes"][2].push_back(45); }},
+        {"'nodes[2]' has a bank", [](json& t) { t["nodes"][2].push_back("steep"); }},
+        {"'nodes[2]' must be [x, height, z]",
+         [](json& t) {
+             t["nodes"][2] = {1, 2};
+         }},
+        {"'nodes[7]' climbs or falls", [](json& t) { t["nodes"][7][1] = 6.0; }},
         {"'finish.size'",
          [](json& t) {
              t["finish"]["size"] = {1e6, 4, 2};

@@ -1,10 +1,11 @@
 // The drawn track: the ribbon follows the circuit at the widths the walls and road are built
-// with, its surfaces face the right way, and the props keep off the road.
+// with, its surfaces face the right way, banks roll it, and the land carries it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/runtime/Paths.h"
+#include "scenes/Terrain.h"
 #include "scenes/TrackData.h"
 #include "scenes/TrackMeshes.h"
 
@@ -135,20 +136,6 @@ TEST_F(Fixture, KerbStripesAlternateRedAndWhite) {
                 line.length / profile.kerbStripe * 0.1f);
 }
 
-TEST_F(Fixture, PropsKeepOffTheTrackAndRepeatForASeed) {
-    auto a = BuildPropsMesh(line, profile, 7);
-    auto b = BuildPropsMesh(line, profile, 7);
-    auto c = BuildPropsMesh(line, profile, 8);
-    ASSERT_GT(a->triangleCount(), 1000u);
-    ASSERT_EQ(a->vertices.size(), b->vertices.size());
-    EXPECT_EQ(a->vertices[100].position, b->vertices[100].position);
-    EXPECT_NE(a->vertices.size() == c->vertices.size() ? a->vertices[100].position : Vec3(1e9f),
-              c->vertices[100].position);
-    const float keepOut = profile.barrierOffset() + profile.barrierThickness;
-    for (const engine::MeshVertex& v : a->vertices)
-        ASSERT_GT(DistanceToLine(line, v.position), keepOut) << "a prop stands on the track";
-}
-
 TEST_F(Fixture, SkyIsSeenFromInside) {
     auto sky = BuildSkyMesh(1000.0f);
     ASSERT_TRUE(sky->valid());
@@ -159,6 +146,70 @@ TEST_F(Fixture, SkyIsSeenFromInside) {
         const Vec3 face = glm::cross(b - a, c - a);
         if (glm::length(face) < 1e-3f) continue;
         ASSERT_LT(glm::dot(face, a + b + c), 0.0f) << "triangle " << t << " faces out of the dome";
+    }
+}
+
+// A bank rolls the road about the centre line: positive lowers the right-hand edge, and the
+// road's faces tilt that way.
+TEST_F(Fixture, BankedRoadRollsAboutTheCentreLine) {
+    std::vector<float> banks(SquareNodes().size(), 6.0f);
+    const CentreLine banked = SampleCentreLine(SquareNodes(), 2.0f, banks);
+    ASSERT_EQ(banked.bank.size(), banked.size());
+    const float half = profile.halfRoad();
+    for (size_t i = 0; i < banked.size(); i += 17) {
+        EXPECT_NEAR(banked.bank[i], 6.0f, 1e-4f);
+        EXPECT_EQ(banked.Surface(i, 0.0f), banked.position[i]);
+        EXPECT_NEAR(banked.Surface(i, -half).y - banked.Surface(i, half).y,
+                    2.0f * half * std::tan(glm::radians(6.0f)), 1e-3f);
+    }
+    auto mesh = BuildTrackMesh(banked, profile);
+    const engine::SubMesh& road = mesh->subMeshes[0];
+    for (uint32_t k = road.firstIndex; k < road.firstIndex + road.indexCount; k += 30) {
+        const engine::MeshVertex& v = mesh->vertices[mesh->indices[k]];
+        size_t i = 0;
+        float best = 1e30f;
+        for (size_t j = 0; j < banked.size(); ++j)
+            if (const float d = glm::distance(v.position, banked.position[j]); d < best) {
+                best = d;
+                i = j;
+            }
+        ASSERT_NEAR(glm::dot(v.normal, banked.right[i]), std::sin(glm::radians(6.0f)), 0.02f);
+    }
+}
+
+// The land along every shipped track: the embankments start under the walls just below the
+// road's plane, end on the plain, never reach over another stretch of road, and the plain lies
+// under the whole road.
+TEST(TrackFiles, EmbankmentsCarryTheRoadDownToThePlain) {
+    for (const char* name :
+         {"GamePlay", "GamePlay2", "GamePlay3", "HarbourLoop", "CanyonRun", "PineValley"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        auto track =
+            LoadTrack(engine::Paths::AssetPath(std::string("tracks/") + name + ".json"), error);
+        ASSERT_TRUE(track) << error;
+        const CentreLine line = SampleCentreLine(*track, 4.0f);
+        const TrackProfile profile = TrackProfile::For(*track);
+        const Embankments banks = ShapeEmbankments(line, profile.shoulder());
+        for (const Vec3& p : line.position) ASSERT_LT(banks.plain, p.y);
+        auto mesh = BuildEmbankmentMesh(line, banks);
+        ASSERT_TRUE(mesh->valid());
+        ASSERT_GT(mesh->triangleCount(), line.size() * 8);
+        size_t down = 0;
+        for (const engine::MeshVertex& v : mesh->vertices) {
+            ASSERT_GT(DistanceToLine(line, v.position), profile.shoulder() - 0.5f);
+            down += v.normal.y < 0.3f;
+        }
+        // Only inside a kink tighter than the shoulder (GamePlay's chicane) may the banks fold.
+        EXPECT_LT(down, mesh->vertices.size() / 100);
+        for (size_t i = 0; i < line.size(); i += 9) {
+            // Across the road the ground is the road; beyond the banks it is the plain or hills.
+            const Vec3 onRoad = line.Surface(i, 0.4f * profile.roadWidth);
+            EXPECT_NEAR(GroundHeight(line, banks, onRoad), onRoad.y, 1e-3f);
+            const Vec3 far = line.position[i] + line.right[i] * (profile.shoulder() + 60.0f);
+            if (DistanceToLine(line, far) > profile.shoulder() + 55.0f)
+                EXPECT_GE(GroundHeight(line, banks, far), banks.plain - 1e-3f);
+        }
     }
 }
 
@@ -180,7 +231,8 @@ TEST(TrackFiles, EveryShippedTrackGivesAClosedRibbon) {
 // The grid and the time-trial start lie on the road of every shipped track (the race would
 // otherwise move them there, with a warning), a racer's width inside its edges.
 TEST(TrackFiles, EveryStartingPlaceLiesOnTheRoad) {
-    for (const char* name : {"GamePlay", "GamePlay2", "GamePlay3"}) {
+    for (const char* name :
+         {"GamePlay", "GamePlay2", "GamePlay3", "HarbourLoop", "CanyonRun", "PineValley"}) {
         SCOPED_TRACE(name);
         std::string error;
         auto track =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -175,6 +176,30 @@ void MeshRayGrid::ForEachInBox(const btVector3& lo, const btVector3& hi,
                 if (seen_[t] == query_) continue;
                 seen_[t] = query_;
                 // The triangle's box first: most of a cell's triangles lie beside a body.
+                if (!Near(t, q)) continue;
+                btVector3 corners[3];
+                Corners(t, corners);
+                callback.processTriangle(corners, 0, int(t));
+            }
+        }
+}
+
+void MeshRayGrid::ForEachInBoxNested(const btVector3& lo, const btVector3& hi,
+                                     btTriangleCallback& callback) const {
+    const int x0 = std::clamp(int(std::floor((float(lo.x()) - minX_) / cell_)), 0, nx_ - 1);
+    const int x1 = std::clamp(int(std::floor((float(hi.x()) - minX_) / cell_)), 0, nx_ - 1);
+    const int z0 = std::clamp(int(std::floor((float(lo.z()) - minZ_) / cell_)), 0, nz_ - 1);
+    const int z1 = std::clamp(int(std::floor((float(hi.z()) - minZ_) / cell_)), 0, nz_ - 1);
+    const float q[6] = {float(lo.x()), float(lo.y()), float(lo.z()),
+                        float(hi.x()), float(hi.y()), float(hi.z())};
+    std::vector<uint32_t> met;
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const size_t c = size_t(z) * size_t(nx_) + size_t(x);
+            for (uint32_t i = cellStart_[c]; i < cellStart_[c + 1]; ++i) {
+                const uint32_t t = cellTriangles_[i];
+                if (std::find(met.begin(), met.end(), t) != met.end()) continue;
+                met.push_back(t);
                 if (!Near(t, q)) continue;
                 btVector3 corners[3];
                 Corners(t, corners);

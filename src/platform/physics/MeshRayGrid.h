@@ -42,6 +42,11 @@ public:
     // box (mesh space): what Bullet's tree gives a body's contact test. Not for two threads at
     // once (each call marks the triangles it has handed over).
     void ForEachInBox(const btVector3& lo, const btVector3& hi, btTriangleCallback& callback) const;
+    // The same triangles in the same order, without the shared marks: safe to call from inside
+    // a ForEachInBox callback (a contact being added while a body's test walks the grid). Meant
+    // for small boxes: a triangle met twice is found by looking through those met so far.
+    void ForEachInBoxNested(const btVector3& lo, const btVector3& hi,
+                            btTriangleCallback& callback) const;
 
     int columns() const { return nx_; }
     int rows() const { return nz_; }

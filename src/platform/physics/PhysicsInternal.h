@@ -50,8 +50,11 @@ struct MeshStorage {
     std::vector<int> sourceTriangle;  // triangle number in the collider's own mesh
     std::unique_ptr<btTriangleIndexVertexArray> array;
     // Which edges are shared and at what angle: lets contacts slide over the joints between
-    // triangles of a flat road instead of catching on them.
+    // triangles of a flat road instead of catching on them. Filled triangle by triangle, the
+    // first time a contact touches one (EnsureEdges): most of a track's triangles are never
+    // touched, and working out all of them was most of the cost of building a track.
     std::unique_ptr<btTriangleInfoMap> edges;
+    std::vector<bool> edgesDone;  // by triangle
     // Static meshes: which triangles a ray may cross (see MeshRayGrid.h). Declared last: it
     // reads the arrays above.
     std::unique_ptr<MeshRayGrid> rayGrid;
@@ -60,6 +63,10 @@ struct MeshStorage {
     // casts, swept fast bodies) walk its triangle tree, which is built before the first.
     btBvhTriangleMeshShape* treeless = nullptr;
 };
+
+// Before a contact on `triangle` of a mesh shape is adjusted: that triangle's edge angles, as
+// Bullet's btGenerateInternalEdgeInfo works them out for the whole mesh at once.
+void EnsureEdges(const btCollisionShape* meshShape, int triangle);
 
 inline void BuildTreeIfMissing(MeshStorage& m) {
     if (!m.treeless) return;

@@ -130,6 +130,7 @@ bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int
     const ColliderBinding* c0 = ColliderAt(w0->getCollisionObject(), index0);
     const ColliderBinding* c1 = ColliderAt(w1->getCollisionObject(), index1);
     if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+        EnsureEdges(w1->getCollisionObject()->getCollisionShape(), index1);
         btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
         if (c1 && c1->built.mesh && c1->built.mesh->oneSided) PushTowardsTheFront(cp, w0, w1);
     }

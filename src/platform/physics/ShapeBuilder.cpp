@@ -28,16 +28,52 @@ float Sane(float v, const Collider& c, const char* what) {
 // Bullet's tree walk for a body's box was, like its ray walk, most of the cost on a track.
 class GridTriangleMeshShape final : public btBvhTriangleMeshShape {
 public:
-    GridTriangleMeshShape(btStridingMeshInterface* mesh, const MeshRayGrid* grid)
-        : btBvhTriangleMeshShape(mesh, true, grid == nullptr), grid_(grid) {}
+    GridTriangleMeshShape(btStridingMeshInterface* mesh, const MeshRayGrid* grid,
+                          MeshStorage& storage)
+        : btBvhTriangleMeshShape(mesh, true, grid == nullptr), grid_(grid), storage_(storage) {}
     void processAllTriangles(btTriangleCallback* callback, const btVector3& lo,
                              const btVector3& hi) const override {
         if (grid_) grid_->ForEachInBox(lo, hi, *callback);
         else btBvhTriangleMeshShape::processAllTriangles(callback, lo, hi);
     }
+    // processAllTriangles, safe to call while one is under way (see ForEachInBoxNested).
+    void ProcessNested(btTriangleCallback* callback, const btVector3& lo,
+                       const btVector3& hi) const {
+        if (grid_) grid_->ForEachInBoxNested(lo, hi, *callback);
+        else btBvhTriangleMeshShape::processAllTriangles(callback, lo, hi);
+    }
+    MeshStorage& storage() const { return storage_; }
 
 private:
     const MeshRayGrid* grid_;
+    MeshStorage& storage_;
+};
+
+// Hands on the triangles another shape finds, their part numbers moved past 0: the one-triangle
+// shape below is part 0, triangle 0, and Bullet's edge search leaves out a neighbour numbered
+// like the triangle it is searching for (itself, in a whole mesh). A triangle met against itself
+// shares all three corners, which the search also leaves out.
+struct RenumberedTriangles final : btTriangleCallback {
+    explicit RenumberedTriangles(btTriangleCallback& to) : to(to) {}
+    void processTriangle(btVector3* triangle, int partId, int index) override {
+        to.processTriangle(triangle, partId + 1, index);
+    }
+    btTriangleCallback& to;
+};
+
+// One triangle of a mesh as a mesh of its own, whose neighbours are searched in the whole mesh.
+class OneTriangleOf final : public btBvhTriangleMeshShape {
+public:
+    OneTriangleOf(btStridingMeshInterface* one, const GridTriangleMeshShape& whole)
+        : btBvhTriangleMeshShape(one, true, false), whole_(whole) {}
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& lo,
+                             const btVector3& hi) const override {
+        RenumberedTriangles renumbered(*callback);
+        whole_.ProcessNested(&renumbered, lo, hi);
+    }
+
+private:
+    const GridTriangleMeshShape& whole_;
 };
 
 float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
@@ -106,17 +142,44 @@ BuiltShape BuildMesh(const MeshCollider& m, Vec3 scale, bool forBody) {
         triangles, storage->indices.data(), int(3 * sizeof(int)), int(verts.size()),
         storage->vertices.data(), int(3 * sizeof(btScalar)));
     storage->rayGrid = MeshRayGrid::Build(storage->vertices, storage->indices);
-    auto bvh =
-        std::make_unique<GridTriangleMeshShape>(storage->array.get(), storage->rayGrid.get());
+    auto bvh = std::make_unique<GridTriangleMeshShape>(storage->array.get(), storage->rayGrid.get(),
+                                                       *storage);
     if (storage->rayGrid) storage->treeless = bvh.get();
     storage->edges = std::make_unique<btTriangleInfoMap>();
-    btGenerateInternalEdgeInfo(bvh.get(), storage->edges.get());
+    storage->edgesDone.assign(size_t(triangles), false);
+    bvh->setTriangleInfoMap(storage->edges.get());
     out.shape = std::move(bvh);
     out.mesh = std::move(storage);
     return out;
 }
 
 }  // namespace
+
+void EnsureEdges(const btCollisionShape* meshShape, int triangle) {
+    const auto* grid = dynamic_cast<const GridTriangleMeshShape*>(meshShape);
+    if (!grid) return;
+    MeshStorage& m = grid->storage();
+    if (triangle < 0 || size_t(triangle) >= m.edgesDone.size() || m.edgesDone[size_t(triangle)])
+        return;
+    m.edgesDone[size_t(triangle)] = true;
+    // The triangle's corners read from the mesh's own arrays, as the whole-mesh pass read them.
+    btTriangleIndexVertexArray one(1, m.indices.data() + 3 * size_t(triangle), int(3 * sizeof(int)),
+                                   int(m.vertices.size() / 3), m.vertices.data(),
+                                   int(3 * sizeof(btScalar)));
+    one.setScaling(m.array->getScaling());
+    OneTriangleOf search(&one, *grid);
+    btTriangleInfoMap found;
+    found.m_convexEpsilon = m.edges->m_convexEpsilon;
+    found.m_planarEpsilon = m.edges->m_planarEpsilon;
+    found.m_equalVertexThreshold = m.edges->m_equalVertexThreshold;
+    found.m_edgeDistanceThreshold = m.edges->m_edgeDistanceThreshold;
+    found.m_maxEdgeAngleThreshold = m.edges->m_maxEdgeAngleThreshold;
+    found.m_zeroAreaThreshold = m.edges->m_zeroAreaThreshold;
+    btGenerateInternalEdgeInfo(&search, &found);
+    // The search's triangle is part 0, triangle 0; in the mesh (one part) its key is its number.
+    if (const btTriangleInfo* info = found.find(btHashInt(0)))
+        m.edges->insert(btHashInt(triangle), *info);
+}
 
 BuiltShape BuildShape(const Collider& c, const ShapeDesc& d, Vec3 scale, bool forBody) {
     BuiltShape out;

@@ -71,7 +71,7 @@ void GlProgram::Destroy() {
 void GlProgram::Use() const { glUseProgram(program_); }
 
 int GlProgram::Location(std::string_view uniform) {
-    auto it = locations_.find(std::string(uniform));
+    auto it = locations_.find(uniform);
     if (it != locations_.end()) return it->second;
     const std::string key(uniform);
     const int loc = glGetUniformLocation(program_, key.c_str());

@@ -1,5 +1,6 @@
 #pragma once
 // A linked GLSL program with its uniform locations looked up once by name.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,8 +32,13 @@ public:
     void Set(std::string_view uniform, const Mat4& value);
 
 private:
+    // Looked up by string_view without making a string: every draw sets several uniforms.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     unsigned program_ = 0;
-    std::unordered_map<std::string, int> locations_;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> locations_;
 };
 
 }  // namespace engine

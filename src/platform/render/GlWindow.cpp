@@ -72,6 +72,10 @@ void GlWindow::Swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
+void GlWindow::Finish() {
+    if (window_) glFinish();
+}
+
 bool GlWindow::SetFullscreen(bool on) {
     if (!window_) return false;
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {

@@ -26,6 +26,8 @@ public:
     int drawableWidth() const;
     int drawableHeight() const;
     void Swap();
+    // Waits until the driver has drawn everything asked of it (for timing single passes).
+    void Finish();
 
     bool fullscreen() const { return fullscreen_; }
     // Desktop fullscreen (no mode change); false when the system refused.

@@ -122,11 +122,13 @@ unsigned GpuCache::Texture(const TextureRef& texture) {
     glGenTextures(1, &entry.name);
     glBindTexture(GL_TEXTURE_2D, entry.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Rows are stored bottom-up, which is what GL expects for v = 0 at the bottom.
-    glTexImage2D(GL_TEXTURE_2D, 0, texture->srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, texture->width,
-                 texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texture->pixels.data());
+    // Rows are stored bottom-up, which is what GL expects for v = 0 at the bottom. Colours stay
+    // as stored (sRGB-encoded ones too): the mesh shader decodes them after filtering, which
+    // the software renderer does far faster than an sRGB format decoding every texel.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->pixels.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter());
     if (anisotropy_ > 1.0f)
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
     // The full chain is a third more than the top level.
@@ -169,6 +171,19 @@ void GpuCache::Clear() {
     if (white_) glDeleteTextures(1, &white_);
     white_ = 0;
     textureBytes_ = meshBytes_ = 0;
+}
+
+int GpuCache::MinFilter() const {
+    return trilinear_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+}
+
+void GpuCache::SetTrilinear(bool on) {
+    if (on == trilinear_) return;
+    trilinear_ = on;
+    for (auto& [key, e] : textures_) {
+        glBindTexture(GL_TEXTURE_2D, e.name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter());
+    }
 }
 
 void GpuCache::SetAnisotropy(float level) {

@@ -32,6 +32,8 @@ public:
     // Anisotropic filtering for textures uploaded from now on and those already held (1: off;
     // clamped to what the driver allows, ignored where it has none).
     void SetAnisotropy(float level);
+    // Blends two mip levels (trilinear) or takes the nearer one (cheaper on the CPU).
+    void SetTrilinear(bool on);
     // Bytes held on the GPU for textures (with their mip chains) and meshes.
     size_t textureBytes() const { return textureBytes_; }
     size_t meshBytes() const { return meshBytes_; }
@@ -63,6 +65,8 @@ private:
     std::unordered_map<const engine::Texture*, TextureEntry> textures_;
     unsigned white_ = 0;
     float anisotropy_ = 1.0f;
+    bool trilinear_ = true;
+    int MinFilter() const;
     size_t textureBytes_ = 0, meshBytes_ = 0;
 };
 

@@ -79,6 +79,11 @@ public:
     // Left out beyond this many metres from the camera (the nearest point of the mesh's
     // bounding sphere); 0: drawn as far as the camera sees. Small scenery sets it.
     float drawDistance = 0.0f;
+    // Opaque objects are drawn by this first (lower first), then near to far. Ground and
+    // terrain take kGroundOrder: drawn after what stands on them, the road and the props hide
+    // their pixels before the (costly) shading instead of being drawn over them.
+    int drawOrder = 0;
+    static constexpr int kGroundOrder = 100;
 
 private:
     MaterialRef OwnCopy(size_t slot);

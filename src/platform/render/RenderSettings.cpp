@@ -15,6 +15,11 @@ RenderSettings RenderSettings::For(RenderQuality quality, std::optional<int> msa
             s.shadowTaps = 0;
             s.anisotropy = 1.0f;
             s.clouds = false;
+            s.exactColour = false;
+            s.trilinear = false;
+            // Larger windows get the view drawn at 1280x720 and scaled up: copying costs about
+            // a tenth of a frame, so smaller views are drawn as they are.
+            s.maxViewPixels = 1280 * 720;
             break;
         case RenderQuality::Medium:
             s.msaaSamples = 0;
@@ -22,6 +27,8 @@ RenderSettings RenderSettings::For(RenderQuality quality, std::optional<int> msa
             s.shadowDistance = 55.0f;
             s.shadowTaps = 1;
             s.anisotropy = 1.0f;  // the software renderer pays dearly for it
+            s.exactColour = false;
+            s.trilinear = false;
             break;
         case RenderQuality::High:
             s.msaaSamples = 4;

@@ -17,6 +17,11 @@ struct RenderSettings {
     int shadowTaps = 4;            // filtered lookups per pixel (each a 2x2 comparison)
     float anisotropy = 8.0f;       // 1: plain trilinear
     bool clouds = true;
+    bool exactColour = true;  // the exact sRGB output curve (else a close, cheaper one)
+    bool trilinear = true;    // blend two mip levels (else the nearer one, filtered)
+    // Most pixels the 3D view is drawn with; a larger window gets the view drawn smaller and
+    // scaled up (the UI stays sharp). 0: always the window's own size.
+    int maxViewPixels = 0;
 
     // The settings of a level; `msaa` overrides the level's own sample count when given.
     static RenderSettings For(RenderQuality quality, std::optional<int> msaa = std::nullopt);

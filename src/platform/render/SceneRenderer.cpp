@@ -6,7 +6,10 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render/Camera.h"
@@ -15,9 +18,9 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
-#include "platform/render/MultisampleTarget.h"
 #include "platform/render/SceneShaders.h"
 #include "platform/render/ShadowMap.h"
+#include "platform/render/ViewTarget.h"
 #include "platform/render/WorldTextRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
@@ -81,6 +84,16 @@ struct CasterItem {
     Mat4 model{1.0f};
 };
 
+// The 3D view's size for a window: the window's, or scaled down keeping its shape to at most
+// `maxPixels`.
+std::pair<int, int> ViewSize(int width, int height, int maxPixels) {
+    const double pixels = double(width) * double(height);
+    if (maxPixels <= 0 || pixels <= double(maxPixels)) return {width, height};
+    const double scale = std::sqrt(double(maxPixels) / pixels);
+    return {std::max(1, int(std::lround(width * scale))),
+            std::max(1, int(std::lround(height * scale)))};
+}
+
 uint32_t IndexCount(const GpuMesh& mesh) {
     uint32_t end = 0;
     for (const SubMesh& r : mesh.ranges) end = std::max(end, r.firstIndex + r.indexCount);
@@ -94,10 +107,14 @@ struct SceneRenderer::Impl {
     GpuCache cache;
     WorldTextRenderer texts;
     ShadowMap shadow;
-    MultisampleTarget msaa;
+    ViewTarget offscreen;
+    // The mesh shader's variant: shadow lookups and output curve it was built with.
+    int builtTaps = -1;
+    bool builtExact = false;
     RenderSettings settings = RenderSettings::For(RenderQuality::High, 0);
     RenderStats stats;
     bool ready = false;
+    bool passTiming = false;
     int frames = 0;
     Material defaultMaterial{"Default"};
     std::vector<DrawItem> opaque, transparent, sky;
@@ -110,18 +127,30 @@ struct SceneRenderer::Impl {
     void DrawItems(std::vector<DrawItem>& items);
     void DrawSky(const Camera& camera, const Mat4& view, const Mat4& projection, Vec3 toLight,
                  const Light& light, float time);
+    // (Re)builds the mesh shader for the settings when its variant changed.
+    bool BuildMeshProgram();
     unsigned noShadow = 0;
     // A 1x1 depth texture that compares as lit, bound when there is no shadow map.
     unsigned NoShadowTexture();
     bool shadowsOn() const { return settings.shadowMapSize > 0 && shadow.ready(); }
 };
 
+bool SceneRenderer::Impl::BuildMeshProgram() {
+    const int taps = settings.shadowMapSize > 0 ? std::max(settings.shadowTaps, 1) : 0;
+    if (meshProgram.valid() && taps == builtTaps && settings.exactColour == builtExact) return true;
+    const std::string fragment = shaders::MeshFragmentSource(taps, settings.exactColour);
+    if (!meshProgram.Build("mesh", shaders::kMeshVertex, fragment.c_str())) return false;
+    builtTaps = taps;
+    builtExact = settings.exactColour;
+    return true;
+}
+
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::Init() {
     Impl& d = *impl_;
-    d.ready = d.meshProgram.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) &&
+    d.ready = d.BuildMeshProgram() &&
               d.skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     if (d.ready) {
         d.texts.Init();
@@ -134,7 +163,7 @@ void SceneRenderer::Shutdown() {
     impl_->texts.Shutdown();
     impl_->cache.Clear();
     impl_->shadow.Shutdown();
-    impl_->msaa.Destroy();
+    impl_->offscreen.Destroy();
     impl_->meshProgram.Destroy();
     impl_->skyProgram.Destroy();
     if (impl_->noShadow) glDeleteTextures(1, &impl_->noShadow);
@@ -148,11 +177,18 @@ void SceneRenderer::SetSettings(const RenderSettings& settings) {
     if (!d.ready) return;
     if (!d.shadow.Resize(settings.shadowMapSize)) d.settings.shadowMapSize = 0;
     d.cache.SetAnisotropy(settings.anisotropy);
+    d.cache.SetTrilinear(settings.trilinear);
+    if (!d.BuildMeshProgram()) {
+        Log::Error("RENDER: the mesh shader for these settings did not build");
+        d.ready = false;
+    }
 }
 
 const RenderSettings& SceneRenderer::settings() const { return impl_->settings; }
 
 const RenderStats& SceneRenderer::stats() const { return impl_->stats; }
+
+void SceneRenderer::SetPassTiming(bool on) { impl_->passTiming = on; }
 
 void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, Vec3 cameraPos,
                                  const Frustum& frustum, const Frustum* shadowVolume) {
@@ -287,6 +323,7 @@ void SceneRenderer::Impl::DrawItems(std::vector<DrawItem>& items) {
             meshProgram.Set("uFogDensity", IsUnlit(m) ? 0.0f : fogDensity);
             meshProgram.Set("uUvScaleOffset", Vec4(m.mainTextureScale, m.mainTextureOffset));
             glBindTexture(GL_TEXTURE_2D, cache.Texture(m.mainTexture));
+            meshProgram.Set("uTexSrgb", m.mainTexture && m.mainTexture->srgb ? 1.0f : 0.0f);
             bound = item.material;
         }
         if (item.mirrored != mirrored) {
@@ -329,10 +366,21 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &callerTarget);
     const auto target = unsigned(callerTarget);
     Camera* camera = Camera::MainOf(engine);
-    const bool multisampled =
-        camera && d.ready && d.msaa.Prepare(width, height, d.settings.msaaSamples);
-    glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? d.msaa.framebuffer() : target);
-    glViewport(0, 0, width, height);
+    // Drawn offscreen when multisampled or smaller than the window, then copied in.
+    auto [viewWidth, viewHeight] = ViewSize(width, height, d.settings.maxViewPixels);
+    const bool scaled = viewWidth != width || viewHeight != height;
+    const int samples = scaled ? 0 : d.settings.msaaSamples;  // a scaled copy cannot resolve
+    const bool offscreen = camera && d.ready && (scaled || samples > 1) &&
+                           d.offscreen.Prepare(viewWidth, viewHeight, samples);
+    if (!offscreen) {
+        viewWidth = width;
+        viewHeight = height;
+    }
+    d.stats.viewWidth = viewWidth;
+    d.stats.viewHeight = viewHeight;
+    const unsigned drawTarget = offscreen ? d.offscreen.framebuffer() : target;
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget);
+    glViewport(0, 0, viewWidth, viewHeight);
     const Vec4 background = camera ? camera->backgroundColor : Vec4(0.08f, 0.09f, 0.11f, 1.0f);
     glDepthMask(GL_TRUE);
     glClearColor(background.r, background.g, background.b, 1.0f);
@@ -365,13 +413,17 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
                      std::min(d.settings.shadowDistance, camera->farClipPlane), toLight);
         shadowVolume.emplace(d.shadow.lightViewProjection());
     }
-    const auto t0 = Clock::now();
+    // Timed passes start from an idle driver and wait for each pass to be drawn.
+    const auto pass = [&d] {
+        if (d.passTiming) glFinish();
+        return Clock::now();
+    };
+    const auto t0 = pass();
     const Vec3 cameraPos = Vec3(glm::inverse(view)[3]);
     d.Gather(engine, view, cameraPos, frustum, shadowVolume ? &*shadowVolume : nullptr);
     const auto t1 = Clock::now();
-    const unsigned drawTarget = multisampled ? d.msaa.framebuffer() : target;
-    if (shadows) d.DrawShadowMap(drawTarget, width, height);
-    const auto t2 = Clock::now();
+    if (shadows) d.DrawShadowMap(drawTarget, viewWidth, viewHeight);
+    const auto t2 = pass();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -391,7 +443,6 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     d.meshProgram.Set("uSunGlowColor",
                       d.sky.empty() ? Vec3(0.0f) : Linear(light.color) * (0.3f * light.intensity));
     d.meshProgram.Set("uCameraPos", cameraPos);
-    d.meshProgram.Set("uShadowTaps", shadows ? std::max(d.settings.shadowTaps, 1) : 0);
     if (shadows) {
         d.meshProgram.Set("uLightViewProjection", d.shadow.lightViewProjection());
         d.meshProgram.Set("uShadowTexel", 1.0f / float(d.shadow.size()));
@@ -413,7 +464,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         d.DrawSky(*camera, view, projection, toLight, light, float(engine.time().time));
         d.meshProgram.Use();
     }
-    const auto t3 = Clock::now();
+    const auto t3 = pass();
 
     if (!d.transparent.empty()) {
         glEnable(GL_BLEND);
@@ -423,19 +474,20 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         glDepthMask(GL_TRUE);
     }
     glBindVertexArray(0);
-    const auto t4 = Clock::now();
+    const auto t4 = pass();
 
     d.stats.texts =
-        d.texts.Draw(engine, *camera, view, projection, Vec2(float(width), float(height)));
-    if (multisampled) d.msaa.ResolveInto(target);
+        d.texts.Draw(engine, *camera, view, projection, Vec2(float(viewWidth), float(viewHeight)));
+    if (offscreen) d.offscreen.CopyInto(target, width, height);
 
-    const auto t5 = Clock::now();
+    const auto t5 = pass();
+    d.stats.passTimed = d.passTiming;
     d.stats.gatherMs = Millis(t0, t1);
     d.stats.shadowMs = Millis(t1, t2);
     d.stats.opaqueMs = Millis(t2, t3);
     d.stats.transparentMs = Millis(t3, t4);
     d.stats.textMs = Millis(t4, t5);
-    d.stats.msaaSamples = multisampled ? d.msaa.samples() : 0;
+    d.stats.msaaSamples = offscreen ? d.offscreen.samples() : 0;
     d.stats.textureBytes = d.cache.textureBytes();
     d.stats.meshBytes = d.cache.meshBytes();
     if (shadows) d.stats.shadowBytes = size_t(d.shadow.size()) * size_t(d.shadow.size()) * 4;

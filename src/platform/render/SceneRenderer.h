@@ -25,10 +25,13 @@ struct RenderStats {
     bool hadCamera = false;
     int shadowDrawCalls = 0;
     int shadowTriangles = 0;
-    int msaaSamples = 0;  // of the frame's target; 0 without multisampling
+    int msaaSamples = 0;                // of the frame's target; 0 without multisampling
+    int viewWidth = 0, viewHeight = 0;  // pixels the 3D view was drawn with
     // Time spent in this thread (the software renderer shades vertices here; pixels are filled
     // by its worker threads until the swap): collecting, shadow map, opaque (with the sky),
-    // blended and text passes.
+    // blended and text passes. With pass timing on, each pass is waited for, so these are
+    // the passes' whole cost.
+    bool passTimed = false;
     double gatherMs = 0, shadowMs = 0, opaqueMs = 0, transparentMs = 0, textMs = 0;
     // GPU memory held: textures (with mip chains), meshes, the shadow map.
     size_t textureBytes = 0, meshBytes = 0, shadowBytes = 0;
@@ -52,6 +55,9 @@ public:
     void SetSettings(const RenderSettings& settings);
     const RenderSettings& settings() const;
     const RenderStats& stats() const;
+    // Waits for the driver after every pass of the next frames, so the stats give each pass's
+    // whole cost (slower: the passes no longer overlap). For benchmark probe frames.
+    void SetPassTiming(bool on);
 
 private:
     struct Impl;

@@ -1,7 +1,9 @@
 #pragma once
+#include <string>
 // GLSL of the 3D view. Lighting is worked out in linear light and written out sRGB-encoded:
-// colours in materials and vertices are sRGB (as picked by eye), textures are decoded by the
-// sampler (sRGB formats), and the output is encoded once per pixel.
+// colours in materials and vertices are sRGB (as picked by eye), textures are decoded once per
+// pixel after filtering (an sRGB texture format would have the software renderer decode every
+// texel it filters, several times the work), and the output is encoded once per pixel.
 //
 // Lit meshes: sun and sky/ground ambient per vertex (the software renderer shades every
 // vertex on the CPU; the game's meshes look the same lit either way), the sun's share
@@ -64,43 +66,58 @@ void main() {
 }
 )";
 
-inline const char* kMeshFragment = R"(#version 330 core
+// Compiled per quality level with these lines in front (after the version line):
+//   #define SHADOW_TAPS 0, 1 or 4   filtered shadow-map lookups per pixel (0: no shadow map)
+//   #define EXACT_ENCODE            the exact sRGB curve; without it one square root and a
+//                                   blend, at most 1.8 % of full scale off it
+inline const char* kMeshFragment = R"(
 in vec4 vAmbient;
 in vec4 vDirect;
 in vec3 vFog;
 in vec2 vUv;
 in vec3 vShadowPos;
 uniform sampler2D uMainTex;
+uniform float uTexSrgb;      // 1: the texture holds sRGB-encoded colours, decoded here
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowTaps;     // 0 none, 1 one filtered lookup, 4 four
 uniform float uShadowTexel;  // 1 / map size
 out vec4 fragColor;
+vec3 Decode(vec3 c) { return c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878); }
 vec3 Encode(vec3 c) {
     c = clamp(c, 0.0, 1.0);
+#ifdef EXACT_ENCODE
     vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
     return 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
+#else
+    return 1.12 * sqrt(c) - 0.12 * c;
+#endif
 }
+#if SHADOW_TAPS > 0
 float Sunlit() {
     vec3 p = vShadowPos;
     vec2 edge = abs(p.xy * 2.0 - 1.0);
     float outside = max(edge.x, edge.y);
-    if (uShadowTaps == 0 || outside >= 1.0 || vDirect.rgb == vec3(0.0)) return 1.0;
-    float lit;
-    if (uShadowTaps == 1) {
-        lit = texture(uShadowMap, p);
-    } else {
-        float o = uShadowTexel * 0.9;
-        lit = 0.25 * (texture(uShadowMap, p + vec3(-o, -o, 0.0)) +
-                      texture(uShadowMap, p + vec3(o, -o, 0.0)) +
-                      texture(uShadowMap, p + vec3(-o, o, 0.0)) +
-                      texture(uShadowMap, p + vec3(o, o, 0.0)));
-    }
+    if (outside >= 1.0) return 1.0;
+#if SHADOW_TAPS == 1
+    float lit = texture(uShadowMap, p);
+#else
+    float o = uShadowTexel * 0.9;
+    float lit = 0.25 * (texture(uShadowMap, p + vec3(-o, -o, 0.0)) +
+                        texture(uShadowMap, p + vec3(o, -o, 0.0)) +
+                        texture(uShadowMap, p + vec3(-o, o, 0.0)) +
+                        texture(uShadowMap, p + vec3(o, o, 0.0)));
+#endif
     // Fade out towards the edge of the fitted slice instead of ending on a line.
     return mix(lit, 1.0, smoothstep(0.8, 1.0, outside));
 }
+#endif
 void main() {
     vec4 tex = texture(uMainTex, vUv);
+    tex.rgb = mix(tex.rgb, Decode(tex.rgb), uTexSrgb);
+#if SHADOW_TAPS > 0
     vec3 lit = tex.rgb * (vAmbient.rgb + vDirect.rgb * Sunlit());
+#else
+    vec3 lit = tex.rgb * (vAmbient.rgb + vDirect.rgb);
+#endif
     fragColor = vec4(Encode(lit * vDirect.a + vFog), vAmbient.a * tex.a);
 }
 )";
@@ -142,7 +159,11 @@ void main() {
     float up = max(d.y, 0.0);
     vec3 sky = mix(uHorizon, uZenith, sqrt(up));
     float toSun = max(dot(d, uToLight), 0.0);
-    sky += uSunGlowColor * pow(toSun, 8.0) + uSunColor * 0.25 * pow(toSun, 200.0);
+    // Powers by squaring: pow() is an exp and a log per pixel on the software renderer.
+    float t2 = toSun * toSun, t4 = t2 * t2, t8 = t4 * t4;
+    float t16 = t8 * t8, t32 = t16 * t16, t64 = t32 * t32;
+    float t200 = t64 * t64 * t64 * t8;
+    sky += uSunGlowColor * t8 + uSunColor * 0.25 * t200;
     if (uClouds != 0 && d.y > 0.0) {
         vec2 p = d.xz / (d.y + 0.12) * 0.22 + uCloudDrift;
         float cover = smoothstep(0.42, 0.78, texture(uMainTex, p).r);
@@ -155,5 +176,15 @@ void main() {
     fragColor = vec4(Encode(sky), 1.0);
 }
 )";
+
+// The mesh fragment shader for a level: `taps` filtered shadow lookups (0, 1 or 4), the exact
+// or the approximate output curve.
+inline std::string MeshFragmentSource(int taps, bool exactEncode) {
+    std::string source = "#version 330 core\n#define SHADOW_TAPS ";
+    source += taps <= 0 ? "0" : taps == 1 ? "1" : "4";
+    source += "\n";
+    if (exactEncode) source += "#define EXACT_ENCODE\n";
+    return source + kMeshFragment;
+}
 
 }  // namespace engine::shaders

@@ -50,51 +50,40 @@ void main() {
 )";
 
 // Kinds follow ui::UiPrim: 0 flat, 1 glyph (distance field), 2 rounded box, 3 ellipse/ring.
-const char* kFragmentShader = R"(#version 330 core
+// One program per kind (KIND is defined in front): the software renderer runs every branch of
+// a shader for every pixel, so one shader for all four would pay for the glyph lookup and the
+// shapes' edges on every pixel of every box.
+const char* kFragmentShader = R"(
 in vec2 vLocal;
 in vec4 vColor;
 in vec3 vParams;
-flat in int vKind;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
     float a = 1.0;
-    if (vKind == 1) {
-        float d = texture(uAtlas, vLocal).r + vParams.x;
-        float w = clamp(fwidth(d) * 0.75, 0.004, 0.25);
-        a = smoothstep(0.5 - w - vParams.y, 0.5 + w, d);
-    } else if (vKind == 2) {
-        vec2 half_ = vParams.xy;
-        float r = vParams.z;
-        vec2 q = abs(vLocal) - (half_ - vec2(r));
-        float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-        a = clamp(0.5 - dist, 0.0, 1.0);
-    } else if (vKind == 3) {
-        float len = length(vLocal);
-        float fw = max(fwidth(len), 1e-4);
-        a = clamp((1.0 - len) / fw + 0.5, 0.0, 1.0);
-        if (vParams.x > 0.0) a *= clamp((len - vParams.x) / fw + 0.5, 0.0, 1.0);
-    }
+#if KIND == 1
+    float d = texture(uAtlas, vLocal).r + vParams.x;
+    float w = clamp(fwidth(d) * 0.75, 0.004, 0.25);
+    a = smoothstep(0.5 - w - vParams.y, 0.5 + w, d);
+#elif KIND == 2
+    vec2 half_ = vParams.xy;
+    float r = vParams.z;
+    vec2 q = abs(vLocal) - (half_ - vec2(r));
+    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    a = clamp(0.5 - dist, 0.0, 1.0);
+#elif KIND == 3
+    float len = length(vLocal);
+    float fw = max(fwidth(len), 1e-4);
+    a = clamp((1.0 - len) / fw + 0.5, 0.0, 1.0);
+    if (vParams.x > 0.0) a *= clamp((len - vParams.x) / fw + 0.5, 0.0, 1.0);
+#endif
     fragColor = vec4(vColor.rgb, vColor.a * a);
     if (fragColor.a <= 0.0) discard;
 }
 )";
 
-GLuint Compile(GLenum type, const char* src) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error(std::string("UI: shader does not compile: ") + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
+// The primitive kind of a vertex (ui::UiPrim: 0..3).
+int KindOf(const ui::UiVertex& v) { return std::clamp(int(v.kind + 0.5f), 0, 3); }
 
 Color Shade(Color c, float k) { return Color{c.r * k, c.g * k, c.b * k, c.a}; }
 Color Lighten(Color c, float k) {
@@ -217,31 +206,14 @@ UiRenderer::~UiRenderer() = default;
 
 bool UiRenderer::Init() {
     if (!fontOk_) fontOk_ = font_.LoadDefault();
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
+    for (int kind = 0; kind < kKinds; ++kind) {
+        const std::string fragment =
+            "#version 330 core\n#define KIND " + std::to_string(kind) + "\n" + kFragmentShader;
+        if (!programs_[size_t(kind)].Build("ui", kVertexShader, fragment.c_str())) {
+            for (GlProgram& p : programs_) p.Destroy();
+            return false;
+        }
     }
-    GLuint prog = glCreateProgram();
-    glAttachShader(prog, vs);
-    glAttachShader(prog, fs);
-    glLinkProgram(prog);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(prog, sizeof log, nullptr, log);
-        Log::Error(std::string("UI: shader program does not link: ") + log);
-        glDeleteProgram(prog);
-        return false;
-    }
-    program_ = prog;
-    uScreen_ = glGetUniformLocation(prog, "uScreen");
-    uAtlas_ = glGetUniformLocation(prog, "uAtlas");
 
     GLuint vao = 0, vbo = 0;
     glGenVertexArrays(1, &vao);
@@ -279,9 +251,9 @@ void UiRenderer::Shutdown() {
         GLuint a = vao_;
         glDeleteVertexArrays(1, &a);
     }
-    if (program_) glDeleteProgram(program_);
+    for (GlProgram& p : programs_) p.Destroy();
     font_.DestroyTexture();
-    program_ = vao_ = vbo_ = 0;
+    vao_ = vbo_ = 0;
     vboBytes_ = 0;
 }
 
@@ -559,7 +531,7 @@ const ui::UiBatch& UiRenderer::BuildFrame(int width, int height) {
 void UiRenderer::Draw(int width, int height) {
     drawCalls_ = 0;
     BuildFrame(width, height);
-    if (!program_ || batch_.vertices().empty()) return;
+    if (!ready() || batch_.vertices().empty()) return;
     if (fontOk_) font_.Upload();
 
     glViewport(0, 0, width, height);
@@ -567,9 +539,11 @@ void UiRenderer::Draw(int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glUniform2f(uScreen_, float(width), float(height));
-    glUniform1i(uAtlas_, 0);
+    for (GlProgram& p : programs_) {
+        p.Use();
+        p.Set("uScreen", Vec2(float(width), float(height)));
+        p.Set("uAtlas", 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, font_.texture());
     glBindVertexArray(vao_);
@@ -584,6 +558,7 @@ void UiRenderer::Draw(int width, int height) {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboBytes_), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), v.data());
+    int bound = kKinds - 1;  // the last program set up above is in use
     for (const ui::UiDrawCmd& cmd : batch_.commands()) {
         if (cmd.count == 0) continue;
         if (cmd.clip) {
@@ -592,8 +567,18 @@ void UiRenderer::Draw(int width, int height) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glDrawArrays(GL_TRIANGLES, GLint(cmd.first), GLsizei(cmd.count));
-        ++drawCalls_;
+        // A draw per run of one kind of primitive, in order (they blend over each other).
+        const uint32_t end = cmd.first + cmd.count;
+        for (uint32_t at = cmd.first; at < end;) {
+            const int kind = KindOf(v[at]);
+            uint32_t to = at + 3;
+            while (to < end && KindOf(v[to]) == kind) to += 3;
+            if (kind != bound) programs_[size_t(kind)].Use();
+            bound = kind;
+            glDrawArrays(GL_TRIANGLES, GLint(at), GLsizei(std::min(to, end) - at));
+            ++drawCalls_;
+            at = to;
+        }
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);

@@ -4,11 +4,13 @@
 // sprites are drawn as shapes (UiSprites.h), and controls get the looks of their state
 // (hovered, pressed, disabled, focused). Layout decisions live in the UI model; this file only
 // turns canvas units into pixels. See docs/ui-drawing.md.
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "platform/render/GlProgram.h"
 #include "platform/render/UiBatch.h"
 #include "platform/render/UiFont.h"
 
@@ -33,7 +35,7 @@ public:
     bool Init();
     // Frees the GL objects; the context must still be current.
     void Shutdown();
-    bool ready() const { return program_ != 0; }
+    bool ready() const { return programs_[0].valid(); }
 
     // Draws every active canvas over the bound framebuffer of w x h pixels. Also tells the UI
     // model the screen size, so layout and hits agree with what is drawn.
@@ -71,8 +73,9 @@ private:
     size_t drawCalls_ = 0;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0;
-    int uScreen_ = -1, uAtlas_ = -1;
+    static constexpr int kKinds = 4;  // ui::UiPrim
+    std::array<GlProgram, kKinds> programs_;
+    unsigned vao_ = 0, vbo_ = 0;
     size_t vboBytes_ = 0;
 };
 

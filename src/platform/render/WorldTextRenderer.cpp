@@ -10,6 +10,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
@@ -105,6 +106,20 @@ Vec2 WorldTextRenderer::ShiftOntoScreen(Vec2 centre, Vec2 half, Vec2 screen) {
     return shift;
 }
 
+std::vector<Vec4> WorldTextRenderer::KeepOutRects(Engine& engine) {
+    std::vector<Vec4> rects;
+    for (WorldTextKeepOut* k : engine.FindObjectsOfType<WorldTextKeepOut>()) {
+        if (!k->isActiveAndEnabled()) continue;
+        const auto* rt = k->gameObject().GetComponent<ui::RectTransform>();
+        const ui::Canvas* canvas = ui::Canvas::Of(k->gameObject());
+        if (!rt || !canvas) continue;
+        const ui::Rect r = rt->canvasRect();
+        const Vec2 lo = canvas->CanvasToScreen(r.min()), hi = canvas->CanvasToScreen(r.max());
+        rects.emplace_back(lo.x, lo.y, hi.x, hi.y);
+    }
+    return rects;
+}
+
 int WorldTextRenderer::Draw(Engine& engine, const Camera& camera, const Mat4& view,
                             const Mat4& projection, Vec2 screen) {
     if (!ready_ || screen.y <= 0.0f) return 0;
@@ -127,6 +142,12 @@ int WorldTextRenderer::Draw(Engine& engine, const Camera& camera, const Mat4& vi
     const float focal =
         screen.y /
         (2.0f * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f));
+    // The boxes are in window pixels; the view may be drawn smaller than the window.
+    std::vector<Vec4> keepOut = KeepOutRects(engine);
+    const Vec2 window = ui::Canvas::ScreenSize();
+    if (window.x > 0.0f && window.y > 0.0f)
+        for (Vec4& r : keepOut) r *= Vec4(screen / window, screen / window);
+    int drawn = 0;
     vertices_.clear();
     for (const Placed& p : placed) {
         const ui::Text& t = *p.text;
@@ -156,9 +177,17 @@ int WorldTextRenderer::Draw(Engine& engine, const Camera& camera, const Mat4& vi
             const float toPixels = focal / p.distance;  // per metre at the label's distance
             const Vec2 half(0.5f * (width + 2.0f * pad) * scale * toPixels,
                             0.5f * (font_.lineHeight(px) + 0.6f * pad) * scale * toPixels);
-            const Vec2 shift = ShiftOntoScreen(pixel, half, screen) / toPixels;
+            const Vec2 shiftPixels = ShiftOntoScreen(pixel, half, screen);
+            const Vec2 at = pixel + shiftPixels;
+            const bool overBox = std::any_of(keepOut.begin(), keepOut.end(), [&](const Vec4& r) {
+                return at.x + half.x > r.x && at.x - half.x < r.z && at.y + half.y > r.y &&
+                       at.y - half.y < r.w;
+            });
+            if (overBox) continue;
+            const Vec2 shift = shiftPixels / toPixels;
             centre += right * shift.x + up * shift.y;
         }
+        ++drawn;
         auto at = [&](float x, float y) {
             return centre + right * ((x - 0.5f * width) * scale) + up * ((y - middle) * scale);
         };
@@ -174,6 +203,7 @@ int WorldTextRenderer::Draw(Engine& engine, const Camera& camera, const Mat4& vi
         for (const GlyphQuad& g : font_.Layout(t.text, px, face))
             quad(g.x0, g.y0, g.x1, g.y1, Vec2(g.u0, g.v0), Vec2(g.u1, g.v1), colour, 0.0f);
     }
+    if (vertices_.empty()) return 0;
     font_.Upload();
 
     glEnable(GL_DEPTH_TEST);
@@ -193,7 +223,7 @@ int WorldTextRenderer::Draw(Engine& engine, const Camera& camera, const Mat4& vi
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    return int(placed.size());
+    return drawn;
 }
 
 }  // namespace engine

@@ -5,13 +5,19 @@
 // Size: a font unit is kMetresPerFontUnit metres, times the object's scale, kept between
 // kMinPixels and kMaxPixels high on screen so a label neither vanishes in the distance nor
 // fills the view when a rider draws alongside. A label partly off the screen's edge is moved in,
-// so a racer beside the camera keeps a readable name.
+// so a racer beside the camera keeps a readable name. A label that would cover a HUD box
+// marked with WorldTextKeepOut is left out, so names never sit over the standings or the map.
 #include <vector>
 
 #include "platform/render/GlProgram.h"
 #include "platform/render/UiFont.h"
+#include "platform/runtime/Component.h"
 
 namespace engine {
+
+// On a UI element (with a RectTransform on a screen canvas): world texts keep off its rect
+// while it is shown.
+class WorldTextKeepOut : public Component {};
 
 class Camera;
 class Engine;
@@ -22,6 +28,8 @@ public:
     // inside a screen of `screen` pixels: zero for one already inside; one wholly outside stays
     // where it is (it is not seen). A label wider than the screen is centred on it.
     static Vec2 ShiftOntoScreen(Vec2 centre, Vec2 half, Vec2 screen);
+    // Screen rects (pixels, y up: min x, min y, max x, max y) of the shown keep-out boxes.
+    static std::vector<Vec4> KeepOutRects(Engine& engine);
 
     static constexpr float kMetresPerFontUnit = 0.05f;
     // Texts further than this are not drawn; they fade out over the last quarter.

@@ -7,11 +7,14 @@
 
 #include "RaceWindowFixture.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Text.h"
 #include "race/RaceUI.h"
 #include "race/Statistics.h"
+#include "scenes/BikeMotion.h"
 #include "scenes/RaceHudExtras.h"
+#include "scenes/RiderPose.h"
 
 using namespace racewin;
 using engine::PixelImage;
@@ -56,12 +59,98 @@ TEST_F(RaceArt, ThePlayersBikeCastsAShadowOnTheRoadBesideIt) {
     for (int y = std::max(0, int(at.y) - 160); y < std::min(kH, int(at.y) + 60); ++y)
         for (int x = std::max(0, int(at.x) - 260); x < std::min(kW, int(at.x) + 260); ++x)
             if (Luma(lit.at(x, y)) + 25 < Luma(flat.at(x, y))) ++darker;
-    // Far from the bike (the sky's top corner), nothing changes.
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 200; ++x)
-            if (std::abs(Luma(lit.at(x, y)) - Luma(flat.at(x, y))) > 25) ++far;
+    // Far from the bike, in the sky along the top (trackside scenery may stand there and take
+    // shadows of its own), nothing changes.
+    int sky = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const uint8_t* p = flat.at(x, y);
+            if (p[2] <= p[0] + 30) continue;  // not sky blue
+            ++sky;
+            if (std::abs(Luma(lit.at(x, y)) - Luma(p)) > 25) ++far;
+        }
+    EXPECT_GT(sky, 5000);
     EXPECT_GT(darker, 400) << "no shadow near the bike at " << at.x << "," << at.y;
     EXPECT_EQ(far, 0);
+}
+
+TEST_F(RaceArt, TheRidersHelmetIsDrawnOnHisHeadAboveTheBike) {
+    const engine::SceneObject& player = Kestrix::RaceUI::instance->player->gameObject();
+    engine::SceneObject* rider = player.Find("Body/Rider");
+    ASSERT_TRUE(rider);
+    auto* pose = rider->GetComponent<scenes::RiderPose>();
+    ASSERT_TRUE(pose);
+    ASSERT_TRUE(pose->posedMesh()) << "the IK pass posed the rider";
+    // A helmet no other thing on the track is painted like.
+    auto* look = rider->GetComponent<engine::Renderer>();
+    ASSERT_GE(look->sharedMaterials().size(), 2u);
+    look->sharedMaterials()[1]->color = engine::Vec4(1.0f, 0.0f, 1.0f, 1.0f);
+    const PixelImage view = ThroughPng(Render(kW, kH, false), "art-helmet");
+    engine::Camera* camera = engine::Camera::MainOf(*engine_);
+    const engine::Vec3 head = camera->WorldToScreenPoint(
+        rider->transform().TransformPoint(pose->joints().head), engine::Vec2(kW, kH));
+    const engine::Vec3 wheels =
+        camera->WorldToScreenPoint(player.transform().position(), engine::Vec2(kW, kH));
+    ASSERT_LT(kH - head.y, kH - wheels.y) << "the head is above the bike on screen";
+    auto magenta = [&](int x, int y) {
+        const uint8_t* p = view.at(x, y);
+        // Lit or in a shadow: red and blue well above green.
+        return p[0] > 50 && p[2] > 50 && p[1] * 3 < p[0] && p[1] * 3 < p[2];
+    };
+    int near = 0, elsewhere = 0;
+    const int hx = int(head.x), hy = kH - int(head.y);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if (!magenta(x, y)) continue;
+            (std::abs(x - hx) < 40 && std::abs(y - hy) < 40 ? near : elsewhere)++;
+        }
+    EXPECT_GT(near, 150) << "no helmet at " << hx << "," << hy;
+    EXPECT_LT(elsewhere, near / 10);
+}
+
+TEST_F(RaceArt, TheTailLightGlowsRedWhileTheRiderBrakesHard) {
+    const engine::SceneObject& player = Kestrix::RaceUI::instance->player->gameObject();
+    const engine::SceneObject* tail = player.Find("Body/TailLight");
+    ASSERT_TRUE(tail);
+    // Bright red round the lamp on screen: the lit lamp, not its dim red.
+    auto glowing = [&](const PixelImage& img) {
+        engine::Camera* camera = engine::Camera::MainOf(*engine_);
+        const engine::Vec3 at =
+            camera->WorldToScreenPoint(tail->transform().position(), engine::Vec2(kW, kH));
+        int n = 0;
+        const int cx = int(at.x), cy = kH - int(at.y);
+        for (int y = std::max(0, cy - 30); y < std::min(kH, cy + 30); ++y)
+            for (int x = std::max(0, cx - 40); x < std::min(kW, cx + 40); ++x) {
+                const uint8_t* p = img.at(x, y);
+                if (p[0] > 245 && p[1] < 70 && p[2] < 70) ++n;  // the unlit lamp, as picked
+            }
+        return n;
+    };
+    // Up to speed on the throttle (the Up arrow through the SDL queue, as the window loop
+    // passes keys on), then the Down arrow held to brake.
+    auto key = [&](SDL_Keycode k, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = k;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.windowID = SDL_GetWindowID(window_->sdl());
+        SDL_PushEvent(&e);
+        SDL_Event polled;
+        while (SDL_PollEvent(&polled)) input_->HandleEvent(polled);
+    };
+    key(SDLK_UP, true);
+    Tick(150);
+    auto* motion = player.GetComponent<scenes::BikeMotion>();
+    ASSERT_TRUE(motion);
+    EXPECT_GT(motion->speed(), 8.0f) << "not under way";
+    const int cruising = glowing(Render(kW, kH, false));
+    key(SDLK_UP, false);
+    key(SDLK_DOWN, true);
+    EXPECT_TRUE(TickUntil([&] { return motion->brakeGlow() > 0.9f; }, 60));
+    const int braking = glowing(ThroughPng(Render(kW, kH, false), "art-brake-light"));
+    key(SDLK_DOWN, false);
+    EXPECT_GT(braking, 20) << "no lit tail light";
+    EXPECT_LT(cruising, braking / 4);
 }
 
 TEST_F(RaceArt, TheRoadIsTexturedNotFlat) {
@@ -113,6 +202,11 @@ TEST_F(RaceArt, TheMinimapAndTheSpeedDialAreDrawnOverTheView) {
     ASSERT_TRUE(gauge->speed);
     const std::string reading = gauge->speed->text;
     EXPECT_EQ(reading, std::to_string(int(std::lround(gauge->shownKmh()))) + " km/h");
+    // The dial is the one speed read-out: the race HUD's own number is hidden.
+    const engine::SceneObject* own =
+        engine_->activeScene()->Find("RaceCanvas/RacePanel/AfterRaceStart/BikeSpeed");
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(own->activeInHierarchy());
 }
 
 }  // namespace

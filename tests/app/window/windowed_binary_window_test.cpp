@@ -74,6 +74,24 @@ TEST_F(WindowedBinary, ACaptureRunWritesThePngOfTheWindowAtItsSize) {
     EXPECT_FALSE(fs::exists(shot.string() + ".part"));
 }
 
+TEST_F(WindowedBinary, TheSplashShowsTheGamesLogoOverTheTurningBike) {
+    const fs::path shot = dir_ / "splash.png";
+    const RunResult r = Run("--frames 90 --window 640x360 --screenshot '" + shot.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const engine::PixelImage img = engine::ReadImageFile(shot.string());
+    ASSERT_EQ(img.width, 640) << r.output;
+    // The top of the picture: the red "REDLINE" over the light "RIDERS", lit by the stage light.
+    int red = 0, light = 0;
+    for (int y = 0; y < img.height / 4; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const uint8_t* p = img.at(x, y);
+            if (p[0] > 90 && p[0] > 2 * p[1] && p[0] > 2 * p[2]) ++red;
+            if (p[0] > 100 && p[1] > 100 && p[2] > 100 && std::abs(p[0] - p[2]) < 30) ++light;
+        }
+    EXPECT_GT(red, 1500) << "no REDLINE";
+    EXPECT_GT(light, 200) << "no RIDERS";
+}
+
 TEST_F(WindowedBinary, AScreenshotThatCannotBeWrittenFailsTheRun) {
     const fs::path shot = dir_ / "no-such-folder" / "race.png";
     const RunResult r =
@@ -86,7 +104,8 @@ TEST_F(WindowedBinary, AScreenshotThatCannotBeWrittenFailsTheRun) {
 TEST_F(WindowedBinary, ABenchmarkRunPrintsFrameTimeFigures) {
     const RunResult r = Run("--level 0 --frames 40 --window 640x360 --benchmark");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    for (const char* figure : {"frame time: mean ", " p50 ", " p99 ", " fps", "3D view: collect "})
+    for (const char* figure : {"frame time: mean ", " p50 ", " p99 ", " fps", "per pass",
+                               " collect ", " UI ", " present ", "draw calls"})
         EXPECT_NE(r.output.find(figure), std::string::npos) << figure << " missing in:\n"
                                                             << r.output;
 }

@@ -9,9 +9,11 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
+#include "platform/render/WorldTextRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 using namespace engine;
@@ -157,9 +159,16 @@ TEST_F(SceneRendererTest, ObjectsOutsideTheViewAreCulledAndHiddenOnesSkipped) {
     Shape("Disabled", MeshKind::Cube, Vec3(-1, 0, 5), Vec4(1))
         .GetComponent<Renderer>()
         ->setEnabled(false);
+    // Scenery with a draw distance: left out beyond it (measured to its nearest side).
+    Shape("NearRock", MeshKind::Cube, Vec3(0, 0, 20), Vec4(1))
+        .GetComponent<Renderer>()
+        ->drawDistance = 20.0f;
+    Shape("FarRock", MeshKind::Cube, Vec3(0, 0, 60), Vec4(1))
+        .GetComponent<Renderer>()
+        ->drawDistance = 50.0f;
     Draw();
-    EXPECT_EQ(renderer.stats().visibleObjects, 1);
-    EXPECT_EQ(renderer.stats().culledObjects, 2);
+    EXPECT_EQ(renderer.stats().visibleObjects, 2);
+    EXPECT_EQ(renderer.stats().culledObjects, 3);
 }
 
 TEST_F(SceneRendererTest, BadMeshIsSkippedNotDrawn) {
@@ -201,6 +210,31 @@ TEST_F(SceneRendererTest, WorldTextIsABillboardAndCanvasTextIsLeftToTheUi) {
     PixelImage none = Draw();
     EXPECT_EQ(renderer.stats().texts, 0);
     EXPECT_EQ(CountBright(none, 0, 0, kW, kH), 0);
+}
+
+TEST_F(SceneRendererTest, WorldTextKeepsOffHudBoxesMarkedForIt) {
+    SceneObject& label = scene->CreateObject("RacerName");
+    label.transform().setPosition(Vec3(0, 0, 6));
+    auto& text = label.AddComponent<ui::Text>("Hornet");
+    text.color = ui::colors::White;
+    text.fontSize = 20;
+    ui::Canvas::SetScreenSize(Vec2(kW, kH));
+    SceneObject& canvas = scene->CreateObject("Hud");
+    auto& c = canvas.AddComponent<ui::Canvas>();
+    c.scaleMode = ui::CanvasScaleMode::ConstantPixelSize;
+    SceneObject& box = canvas.CreateChild("Standings");
+    auto& rect = box.AddComponent<ui::RectTransform>();
+    rect.Pin(Vec2(0.5f), Vec2(40, 20));  // over the label in the middle of the screen
+    box.AddComponent<WorldTextKeepOut>();
+    EXPECT_EQ(CountBright(Draw("world-text-keep-out"), 0, 0, kW, kH), 0);
+    EXPECT_EQ(renderer.stats().texts, 0);
+    rect.Pin(Vec2(0.0f), Vec2(20, 20), Vec2(10, 10));  // in a corner: the label shows
+    EXPECT_GT(CountBright(Draw(), kW / 4, kH / 3, 3 * kW / 4, 2 * kH / 3), 40);
+    rect.Pin(Vec2(0.5f), Vec2(40, 20));
+    box.SetActive(false);  // a hidden box keeps nothing out
+    EXPECT_GT(CountBright(Draw(), kW / 4, kH / 3, 3 * kW / 4, 2 * kH / 3), 40);
+    EXPECT_EQ(renderer.stats().texts, 1);
+    ui::Canvas::SetScreenSize(Vec2(1280, 720));
 }
 
 TEST_F(SceneRendererTest, TheCameraManagersLiveCameraIsTheView) {

@@ -126,6 +126,24 @@ TEST_F(ShadowTest, MultisamplingSoftensEdgesAndResolvesIntoTheCallersTarget) {
     EXPECT_TRUE(rendertest::Near(At(smooth, kW / 2, kH / 2), At(sharp, kW / 2, kH / 2), 8));
 }
 
+TEST_F(ShadowTest, AViewOverThePixelCapIsDrawnSmallerAndScaledUpIntoTheCallersTarget) {
+    RenderSettings settings = RenderSettings::For(RenderQuality::Medium, 4);
+    renderer.SetSettings(settings);
+    PixelImage full = Draw();
+    EXPECT_EQ(renderer.stats().viewWidth, kW);
+    settings.maxViewPixels = kW * kH / 4;
+    renderer.SetSettings(settings);
+    PixelImage scaled = Draw("scaled-view");
+    EXPECT_EQ(renderer.stats().viewWidth, kW / 2);
+    EXPECT_EQ(renderer.stats().viewHeight, kH / 2);
+    EXPECT_EQ(renderer.stats().msaaSamples, 0);  // a scaled copy cannot resolve samples
+    // The same picture over the whole target: the lit box in the middle, the shadowed and the
+    // open floor where they were.
+    EXPECT_TRUE(rendertest::Near(At(scaled, kW / 2, kH / 2), At(full, kW / 2, kH / 2), 12));
+    EXPECT_NEAR(Brightness(UnderBox(scaled)), Brightness(UnderBox(full)), 12);
+    EXPECT_NEAR(Brightness(OpenFloor(scaled)), Brightness(OpenFloor(full)), 12);
+}
+
 TEST(RenderSettings, LevelsTradeLooksForSpeedAndTheNamesParse) {
     const RenderSettings low = RenderSettings::For(RenderQuality::Low);
     const RenderSettings high = RenderSettings::For(RenderQuality::High);
@@ -135,6 +153,11 @@ TEST(RenderSettings, LevelsTradeLooksForSpeedAndTheNamesParse) {
     EXPECT_EQ(RenderSettings::For(RenderQuality::High, 0).msaaSamples, 0);
     EXPECT_EQ(RenderSettings::For(RenderQuality::Low, 2).msaaSamples, 2);
     EXPECT_EQ(RenderSettings::For(RenderQuality::Low, 1).msaaSamples, 0);
+    // Only the low level caps the view: larger windows get it scaled up from 1280x720.
+    EXPECT_EQ(low.maxViewPixels, 1280 * 720);
+    EXPECT_EQ(high.maxViewPixels, 0);
+    EXPECT_TRUE(high.exactColour && high.trilinear);
+    EXPECT_FALSE(low.exactColour || low.trilinear);
     EXPECT_EQ(ParseRenderQuality("Medium"), RenderQuality::Medium);
     EXPECT_EQ(ParseRenderQuality("ultra"), std::nullopt);
 }

@@ -187,6 +187,36 @@ TEST_F(OpponentTest, TheSensorsFlagWhatIsAroundAndSteerAwayFromRacersOnly) {
     EXPECT_FALSE(ai.live.somethingFront);
 }
 
+// A frame without a physics step looks again only if something it could see changed since:
+// what it saw is kept while nothing moved, and a wall built or a racer put in place between two
+// steps is seen on the very next frame.
+TEST_F(OpponentTest, AFrameWithoutAStepSeesWhatChangedSinceTheLastLook) {
+    SceneObject& racer = Racer("AI", Vec3(0));
+    auto& ai = Driver(racer);
+    Aim(0.0f);
+    Steps(2);
+    const auto between = [&] { engine.Tick(Time::kFixedDeltaTime * 0.25f); };  // no step
+    SceneObject& left = Racer("OnTheLeft", Vec3(-2.0f, 0, 0));
+    Steps(2);
+    ASSERT_TRUE(ai.live.somethingLeft);
+    const float steer = ai.live.avoidanceSteer;
+    between();
+    EXPECT_TRUE(ai.live.somethingLeft) << "nothing moved: the same answers";
+    EXPECT_EQ(ai.live.avoidanceSteer, steer);
+
+    SceneObject& wall = scene->CreateObject("Wall");
+    wall.transform().setPosition(Vec3(2.0f, 1, 0));
+    wall.AddComponent<BoxCollider>().size = Vec3(0.5f, 3, 10);
+    between();
+    EXPECT_TRUE(ai.live.somethingRight) << "a collider added since the last look";
+
+    left.GetComponent<RigidBody>()->Teleport(Vec3(0.0f, 0, 8));
+    between();
+    EXPECT_TRUE(ai.live.somethingFront) << "a racer put ahead since the last look";
+    EXPECT_FALSE(ai.live.somethingLeft);
+    EXPECT_EQ(ai.live.overtakeTarget.get(), &left);
+}
+
 TEST_F(OpponentTest, ARacerAheadStartsAnOvertakeOnTheOtherSideUnlessItIgnoresCollisions) {
     SceneObject& racer = Racer("AI", Vec3(0));
     auto& ai = Driver(racer);

@@ -1,4 +1,4 @@
-#include "platform/render/MultisampleTarget.h"
+#include "platform/render/ViewTarget.h"
 
 #include <epoxy/gl.h>
 
@@ -8,18 +8,17 @@
 
 namespace engine {
 
-bool MultisampleTarget::Prepare(int width, int height, int samples) {
-    if (samples <= 1 || width <= 0 || height <= 0) {
+bool ViewTarget::Prepare(int width, int height, int samples) {
+    if (width <= 0 || height <= 0) {
         Destroy();
         return false;
     }
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &most);
-    samples = std::min(samples, int(most));
-    if (samples <= 1) {
-        Destroy();
-        return false;
+    if (samples > 1) {
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        samples = std::min(samples, int(most));
     }
+    if (samples <= 1) samples = 0;
     if (fbo_ && width == width_ && height == height_ && samples == samples_) return true;
     Destroy();
     GLint previous = 0;
@@ -37,7 +36,11 @@ bool MultisampleTarget::Prepare(int width, int height, int samples) {
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     if (!complete) {
-        Log::Warning("RENDER: multisampling refused by the driver; drawing without it");
+        if (!warned_)
+            Log::Warning(samples ? "RENDER: multisampling refused by the driver; drawing without it"
+                                 : "RENDER: the driver refused an offscreen view; drawing at the "
+                                   "window's size");
+        warned_ = true;
         Destroy();
         return false;
     }
@@ -47,7 +50,7 @@ bool MultisampleTarget::Prepare(int width, int height, int samples) {
     return true;
 }
 
-void MultisampleTarget::Destroy() {
+void ViewTarget::Destroy() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (colour_) glDeleteRenderbuffers(1, &colour_);
     if (depth_) glDeleteRenderbuffers(1, &depth_);
@@ -55,12 +58,13 @@ void MultisampleTarget::Destroy() {
     width_ = height_ = samples_ = 0;
 }
 
-void MultisampleTarget::ResolveInto(unsigned framebuffer) const {
+void ViewTarget::CopyInto(unsigned framebuffer, int width, int height) const {
     if (!fbo_) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    const bool same = width == width_ && height == height_;
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 

@@ -1,0 +1,32 @@
+#include "scenes/RacerDetail.h"
+
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/SceneObject.h"
+#include "scenes/BikeModel.h"
+
+namespace scenes {
+
+void RacerDetail::LateUpdate() {
+    const engine::Camera* camera = engine::Camera::MainOf(engine::Engine::Current());
+    if (!camera) return;
+    const float d = glm::distance(camera->transform().position(), transform().position());
+    const bool far = far_ ? d > kNearFrom : d > kFarFrom;
+    if (far != far_) Show(far);
+}
+
+void RacerDetail::Show(bool far) {
+    far_ = far;
+    engine::SceneObject* body = gameObject().Find("Body");
+    auto* filter = body ? body->GetComponent<engine::MeshFilter>() : nullptr;
+    if (!filter || (filter->mesh.data != BikeMesh(false) && filter->mesh.data != BikeFarMesh()))
+        return;
+    const engine::MeshDataRef mesh = far ? BikeFarMesh() : BikeMesh(false);
+    filter->mesh = engine::MeshSlot{mesh->name, engine::MeshKind::Custom, mesh};
+    for (const char* wheel : {"FrontWheel", "RearWheel"})
+        if (engine::SceneObject* w = body->Find(wheel))
+            if (auto* r = w->GetComponent<engine::Renderer>()) r->setEnabled(!far);
+}
+
+}  // namespace scenes

@@ -1,0 +1,73 @@
+#include "scenes/TrackEmbankments.h"
+
+#include "platform/packages/RideModel.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Layers.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/runtime/SceneObject.h"
+#include "scenes/SurfaceMaterials.h"
+#include "scenes/Terrain.h"
+#include "scenes/TrackData.h"
+#include "scenes/TrackMeshes.h"
+
+namespace scenes {
+
+using engine::Vec3;
+
+namespace {
+constexpr float kPieceSize = 160.0f;  // metres; the drawn banks are cut into squares this wide
+constexpr float kLineSpacing = 4.0f;
+// Ground beyond the track on every side, so whatever leaves it still has ground under it.
+constexpr float kPlainMargin = 2000.0f;
+}  // namespace
+
+void BuildEmbankments(engine::SceneObject& parent, const TrackData& t) {
+    const CentreLine line = SampleCentreLine(t, kLineSpacing);
+    if (line.size() < 3) return;
+    const Embankments shape = ShapeEmbankments(line, TrackProfile::For(t).shoulder());
+    const auto mesh = BuildEmbankmentMesh(line, shape);
+
+    engine::SceneObject& banks = parent.CreateChild("Embankments");
+    banks.setLayer(engine::LayerMask::kTrack);
+    banks.setTag(engine::kPenaltySurfaceTag);
+    std::vector<Vec3> vertices;
+    vertices.reserve(mesh->vertices.size());
+    for (const engine::MeshVertex& v : mesh->vertices) vertices.push_back(v.position);
+    auto& collider = banks.AddComponent<engine::MeshCollider>();
+    collider.SetMesh(std::move(vertices), std::vector<uint32_t>(mesh->indices));
+    collider.material.friction = 1.0f;
+    collider.material.frictionCombine = engine::MaterialCombine::Minimum;
+    // Drawn in pieces, so the renderer draws only those in view; they take shadows, cast none.
+    const engine::MaterialRef grass = MakeSurfaceMaterial(t.surfaces.ground);
+    for (auto& piece : engine::SplitIntoCells(*mesh, kPieceSize)) {
+        engine::SceneObject& obj = banks.CreateChild(piece->name);
+        obj.AddComponent<engine::MeshFilter>().mesh =
+            engine::MeshSlot{piece->name, engine::MeshKind::Custom, std::move(piece)};
+        auto& renderer = obj.AddComponent<engine::Renderer>();
+        renderer.setSharedMaterial(grass);
+        renderer.castShadows = false;
+    }
+
+    // The plain: two triangles, not a box (ray tests against a box kilometres wide lose
+    // centimetres of precision, enough to make the suspension see the ground above the road).
+    Vec3 lo = line.position.front(), hi = lo;
+    for (const Vec3& p : line.position) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    lo -= Vec3(kPlainMargin);
+    hi += Vec3(kPlainMargin);
+    const float y = shape.plain;
+    engine::SceneObject& plain = parent.CreateChild("Ground");
+    plain.setLayer(engine::LayerMask::kTrack);
+    plain.setTag(engine::kPenaltySurfaceTag);
+    auto& ground = plain.AddComponent<engine::MeshCollider>();
+    ground.SetMesh(
+        {Vec3(lo.x, y, lo.z), Vec3(hi.x, y, lo.z), Vec3(hi.x, y, hi.z), Vec3(lo.x, y, hi.z)},
+        {0, 2, 1, 0, 3, 2});  // facing up
+    ground.material.friction = 1.0f;
+    ground.material.frictionCombine = engine::MaterialCombine::Minimum;
+}
+
+}  // namespace scenes
