@@ -189,7 +189,7 @@ engine::MeshDataRef Build(SceneryKind kind) {
 void Put(engine::Texture& t, int x, int y, Vec3 c) {
     if (x < 0 || y < 0 || x >= t.width || y >= t.height) return;
     uint8_t* p = &t.pixels[(size_t(y) * size_t(t.width) + size_t(x)) * 4];
-    for (int k = 0; k < 3; ++k) p[k] = uint8_t(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+    for (int k = 0; k < 3; ++k) p[k] = uint8_t(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255.0f));
     p[3] = 255;
 }
 

@@ -83,7 +83,7 @@ void main() {
 )";
 
 // The primitive kind of a vertex (ui::UiPrim: 0..3).
-int KindOf(const ui::UiVertex& v) { return std::clamp(int(v.kind + 0.5f), 0, 3); }
+int KindOf(const ui::UiVertex& v) { return std::clamp(int(std::lround(v.kind)), 0, 3); }
 
 Color Shade(Color c, float k) { return Color{c.r * k, c.g * k, c.b * k, c.a}; }
 Color Lighten(Color c, float k) {
