@@ -65,13 +65,15 @@ engine::MaterialRef Material(const char* name, const char* shader = "Standard",
 }
 
 void Drawn(SceneObject& parent, const char* name, const engine::MeshData& mesh,
-           const std::vector<engine::MaterialRef>& materials) {
+           const std::vector<engine::MaterialRef>& materials, int drawOrder = 0) {
     SceneObject& group = parent.CreateChild(name);
     for (auto& piece : engine::SplitIntoCells(mesh, kPieceSize)) {
         SceneObject& obj = group.CreateChild(piece->name);
         obj.AddComponent<engine::MeshFilter>().mesh =
             engine::MeshSlot{piece->name, engine::MeshKind::Custom, std::move(piece)};
-        obj.AddComponent<engine::Renderer>().setSharedMaterials(materials);
+        auto& renderer = obj.AddComponent<engine::Renderer>();
+        renderer.setSharedMaterials(materials);
+        renderer.drawOrder = drawOrder;
     }
 }
 
@@ -114,7 +116,9 @@ void BuildScenery(SceneObject& level, const FreeRideLevel& data) {
         engine::MeshSlot{"Sky", engine::MeshKind::Custom, BuildSkyMesh(kSkyRadius)};
     sky.AddComponent<engine::Renderer>().setSharedMaterials({Material("Sky", "Unlit/Color")});
     sky.transform().setPosition(Vec3(0.5f * (lo.x + hi.x), 0.0f, 0.5f * (lo.z + hi.z)));
-    Drawn(scenery, "Ground", *BuildGroundMesh(line), {Material("Grass")});
+    // Drawn after the road and what stands on it, which hide most of its pixels first.
+    Drawn(scenery, "Ground", *BuildGroundMesh(line), {Material("Grass")},
+          engine::Renderer::kGroundOrder);
     auto road = BuildTrackMesh(line, profile);
     if (data.openArea && road->subMeshes.size() > 4) road->subMeshes[4].indexCount = 0;  // no walls
     auto furniture = Material("TrackFurniture");
