@@ -1,15 +1,14 @@
 // `redline --list-levels`: the level table as the game read it, and a clear failure when the
 // level file is damaged.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "support/CommandRun.h"
 
 namespace {
 
@@ -38,15 +37,8 @@ protected:
     ListRun List(const std::string& env, bool errors = false) const {
         const std::string cmd = env + " '" + binary.string() + "' --list-levels" +
                                 (errors ? " 2>&1 >/dev/null" : " 2>/dev/null");
-        ListRun r;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        if (!pipe) return r;
-        std::array<char, 4096> buf{};
-        size_t n = 0;
-        while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-        const int status = ::pclose(pipe);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        const testsupport::CommandResult c = testsupport::RunCommand(cmd);
+        return ListRun{c.exitCode, c.out};
     }
 
     fs::path binary, assets;

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
-#include "LsanSuppressions.h"
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "core/Keys.h"
 #include "platform/render/Screenshot.h"
 #include "platform/store/PreferenceStore.h"
+#include "support/CommandRun.h"
 
 namespace fs = std::filesystem;
 
@@ -59,14 +58,8 @@ protected:
                                     binary_.string() + "' --data-dir '" + dir_.string() +
                                     "' --scene MainMenuQuor --window 1280x720 --script '" +
                                     file.string() + "' " + args + " 2>&1";
-        RunResult r;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return r;
-        std::array<char, 512> buf{};
-        while (std::fgets(buf.data(), int(buf.size()), pipe)) r.output += buf.data();
-        const int status = ::pclose(pipe);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        const testsupport::CommandResult c = testsupport::RunCommand(command);
+        return RunResult{c.exitCode, c.out};
     }
 
     fs::path binary_, dir_;

@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "support/CommandRun.h"
 
 #include "LsanSuppressions.h"
 #include "RaceWindowFixture.h"
@@ -47,14 +48,8 @@ protected:
         const std::string command = "LSAN_OPTIONS=\"suppressions=" + supp.string() + "\" '" +
                                     binary_.string() + "' --data-dir '" + dir_.string() + "' " +
                                     args + " 2>&1";
-        RunResult r;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return r;
-        std::array<char, 512> buf{};
-        while (std::fgets(buf.data(), int(buf.size()), pipe)) r.output += buf.data();
-        const int status = ::pclose(pipe);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        const testsupport::CommandResult c = testsupport::RunCommand(command);
+        return RunResult{c.exitCode, c.out};
     }
 
     fs::path binary_, dir_;

@@ -1,14 +1,14 @@
 // The game binary's headless free ride: `--scene Completeplayer --autoplay` rides the stored
 // choice round the level's loop and prints its report; the same run prints the same line.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
+
+#include "support/CommandRun.h"
 
 namespace {
 
@@ -33,15 +33,9 @@ protected:
         const fs::path folder = data / std::to_string(tag);
         const std::string cmd = "'" + binary.string() + "' --headless --scene Completeplayer " +
                                 args + " --data-dir '" + folder.string() + "' 2>/dev/null";
-        std::string out;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        if (!pipe) return out;
-        std::array<char, 1024> buf{};
-        size_t n = 0;
-        while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-        const int status = ::pclose(pipe);
-        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return out;
+        testsupport::CommandResult c = testsupport::RunCommand(cmd);
+        code = c.exitCode;
+        return std::move(c.out);
     }
 
     fs::path binary, data;

@@ -1,13 +1,14 @@
 // The game binary's headless career race: `--autoplay --until-race-end` prints the results
 // table and the coins paid, and the same seed prints the same text, byte for byte.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "support/CommandRun.h"
 
 namespace {
 
@@ -42,15 +43,8 @@ protected:
                                 std::to_string(level) + " --autoplay --until-race-end --seed " +
                                 std::to_string(seed) + frames + " --data-dir '" + folder.string() +
                                 (errors ? "' 2>&1 >/dev/null" : "' 2>/dev/null");
-        RaceRun r;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        if (!pipe) return r;
-        std::array<char, 4096> buf{};
-        size_t n = 0;
-        while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-        const int status = ::pclose(pipe);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        const testsupport::CommandResult c = testsupport::RunCommand(cmd);
+        return RaceRun{c.exitCode, c.out};
     }
 
     fs::path binary, data;
