@@ -78,6 +78,29 @@ private:
 
 float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
+// The mesh's local box as Bullet's triangle mesh shape would work it out for itself, which
+// takes it six walks over all the triangles (on a track a fifth of building the scene): per
+// axis the first corner of any triangle reaching furthest that way (beyond Bullet's starting
+// bound of BT_LARGE_FLOAT, else 0), less or plus the margin a concave shape is built with (0).
+// The vertices are finite (BuildMesh drops the rest), so each of Bullet's dot products with an
+// axis is that coordinate.
+void MeshBox(const std::vector<btScalar>& vertices, const std::vector<int>& indices, btVector3& lo,
+             btVector3& hi) {
+    constexpr btScalar margin = 0;
+    btScalar low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    btScalar lowest[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
+    btScalar highest[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+    for (int i : indices) {
+        const btScalar* v = &vertices[size_t(i) * 3];
+        for (int a = 0; a < 3; ++a) {
+            if (v[a] > highest[a]) highest[a] = high[a] = v[a];
+            if (-v[a] > -lowest[a]) lowest[a] = low[a] = v[a];
+        }
+    }
+    lo.setValue(low[0] - margin, low[1] - margin, low[2] - margin);
+    hi.setValue(high[0] + margin, high[1] + margin, high[2] + margin);
+}
+
 BuiltShape BuildMesh(const MeshCollider& m, Vec3 scale, bool forBody) {
     BuiltShape out;
     const auto& verts = m.vertices();
@@ -141,6 +164,9 @@ BuiltShape BuildMesh(const MeshCollider& m, Vec3 scale, bool forBody) {
     storage->array = std::make_unique<btTriangleIndexVertexArray>(
         triangles, storage->indices.data(), int(3 * sizeof(int)), int(verts.size()),
         storage->vertices.data(), int(3 * sizeof(btScalar)));
+    btVector3 lo, hi;
+    MeshBox(storage->vertices, storage->indices, lo, hi);
+    storage->array->setPremadeAabb(lo, hi);
     storage->rayGrid = MeshRayGrid::Build(storage->vertices, storage->indices);
     auto bvh = std::make_unique<GridTriangleMeshShape>(storage->array.get(), storage->rayGrid.get(),
                                                        *storage);
