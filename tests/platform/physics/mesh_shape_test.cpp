@@ -62,8 +62,8 @@ MeshCase Flat(float y) {
 TEST_F(PhysicsTest, AStaticMeshShapeHasTheBoxBulletWorksOut) {
     const MeshCase cases[] = {HillyRing(4), HillyRing(240), Flat(0.0f), Flat(-0.0f), Flat(-2.5f)};
     for (const MeshCase& c : cases) {
-        const std::string what = std::string(c.name) + ", " + std::to_string(c.indices.size() / 3) +
-                                 " triangles";
+        const std::string what =
+            std::string(c.name) + ", " + std::to_string(c.indices.size() / 3) + " triangles";
         auto& mesh = scene->CreateObject("Track").AddComponent<MeshCollider>();
         mesh.SetMesh(c.vertices, c.indices);
         BuiltShape built = BuildShape(mesh, mesh.shape(), Vec3(1.0f), false);
@@ -73,11 +73,10 @@ TEST_F(PhysicsTest, AStaticMeshShapeHasTheBoxBulletWorksOut) {
 
         // Bullet's own walk, over the same arrays without a box given.
         const MeshStorage& m = *built.mesh;
-        btTriangleIndexVertexArray plain(int(m.indices.size() / 3),
-                                         const_cast<int*>(m.indices.data()), int(3 * sizeof(int)),
-                                         int(m.vertices.size() / 3),
-                                         const_cast<btScalar*>(m.vertices.data()),
-                                         int(3 * sizeof(btScalar)));
+        btTriangleIndexVertexArray plain(
+            int(m.indices.size() / 3), const_cast<int*>(m.indices.data()), int(3 * sizeof(int)),
+            int(m.vertices.size() / 3), const_cast<btScalar*>(m.vertices.data()),
+            int(3 * sizeof(btScalar)));
         ASSERT_FALSE(plain.hasPremadeAabb());
         const btBvhTriangleMeshShape reference(&plain, true, false);
         EXPECT_TRUE(SameBits(shape->getLocalAabbMin(), reference.getLocalAabbMin())) << what;
