@@ -111,14 +111,19 @@ BuiltShape BuildMesh(const MeshCollider& m, Vec3 scale, bool forBody) {
                      std::to_string(idx.size() % 3) + " are ignored");
     auto storage = std::make_unique<MeshStorage>();
     storage->oneSided = m.oneSided;
-    storage->vertices.reserve(verts.size() * 3);
-    std::vector<bool> finite(verts.size());
+    storage->vertices.resize(verts.size() * 3);
+    std::vector<uint8_t> finite(verts.size());
     for (size_t i = 0; i < verts.size(); ++i) {
         const Vec3 v = verts[i] * scale;
         finite[i] = std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-        storage->vertices.insert(storage->vertices.end(), {v.x, v.y, v.z});
+        btScalar* out = &storage->vertices[i * 3];
+        out[0] = v.x;
+        out[1] = v.y;
+        out[2] = v.z;
     }
     size_t dropped = 0;
+    storage->indices.reserve(idx.size() - idx.size() % 3);
+    storage->sourceTriangle.reserve(idx.size() / 3);
     for (size_t t = 0; t + 2 < idx.size(); t += 3) {
         const uint32_t a = idx[t], b = idx[t + 1], c = idx[t + 2];
         if (a >= verts.size() || b >= verts.size() || c >= verts.size() || !finite[a] ||
@@ -126,7 +131,9 @@ BuiltShape BuildMesh(const MeshCollider& m, Vec3 scale, bool forBody) {
             ++dropped;
             continue;
         }
-        storage->indices.insert(storage->indices.end(), {int(a), int(b), int(c)});
+        storage->indices.push_back(int(a));
+        storage->indices.push_back(int(b));
+        storage->indices.push_back(int(c));
         storage->sourceTriangle.push_back(int(t / 3));
     }
     if (dropped)
