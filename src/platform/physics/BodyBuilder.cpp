@@ -84,6 +84,11 @@ void PhysicsWorld::Impl::ApplySettings(BodyBinding& b) {
     int flags = body.getFlags();
     flags =
         rb.useGravity ? (flags & ~BT_DISABLE_WORLD_GRAVITY) : (flags | BT_DISABLE_WORLD_GRAVITY);
+    // A body that turns about the vertical alone (a racer) has no gyroscopic term: its spin lies
+    // along a principal axis. Bullet would still work the term out, and round it into the spin.
+    const bool upright = (rb.constraints & kFreezeRotationX) && (rb.constraints & kFreezeRotationZ);
+    flags = upright ? (flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
+                    : (flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     body.setFlags(flags);
     body.setGravity(rb.useGravity ? world->getGravity() : btVector3(0, 0, 0));
     const uint32_t k = rb.constraints;

@@ -131,6 +131,13 @@ bool MeshRayGrid::Cross(uint32_t t, const btVector3& from, const btVector3& to, 
                         Crossing& out) const {
     btVector3 v[3];
     Corners(t, v);
+    if (!CrossTriangle(v, from, to, limit, out)) return false;
+    out.triangle = int(t);
+    return true;
+}
+
+bool MeshRayGrid::CrossTriangle(const btVector3 (&v)[3], const btVector3& from, const btVector3& to,
+                                btScalar limit, Crossing& out) {
     // The segment's ends on either side of the triangle's plane...
     const btVector3 normal = (v[1] - v[0]).cross(v[2] - v[0]);
     const btScalar plane = v[0].dot(normal);
@@ -152,7 +159,6 @@ bool MeshRayGrid::Cross(uint32_t t, const btVector3& from, const btVector3& to, 
     out.fraction = fraction;
     out.normal = normal.normalized();
     if (a <= btScalar(0)) out.normal = -out.normal;
-    out.triangle = int(t);
     return true;
 }
 

@@ -37,6 +37,9 @@ public:
     // triangle is met with Bullet's own ray-triangle test (btTriangleRaycastCallback), done
     // here in its order of operations, so the answer is the one Bullet's tree would give.
     bool Nearest(const btVector3& from, const btVector3& to, btScalar limit, Crossing& out) const;
+    // The same test against one triangle given by its corners; leaves out.triangle alone.
+    static bool CrossTriangle(const btVector3 (&corners)[3], const btVector3& from,
+                              const btVector3& to, btScalar limit, Crossing& out);
 
     // Hands callback.processTriangle, once each, every triangle whose box overlaps the given
     // box (mesh space): what Bullet's tree gives a body's contact test. Not for two threads at

@@ -59,6 +59,10 @@ struct MeshStorage {
     // reads the arrays above.
     std::unique_ptr<MeshRayGrid> rayGrid;
     bool oneSided = false;  // MeshCollider::oneSided when built
+    // MeshCollider::strip when built and the mesh has the strip's layout: quad k is the
+    // triangles 2k and 2k + 1, and `sections` cross-sections close the loop.
+    bool strip = false;
+    int sections = 0;
     // A mesh with a grid answers rays and contact tests from it; only Bullet's sweeps (sphere
     // casts, swept fast bodies) walk its triangle tree, which is built before the first.
     btBvhTriangleMeshShape* treeless = nullptr;

@@ -185,7 +185,7 @@ bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
                    a.direction == b.direction;
         case ShapeKind::Mesh:
             return a.meshVersion == b.meshVersion && a.convex == b.convex &&
-                   a.oneSided == b.oneSided;
+                   a.oneSided == b.oneSided && a.strip == b.strip;
     }
     return false;
 }
