@@ -445,11 +445,14 @@ void PhysicsWorld::Impl::DetectChanges() {
     for (auto& cp : colliders) {
         ColliderBinding& c = *cp;
         const ShapeDesc d = c.collider->shape();
-        if (!SameShape(d, c.builtDesc) ||
-            !Same(c.collider->transform().lossyScale(), c.builtScale) ||
-            c.collider->isTrigger != c.builtTrigger) {
+        const Transform& t = c.collider->transform();
+        const uint64_t stamp = t.worldStamp();
+        const bool scaled = stamp != c.scaleStamp && !Same(t.lossyScale(), c.builtScale);
+        if (!SameShape(d, c.builtDesc) || scaled || c.collider->isTrigger != c.builtTrigger) {
             c.shapeDirty = true;
             dirty = true;
+        } else {
+            c.scaleStamp = stamp;
         }
     }
     for (auto& b : bodies) {
