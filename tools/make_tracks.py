@@ -19,10 +19,14 @@ OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "tracks")
 # Control points (x, z) in metres, anticlockwise seen from above; node 0 is the start/finish.
 LAYOUTS = {
     "GamePlay": {  # the long oval with a chicane on the back straight
-        "roadWidth": 14.0, "cameraDistance": 6.0, "cameraHeight": 2.2,
-        "points": [(0, 0), (0, 150), (0, 300), (20, 380), (90, 420), (170, 400), (210, 330),
-                   (230, 260), (260, 220), (240, 170), (250, 100), (240, 20), (200, -60),
-                   (120, -90), (40, -70)],
+        "roadWidth": 14.0, "cameraDistance": 6.0, "cameraHeight": 2.2, "banked": True,
+        # over a crest on the main straight, up round the far bend, down to the chicane at the
+        # lowest point (its kink is tighter than the verges: no bank to carry there) and over
+        # the back straight's crest
+        "points": [(0, 0, 1.0), (0, 150, 6.0), (0, 300, 2.5), (20, 380, 4.0), (90, 420, 7.0),
+                   (170, 400, 8.0), (210, 330, 5.0), (230, 260, 1.0), (260, 220, 0.5),
+                   (240, 170, 0.8), (250, 100, 4.0), (240, 20, 6.0), (200, -60, 3.0),
+                   (120, -90, 1.0), (40, -70, 0.8)],
     },
     "GamePlay2": {  # a hairpin on a hillside, a dip, a fast banked sweeper over a crest
         "roadWidth": 13.0, "cameraDistance": 6.5, "cameraHeight": 2.4, "banked": True,
@@ -32,10 +36,13 @@ LAYOUTS = {
                    (220, -40, 1.0), (120, -70, 2.5), (40, -60, 1.5)],
     },
     "GamePlay3": {  # the twisty one
-        "roadWidth": 12.0, "cameraDistance": 5.5, "cameraHeight": 2.0,
-        "points": [(0, 0), (0, 120), (30, 200), (100, 230), (150, 190), (140, 120), (190, 80),
-                   (260, 100), (300, 170), (360, 180), (390, 110), (350, 30), (280, -20),
-                   (200, -30), (130, -90), (60, -100), (10, -60)],
+        "roadWidth": 12.0, "cameraDistance": 5.5, "cameraHeight": 2.0, "banked": True,
+        # up to a first ridge, down into the dip at the tight left-hander, a long climb to the
+        # far crest and down in steps past a last rise
+        "points": [(0, 0, 1.0), (0, 120, 3.0), (30, 200, 6.0), (100, 230, 7.0), (150, 190, 4.5),
+                   (140, 120, 1.0), (190, 80, 1.5), (260, 100, 3.5), (300, 170, 6.5),
+                   (360, 180, 9.0), (390, 110, 7.0), (350, 30, 4.0), (280, -20, 1.5),
+                   (200, -30, 3.0), (130, -90, 5.0), (60, -100, 2.5), (10, -60, 1.2)],
     },
 }
 
