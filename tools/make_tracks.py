@@ -168,6 +168,34 @@ MAX_BANK = 8.0
 MAX_GRADE = 0.07
 
 
+# Inside a kink tighter than the verges and walls the game draws them and the embankments in
+# towards the road (scenes/TrackGeometry.h, FitLateral): there is no room there to carry a raised
+# road down to the plain, so such a kink must lie at the track's lowest. A kink is a bend of a
+# radius under half the road plus KINK_ROOM; it may rise at most KINK_MOST_RISE over the lowest.
+KINK_ROOM = 8.5
+KINK_MOST_RISE = 0.6
+
+
+def radius(a, b, c):
+    """Radius of the circle through three ground points."""
+    cross = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])
+    if cross == 0:
+        return math.inf
+    return math.dist(a, b) * math.dist(b, c) * math.dist(c, a) / (2 * abs(cross))
+
+
+def check_kinks(name, nodes, width):
+    curve = smooth(nodes, 25)
+    m = len(curve)
+    low = min(height(p) for p in nodes)
+    for i in range(m):
+        r = radius(flat(curve[i - 1]), flat(curve[i]), flat(curve[(i + 1) % m]))
+        if r < width / 2 + KINK_ROOM:
+            rise = height(curve[i]) - low
+            assert rise <= KINK_MOST_RISE, \
+                f"{name}: the kink at {flat(curve[i])} (radius {r:.1f} m) lies {rise:.1f} m over the lowest"
+
+
 def banks(nodes):
     """The road's bank at each node: into every bend, smoothed along the lap, level on the
     start straight."""
@@ -201,12 +229,17 @@ def behind(nodes, back):
         i += 1
 
 
-def scenery(name, nodes, width):
+def scenery(name, nodes, width, theme=None):
     """The track's scenery list, repeatable (a fixed seed per track): each entry is placed along
     the lap (`at`, metres past the line) and to the side (`offset`, metres right of the centre
     line); entries that would reach within another stretch's barriers are left out here, so
-    the game leaves out none."""
-    theme = SCENERY[name]
+    the game leaves out none. The theme (SCENERY[name] unless given) says how many trees of each
+    kind and rocks, farms and warehouses stand round it, whether light poles line the start
+    straight ("start", the default), the whole lap ("all") or nothing ("none"), whether
+    grandstands stand by the line ("stands", true) and how much room (`clear`, metres past the
+    barriers) is left free all round, as an open area needs to roam."""
+    theme = theme or SCENERY[name]
+    clear_ = theme.get("clear", 0.0)
     rng = random.Random(name)
     # The curve the game draws: through the path nodes, lengths along it as the race measures
     # them (with the heights).
@@ -273,34 +306,35 @@ def scenery(name, nodes, width):
     # the straight (all round the lap on a lit track).
     for s_ in (-1.0, 1.0):
         # Just past the line, so the riders on the grid see them ahead, under an open sky.
-        for d in (18.0, 50.0):
-            add("Stand", d, s_ * (wall + 2.5))
+        if theme.get("stands", True):
+            for d in (18.0, 50.0):
+                add("Stand", d, s_ * (wall + 2.5 + clear_))
         if theme.get("poles") == "all":
             for k in range(int(lap // 45)):
                 add("LightPole", 45.0 * k + (0 if s_ > 0 else 22.0), s_ * (wall + 2.2))
-        else:
+        elif theme.get("poles", "start") == "start":
             for k in range(9):
                 add("LightPole", -160.0 + 40.0 * k, s_ * (wall + 2.2))
     for k in range(BILLBOARDS):
         add("Billboard", lap * (0.12 + 0.19 * k),
-            (-1.0 if k % 2 else 1.0) * (wall + 5.0 + 4.0 * rng.random()))
+            (-1.0 if k % 2 else 1.0) * (wall + 5.0 + clear_ + 4.0 * rng.random()))
     for k in range(theme.get("warehouses", 0)):
         d, s_ = lap * rng.random(), side()
-        add("Building", d, s_ * (wall + 14.0 + 30.0 * rng.random()),
+        add("Building", d, s_ * (wall + 14.0 + clear_ + 30.0 * rng.random()),
             yaw=rng.choice((0.0, 90.0, 180.0)), scale=1.0 + 0.4 * rng.random())
     for k in range(theme["farms"]):
         d, s_ = lap * (0.3 + 0.4 * k) + 60.0 * rng.random(), side()
-        add("Fence", d - 30.0, s_ * (wall + 14.0), count=16, every=4.0)
-        add("Building", d, s_ * (wall + 32.0), count=2, every=16.0)
+        add("Fence", d - 30.0, s_ * (wall + 14.0 + clear_), count=16, every=4.0)
+        add("Building", d, s_ * (wall + 32.0 + clear_), count=2, every=16.0)
     # Forest thick near the track, thinning out to 220 m; rocks among it.
     for kind, count in theme["trees"].items():
         for _ in range(count):
-            offset = side() * (wall + 6.0 + 220.0 * rng.random() ** 1.6)
+            offset = side() * (wall + 6.0 + clear_ + 220.0 * rng.random() ** 1.6)
             scale = 0.75 + 0.6 * rng.random()
             add(kind, lap * rng.random(), offset, yaw=360.0 * rng.random(), scale=scale)
     for _ in range(theme["rocks"]):
         scale = 0.6 + rng.random()
-        add("Rock", lap * rng.random(), side() * (wall + 4.0 + 120.0 * rng.random()),
+        add("Rock", lap * rng.random(), side() * (wall + 4.0 + clear_ + 120.0 * rng.random()),
             yaw=360.0 * rng.random(), scale=scale)
     return items
 
@@ -319,6 +353,7 @@ def build(name, layout):
         a, b = nodes[k], nodes[(k + 1) % n]
         grade = abs(height(b) - height(a)) / math.dist(flat(a), flat(b))
         assert grade <= MAX_GRADE, f"{name}: node {k + 1} climbs {grade:.0%}"
+    check_kinks(name, nodes, width)
     if layout.get("banked"):
         for node, bank in zip(track["nodes"], banks(nodes)):
             node.append(round(bank, 2))
@@ -381,7 +416,8 @@ def build(name, layout):
                           "timeLimit": 120.0}
         # The checkpoint race's first stretch, to the first time checkpoint.
         track["initialCheckpointTime"] = round(0.2 * length / 25.0 + 4.0, 1)
-    track["scenery"] = scenery(name, [(p[0], p[1], height(p)) for p in nodes], width)
+    track["scenery"] = scenery(name, [(p[0], p[1], height(p)) for p in nodes], width,
+                               layout.get("scenery"))
     return track
 
 

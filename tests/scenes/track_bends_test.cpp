@@ -121,7 +121,8 @@ void ExpectDrawnTrackUnfolded(const CentreLine& line, const TrackProfile& p,
     for (float side : {-1.0f, 1.0f})
         for (float lateral : edges) {
             std::vector<Vec3> points;
-            for (size_t i = 0; i < line.size(); ++i) points.push_back(line.Surface(i, side * lateral));
+            for (size_t i = 0; i < line.size(); ++i)
+                points.push_back(line.Surface(i, side * lateral));
             EXPECT_EQ(FirstFold(points, line.forward), -1)
                 << what << ": the drawn edge " << side * lateral << " m out folds";
         }
@@ -131,8 +132,10 @@ void ExpectDrawnTrackUnfolded(const CentreLine& line, const TrackProfile& p,
     const size_t row = mesh->vertices.size() / line.size();
     for (size_t r = 0; r < row; ++r) {
         std::vector<Vec3> ring;
-        for (size_t i = 0; i < line.size(); ++i) ring.push_back(mesh->vertices[i * row + r].position);
-        EXPECT_EQ(FirstFold(ring, line.forward), -1) << what << ": embankment ring " << r << " folds";
+        for (size_t i = 0; i < line.size(); ++i)
+            ring.push_back(mesh->vertices[i * row + r].position);
+        EXPECT_EQ(FirstFold(ring, line.forward), -1)
+            << what << ": embankment ring " << r << " folds";
     }
     size_t down = 0;
     for (size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
@@ -148,11 +151,11 @@ void ExpectDrawnTrackUnfolded(const CentreLine& line, const TrackProfile& p,
 
 TEST(TightBends, NothingBesideTheRoadFoldsInsideAKink) {
     const struct {
-        float kink;       // metres the kinked node stands aside
-        float radius;     // the curve's tightest radius there, about
-        bool drawnIn;     // whether the inside wall must move in for it
+        float kink;    // metres the kinked node stands aside
+        float radius;  // the curve's tightest radius there, about
+        bool drawnIn;  // whether the inside wall must move in for it
     } cases[] = {
-        {4.0f, 31.25f, false},   // an ordinary bend
+        {4.0f, 31.25f, false},  // an ordinary bend
         {10.0f, 12.5f, true},   // just under the wall and verge (9 and 10 m out)
         {12.0f, 10.4f, true},   // GamePlay's chicane
         {15.0f, 8.3f, true},    // inside the wall itself
@@ -162,7 +165,8 @@ TEST(TightBends, NothingBesideTheRoadFoldsInsideAKink) {
     profile.roadWidth = 14.0f;
     for (const auto& c : cases)
         for (bool reversed : {false, true}) {
-            const std::string what = "kink " + std::to_string(c.kink) + (reversed ? " reversed" : "");
+            const std::string what =
+                "kink " + std::to_string(c.kink) + (reversed ? " reversed" : "");
             SCOPED_TRACE(what);
             const std::vector<Vec3> nodes = KinkedLap(c.kink, reversed);
             ASSERT_NEAR(TightestRadius(nodes), c.radius, 0.1f);
@@ -176,10 +180,12 @@ TEST(TightBends, NothingBesideTheRoadFoldsInsideAKink) {
             float nearestWall = 1e30f;
             for (size_t i = 0; i < line.size(); ++i) {
                 for (float side : {-1.0f, 1.0f}) {
-                    const Vec3 edge = line.position[i] + line.right[i] * (side * profile.halfRoad());
-                    ASSERT_LT(glm::distance(line.Surface(i, side * profile.halfRoad()), edge), 1e-4f);
-                    nearestWall = std::min(
-                        nearestWall, std::abs(line.Fit(i, side * profile.barrierOffset())));
+                    const Vec3 edge =
+                        line.position[i] + line.right[i] * (side * profile.halfRoad());
+                    ASSERT_LT(glm::distance(line.Surface(i, side * profile.halfRoad()), edge),
+                              1e-4f);
+                    nearestWall = std::min(nearestWall,
+                                           std::abs(line.Fit(i, side * profile.barrierOffset())));
                 }
             }
             if (c.drawnIn) {
@@ -194,7 +200,8 @@ TEST(TightBends, NothingBesideTheRoadFoldsInsideAKink) {
                 const Vec3 foot = solid.walls.vertices[j];
                 size_t i = 0;
                 for (size_t s = 1; s < fine.size(); ++s)
-                    if (glm::distance(fine.position[s], foot) < glm::distance(fine.position[i], foot))
+                    if (glm::distance(fine.position[s], foot) <
+                        glm::distance(fine.position[i], foot))
                         i = s;
                 const float lateral = glm::dot(foot - fine.position[i], fine.right[i]);
                 const float drawn = fine.Fit(i, std::copysign(profile.barrierOffset(), lateral));
@@ -249,6 +256,16 @@ TEST(TightBends, NoShippedTrackFolds) {
         ExpectSolidTrackUnfolded(SolidTrack(t.nodes, t.roadWidth), t.name);
         ExpectDrawnTrackUnfolded(SampleCentreLine(t, 2.0f), profile, t.name);
         ExpectDrawnTrackUnfolded(SampleCentreLine(t, 4.0f), profile, t.name + " (banks' line)");
+        // Where the embankments are drawn in there is no room for them to fall: such a kink
+        // lies at the plain.
+        const CentreLine line = SampleCentreLine(t, 4.0f);
+        const float plain = ShapeEmbankments(line, profile.shoulder()).plain;
+        for (size_t i = 0; i < line.size(); ++i)
+            for (float side : {-1.0f, 1.0f})
+                if (const float shoulder = side * profile.shoulder();
+                    line.Fit(i, shoulder) != shoulder) {
+                    EXPECT_LT(line.Surface(i, shoulder).y - plain, 1.0f) << "sample " << i;
+                }
     }
 }
 
