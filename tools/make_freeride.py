@@ -47,8 +47,8 @@ LEVELS = [
      "open": False, "roadWidth": 12.0, "cameraDistance": 5.5, "cameraHeight": 2.0,
      "banked": True,
      # the tight pair of bends down in the hollow, then up the hillside in sweeps and down
-     "points": [(0, 0, 1.0), (0, 80, 2.0), (40, 120, 1.5), (90, 100, 0.5), (90, 50, 0.5),
-                (140, 30, 1.5), (190, 60, 3.5), (200, 130, 5.5), (250, 160, 7.0), (300, 120, 6.0),
+     "points": [(0, 0, 1.0), (0, 80, 2.0), (40, 120, 2.0), (90, 100, 0.5), (90, 50, 0.5),
+                (140, 30, 2.0), (190, 60, 3.5), (200, 130, 5.5), (250, 160, 7.0), (300, 120, 6.0),
                 (290, 40, 4.5), (230, -20, 3.0), (150, -40, 2.0), (80, -60, 2.5), (20, -50, 1.5)],
      "scenery": {"trees": {"Pine": 300, "Birch": 40}, "rocks": 60, "farms": 0}},
     {"title": "AIRFIELD", "line": "An open airfield: a runway loop and room to roam.",

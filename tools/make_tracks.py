@@ -170,39 +170,78 @@ MAX_GRADE = 0.07
 
 # Inside a kink tighter than the verges and walls the game draws them and the embankments in
 # towards the road (scenes/TrackGeometry.h, FitLateral): there is no room there to carry a raised
-# road down to the plain, so such a kink must lie at the track's lowest. A kink is a bend of a
-# radius under half the road plus KINK_ROOM; it may rise at most KINK_MOST_RISE over the lowest.
-KINK_ROOM = 8.5
-KINK_MOST_RISE = 0.6
+# road down to the plain (which lies just under the lowest of the road's banked edges), so such
+# a kink must lie at the bottom. Where the embankments' top (SHOULDER past the road's edge) is
+# drawn in, it may lie at most KINK_MOST_FALL over the plain: a step that small behind the
+# barrier wrapped round the kink's inside stays out of the chase camera's view.
+KINK_MOST_FALL = 1.0
+SHOULDER = 2.3  # scenes/TrackMeshes.h, TrackProfile::shoulder
+BEND_CLEARANCE, BEND_EASE = 1.5, 2.0  # scenes/TrackGeometry
 
 
-def radius(a, b, c):
-    """Radius of the circle through three ground points."""
-    cross = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])
-    if cross == 0:
-        return math.inf
-    return math.dist(a, b) * math.dist(b, c) * math.dist(c, a) / (2 * abs(cross))
+def node_bends(nodes, steps=32):
+    """How sharply the curve through the nodes bends to the right (positive) and to the left at
+    each node: the largest curvature each way on the two stretches meeting there (the game's
+    MeasureBends)."""
+    n = len(nodes)
+    seg = []
+    for k in range(n):
+        p0, p1, p2, p3 = (flat(nodes[(k + j) % n]) for j in (-1, 0, 1, 2))
+        a = [-u + w for u, w in zip(p0, p2)]
+        b = [2 * u - 5 * v + 4 * w - x for u, v, w, x in zip(p0, p1, p2, p3)]
+        c = [-u + 3 * v - 3 * w + x for u, v, w, x in zip(p0, p1, p2, p3)]
+        right = left = 0.0
+        for s in range(steps + 1):
+            t = s / steps
+            d1 = [0.5 * (a[i] + 2 * b[i] * t + 3 * c[i] * t * t) for i in (0, 1)]
+            d2 = [0.5 * (2 * b[i] + 6 * c[i] * t) for i in (0, 1)]
+            speed = math.hypot(*d1)
+            if speed < 1e-3:
+                continue
+            bend = (d2[0] * d1[1] - d2[1] * d1[0]) / speed ** 3
+            right, left = max(right, bend), max(left, -bend)
+        seg.append((right, left))
+    return [(max(seg[k - 1][0], seg[k][0]), max(seg[k - 1][1], seg[k][1])) for k in range(n)]
 
 
-def check_kinks(name, nodes, width):
-    curve = smooth(nodes, 25)
-    m = len(curve)
-    low = min(height(p) for p in nodes)
-    for i in range(m):
-        r = radius(flat(curve[i - 1]), flat(curve[i]), flat(curve[(i + 1) % m]))
-        if r < width / 2 + KINK_ROOM:
-            rise = height(curve[i]) - low
-            assert rise <= KINK_MOST_RISE, \
-                f"{name}: the kink at {flat(curve[i])} (radius {r:.1f} m) lies {rise:.1f} m over the lowest"
+def check_kinks(name, nodes, width, node_banks):
+    """Nodes (x, z, height) with their banks."""
+    bends = node_bends(nodes)
+    steps = 25
+    curve = smooth([(p[0], p[1], height(p), b, r, l)
+                    for p, b, (r, l) in zip(nodes, node_banks, bends)], steps)
+
+    def edge(p, lateral):  # the road's plane `lateral` metres right of the centre line
+        return p[2] - lateral * math.tan(math.radians(p[3]))
+    plain = min(min(edge(p, -10.0), edge(p, 10.0), p[2]) for p in curve) - 0.06
+    shoulder = width / 2 + SHOULDER
+    for p in curve:
+        for side, bend in ((1.0, p[4]), (-1.0, p[5])):
+            if bend > 0 and 1.0 / bend - BEND_CLEARANCE - BEND_EASE < shoulder:
+                fall = edge(p, side * shoulder) - plain
+                assert fall <= KINK_MOST_FALL, (
+                    f"{name}: the kink at ({p[0]:.0f}, {p[1]:.0f}) (radius {1.0 / bend:.1f} m) "
+                    f"lies {fall:.2f} m over the plain")
 
 
-def banks(nodes):
+def banks(nodes, width):
     """The road's bank at each node: into every bend, smoothed along the lap, level on the
-    start straight."""
+    start straight. Smoothing leaves an S-bend's kinks banked the wrong way; a kink's inside
+    (whose embankment has no room to fall, see check_kinks) is never raised."""
     n = len(nodes)
     raw = [max(-MAX_BANK, min(MAX_BANK, BANK_PER_TURN * signed_turn(nodes, k))) for k in range(n)]
     smooth_ = [sum(raw[(k + j) % n] for j in (-1, 0, 1)) / 3.0 for k in range(n)]
-    return [0.0 if k < 2 or k > n - 3 else b for k, b in enumerate(smooth_)]
+    out = [0.0 if k < 2 or k > n - 3 else b for k, b in enumerate(smooth_)]
+    shoulder = width / 2 + SHOULDER
+    bends = node_bends(nodes)
+    for k in range(n):
+        # The bank between two nodes follows both, so a kink's neighbours keep it too.
+        for right, left in (bends[(k + j) % n] for j in (-1, 0, 1)):
+            if right > 0 and 1.0 / right - BEND_CLEARANCE - BEND_EASE < shoulder:
+                out[k] = max(out[k], 0.0)
+            if left > 0 and 1.0 / left - BEND_CLEARANCE - BEND_EASE < shoulder:
+                out[k] = min(out[k], 0.0)
+    return out
 
 
 def place(nodes, k, side=0.0, up=0.0):
@@ -353,10 +392,11 @@ def build(name, layout):
         a, b = nodes[k], nodes[(k + 1) % n]
         grade = abs(height(b) - height(a)) / math.dist(flat(a), flat(b))
         assert grade <= MAX_GRADE, f"{name}: node {k + 1} climbs {grade:.0%}"
-    check_kinks(name, nodes, width)
+    node_banks = banks(nodes, width) if layout.get("banked") else [0.0] * n
     if layout.get("banked"):
-        for node, bank in zip(track["nodes"], banks(nodes)):
+        for node, bank in zip(track["nodes"], node_banks):
             node.append(round(bank, 2))
+    check_kinks(name, nodes, width, node_banks)
     # Grid: two columns behind the line, 8 m between rows, following the road back from the line
     # (on a track that bends just before the line, a straight line back would leave the road).
     grid = []

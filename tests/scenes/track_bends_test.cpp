@@ -256,16 +256,20 @@ TEST(TightBends, NoShippedTrackFolds) {
         ExpectSolidTrackUnfolded(SolidTrack(t.nodes, t.roadWidth), t.name);
         ExpectDrawnTrackUnfolded(SampleCentreLine(t, 2.0f), profile, t.name);
         ExpectDrawnTrackUnfolded(SampleCentreLine(t, 4.0f), profile, t.name + " (banks' line)");
-        // Where the embankments are drawn in there is no room for them to fall: such a kink
-        // lies at the plain.
+        // Where a kink draws the embankments in they have no room to fall to the plain: such a
+        // kink lies at the bottom, and the land behind its barrier steps down at most 1 m
+        // further than a slope of one in one would take it (make_tracks.py, KINK_MOST_FALL).
         const CentreLine line = SampleCentreLine(t, 4.0f);
-        const float plain = ShapeEmbankments(line, profile.shoulder()).plain;
+        const Embankments banks = ShapeEmbankments(line, profile.shoulder());
         for (size_t i = 0; i < line.size(); ++i)
-            for (float side : {-1.0f, 1.0f})
-                if (const float shoulder = side * profile.shoulder();
-                    line.Fit(i, shoulder) != shoulder) {
-                    EXPECT_LT(line.Surface(i, shoulder).y - plain, 1.0f) << "sample " << i;
-                }
+            for (float side : {-1.0f, 1.0f}) {
+                const float shoulder = side * profile.shoulder();
+                const float foot =
+                    side * (profile.shoulder() + (side < 0.0f ? banks.left[i] : banks.right[i]));
+                const float fall = line.Surface(i, shoulder).y - banks.plain;
+                const float across = std::abs(line.Fit(i, foot)) - std::abs(line.Fit(i, shoulder));
+                EXPECT_LT(fall - across, 1.0f) << "sample " << i << " side " << side;
+            }
     }
 }
 
