@@ -42,7 +42,8 @@ float BankRise(float lateral, float bankDegrees);
 // How sharply the centre line bends towards each side at every node: the largest curvature
 // (1 / radius, per metre) towards that side along the two stretches of the curve that meet at
 // the node, 0 where it only bends the other way. Smoothed between the nodes as the banks are,
-// it stays at or above the curve's own on the shipped tracks (their tests check it).
+// it stays at or above the curve's own on the shipped tracks (tests/scenes/track_bends_test.cpp
+// checks that nothing folds on them).
 struct NodeBends {
     std::vector<float> left, right;
 };
