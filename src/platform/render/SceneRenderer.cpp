@@ -54,7 +54,18 @@ struct Frustum {
             return glm::dot(Vec3(p), centre) + p.w >= -radius;
         });
     }
+    // Whether a sphere swept from `centre` by `sweep` (its shadow's way) reaches inside.
+    bool SeesSwept(Vec3 centre, float radius, Vec3 sweep) const {
+        return std::all_of(planes.begin(), planes.end(), [&](const Vec4& p) {
+            const float d = glm::dot(Vec3(p), centre) + p.w;
+            return std::max(d, d + glm::dot(Vec3(p), sweep)) >= -radius;
+        });
+    }
 };
+
+// How far a caster's shadow is followed away from the sun: the tallest scenery (stands, the
+// gantry, trees) standing on ground at most this far below it.
+constexpr float kShadowReach = 30.0f;
 
 float MaxScale(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
@@ -133,8 +144,14 @@ struct SceneRenderer::Impl {
     float fogDensity = 0.0f;
     int unflushedTriangles = 0;
 
+    // Casters: in `shadowVolume` (the map's box) and with their shadow reaching the part of the
+    // view that shows shadows (`shadowedView`), swept away from the sun by `shadowSweep`.
+    struct ShadowCull {
+        Frustum volume, shadowedView;
+        Vec3 sweep;
+    };
     void Gather(Engine& engine, const Mat4& view, Vec3 cameraPos, const Frustum& frustum,
-                const Frustum* shadowVolume);
+                const ShadowCull* shadowCull);
     void DrawShadowMap(unsigned target, int width, int height);
     void DrawItems(std::vector<DrawItem>& items);
     GlProgram& ProgramFor(const DrawItem& item) {
@@ -214,7 +231,7 @@ const RenderStats& SceneRenderer::stats() const { return impl_->stats; }
 void SceneRenderer::SetPassTiming(bool on) { impl_->passTiming = on; }
 
 void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, Vec3 cameraPos,
-                                 const Frustum& frustum, const Frustum* shadowVolume) {
+                                 const Frustum& frustum, const ShadowCull* shadowCull) {
     opaque.clear();
     transparent.clear();
     sky.clear();
@@ -234,8 +251,9 @@ void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, Vec3 cameraPo
             continue;
         }
         const auto& materials = r->sharedMaterials();
-        const bool shadowed = shadowVolume && shadowVolume->Sees(centre, radius);
-        if (shadowed && r->castShadows) {
+        const bool shadowed = shadowCull && shadowCull->volume.Sees(centre, radius);
+        if (shadowed && r->castShadows &&
+            shadowCull->shadowedView.SeesSwept(centre, radius, shadowCull->sweep)) {
             const Material* first = materials.empty() ? nullptr : materials[0].get();
             if (!first || (!first->isTransparent() && !IsUnlit(*first) && !IsSky(*first)))
                 casters.push_back(CasterItem{mesh, IndexCount(*mesh), model});
@@ -445,11 +463,24 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     const Mat4 projection = camera->projectionMatrix(aspect);
     const Frustum frustum(projection * view);
     const bool shadows = d.shadowsOn() && toLight.y > 0.02f;
-    std::optional<Frustum> shadowVolume;
+    std::optional<Impl::ShadowCull> shadowCull;
     if (shadows) {
-        d.shadow.Fit(view, camera->fieldOfView, aspect, camera->nearClipPlane,
-                     std::min(d.settings.shadowDistance, camera->farClipPlane), toLight);
-        shadowVolume.emplace(d.shadow.lightViewProjection());
+        const float shadowDistance = std::min(d.settings.shadowDistance, camera->farClipPlane);
+        d.shadow.Fit(view, camera->fieldOfView, aspect, camera->nearClipPlane, shadowDistance,
+                     toLight);
+        // The map's box holds the whole sphere round the view's first metres, and everything
+        // in the box takes shadows; only what casts into the part of the view inside the box is
+        // drawn into it (not what stands behind the camera). The sphere's centre is on the
+        // view's axis, halfway into the slice.
+        const float nearPlane = std::max(camera->nearClipPlane, 0.001f);
+        const float boxEnd = 0.5f * (nearPlane + shadowDistance) + 1.5f * d.shadow.radius();
+        const Mat4 shadowedView =
+            glm::perspective(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect,
+                             nearPlane, std::max(boxEnd, nearPlane * 2.0f)) *
+            view;
+        const Vec3 sweep = -toLight * (kShadowReach / std::max(toLight.y, 0.2f));
+        shadowCull.emplace(Impl::ShadowCull{Frustum(d.shadow.lightViewProjection()),
+                                            Frustum(shadowedView), sweep});
     }
     // Timed passes start from an idle driver and wait for each pass to be drawn.
     const auto pass = [&d] {
@@ -458,7 +489,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     };
     const auto t0 = pass();
     const Vec3 cameraPos = Vec3(glm::inverse(view)[3]);
-    d.Gather(engine, view, cameraPos, frustum, shadowVolume ? &*shadowVolume : nullptr);
+    d.Gather(engine, view, cameraPos, frustum, shadowCull ? &*shadowCull : nullptr);
     const auto t1 = Clock::now();
     if (shadows) d.DrawShadowMap(drawTarget, viewWidth, viewHeight);
     const auto t2 = pass();
