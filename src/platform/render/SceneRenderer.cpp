@@ -414,10 +414,17 @@ void LeaveStateForUi() {
 
 }  // namespace
 
-void SceneRenderer::Draw(Engine& engine, int width, int height) {
+void SceneRenderer::Draw(Engine& engine, int width, int height,
+                         const std::function<void()>& whileShadowsFill) {
     Impl& d = *impl_;
     d.stats = RenderStats{};
-    if (width <= 0 || height <= 0) return;
+    // Run exactly once whichever way the frame goes.
+    bool filled = false;
+    const auto fill = [&] {
+        if (!filled && whileShadowsFill) whileShadowsFill();
+        filled = true;
+    };
+    if (width <= 0 || height <= 0) return fill();
     GLint callerTarget = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &callerTarget);
     const auto target = unsigned(callerTarget);
@@ -443,7 +450,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (!camera || !d.ready) {
         LeaveStateForUi();
-        return;
+        return fill();
     }
     d.stats.hadCamera = true;
 
@@ -492,6 +499,8 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     d.Gather(engine, view, cameraPos, frustum, shadowCull ? &*shadowCull : nullptr);
     const auto t1 = Clock::now();
     if (shadows) d.DrawShadowMap(drawTarget, viewWidth, viewHeight);
+    // The software renderer fills the map on its threads meanwhile.
+    fill();
     const auto t2 = pass();
 
     glEnable(GL_DEPTH_TEST);
