@@ -41,8 +41,8 @@ protected:
     }
     // Opens the garage from the start screen and captures it at `quality`.
     // Each run has a data folder of its own: a player past the career's first start, so the
-    // menu opens on the start screen, who has never seen the garage (its first-visit hint
-    // shows in both runs alike).
+    // menu opens on the start screen, and who has never seen the garage: its first-visit hint
+    // dims the view until it is closed, which both runs do at the same moment.
     engine::PixelImage Garage(const std::string& quality) {
         const fs::path data = dir_ / quality;
         fs::create_directories(data);
@@ -62,12 +62,11 @@ protected:
         const std::string command = "LSAN_OPTIONS=\"suppressions=" + supp.string() + "\" '" +
                                     binary_.string() + "' --data-dir '" + data.string() +
                                     "' --scene MainMenuQuor --window 1280x720 --quality " +
-                                    quality + " --script '" + script.string() +
-                                    "' --screenshot '" + shot.string() + "' 2>&1";
+                                    quality + " --script '" + script.string() + "' --screenshot '" +
+                                    shot.string() + "' 2>&1";
         const testsupport::CommandResult run = testsupport::RunCommand(command);
         EXPECT_EQ(run.exitCode, 0) << run.out;
-        EXPECT_EQ(run.out.find("UI: "), std::string::npos) << "a press was refused:\n"
-                                                              << run.out;
+        EXPECT_EQ(run.out.find("UI: "), std::string::npos) << "a press was refused:\n" << run.out;
         if (const char* keep = std::getenv("REDLINE_RENDER_PNG_DIR"))
             fs::copy_file(shot, fs::path(keep) / shot.filename(),
                           fs::copy_options::overwrite_existing);
