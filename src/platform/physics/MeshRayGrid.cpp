@@ -131,6 +131,13 @@ bool MeshRayGrid::Cross(uint32_t t, const btVector3& from, const btVector3& to, 
                         Crossing& out) const {
     btVector3 v[3];
     Corners(t, v);
+    if (!CrossTriangle(v, from, to, limit, out)) return false;
+    out.triangle = int(t);
+    return true;
+}
+
+bool MeshRayGrid::CrossTriangle(const btVector3 (&v)[3], const btVector3& from, const btVector3& to,
+                                btScalar limit, Crossing& out) {
     // The segment's ends on either side of the triangle's plane...
     const btVector3 normal = (v[1] - v[0]).cross(v[2] - v[0]);
     const btScalar plane = v[0].dot(normal);
@@ -152,7 +159,6 @@ bool MeshRayGrid::Cross(uint32_t t, const btVector3& from, const btVector3& to, 
     out.fraction = fraction;
     out.normal = normal.normalized();
     if (a <= btScalar(0)) out.normal = -out.normal;
-    out.triangle = int(t);
     return true;
 }
 
@@ -182,6 +188,22 @@ void MeshRayGrid::ForEachInBox(const btVector3& lo, const btVector3& hi,
                 callback.processTriangle(corners, 0, int(t));
             }
         }
+}
+
+bool MeshRayGrid::AnyInBox(const btVector3& lo, const btVector3& hi) const {
+    const int x0 = std::clamp(int(std::floor((float(lo.x()) - minX_) / cell_)), 0, nx_ - 1);
+    const int x1 = std::clamp(int(std::floor((float(hi.x()) - minX_) / cell_)), 0, nx_ - 1);
+    const int z0 = std::clamp(int(std::floor((float(lo.z()) - minZ_) / cell_)), 0, nz_ - 1);
+    const int z1 = std::clamp(int(std::floor((float(hi.z()) - minZ_) / cell_)), 0, nz_ - 1);
+    const float q[6] = {float(lo.x()), float(lo.y()), float(lo.z()),
+                        float(hi.x()), float(hi.y()), float(hi.z())};
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const size_t c = size_t(z) * size_t(nx_) + size_t(x);
+            for (uint32_t i = cellStart_[c]; i < cellStart_[c + 1]; ++i)
+                if (Near(cellTriangles_[i], q)) return true;
+        }
+    return false;
 }
 
 void MeshRayGrid::ForEachInBoxNested(const btVector3& lo, const btVector3& hi,

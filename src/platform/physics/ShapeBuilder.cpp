@@ -78,6 +78,28 @@ private:
 
 float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
+// The layout MeshCollider::strip promises: two vertices a cross-section, two triangles a quad in
+// order round the loop, each facing up.
+bool IsStrip(const MeshStorage& m, size_t vertexCount) {
+    const size_t n = vertexCount / 2;
+    if (vertexCount % 2 != 0 || n < 3 || m.indices.size() != 6 * n) return false;
+    for (size_t k = 0; k < n; ++k) {
+        const int a = int(2 * k), b = int(2 * ((k + 1) % n));
+        const int want[6] = {a, b, b + 1, a, b + 1, a + 1};
+        for (size_t i = 0; i < 6; ++i)
+            if (m.indices[6 * k + i] != want[i]) return false;
+    }
+    auto at = [&](int i) {
+        const size_t v = size_t(i) * 3;
+        return btVector3(m.vertices[v], m.vertices[v + 1], m.vertices[v + 2]);
+    };
+    for (size_t t = 0; t < m.indices.size(); t += 3) {
+        const btVector3 p = at(m.indices[t]);
+        if (!((at(m.indices[t + 1]) - p).cross(at(m.indices[t + 2]) - p).y() > 0)) return false;
+    }
+    return true;
+}
+
 BuiltShape BuildMesh(const MeshCollider& m, Vec3 scale, bool forBody) {
     BuiltShape out;
     const auto& verts = m.vertices();
@@ -88,6 +110,7 @@ BuiltShape BuildMesh(const MeshCollider& m, Vec3 scale, bool forBody) {
                      std::to_string(idx.size() % 3) + " are ignored");
     auto storage = std::make_unique<MeshStorage>();
     storage->oneSided = m.oneSided;
+    storage->strip = m.strip;
     storage->vertices.reserve(verts.size() * 3);
     std::vector<bool> finite(verts.size());
     for (size_t i = 0; i < verts.size(); ++i) {
@@ -138,6 +161,13 @@ BuiltShape BuildMesh(const MeshCollider& m, Vec3 scale, bool forBody) {
         return out;
     }
 
+    if (storage->strip) {
+        storage->strip = !dropped && IsStrip(*storage, verts.size());
+        if (!storage->strip)
+            Log::Warning("PHYSICS: mesh collider on " + Where(m) +
+                         " is marked as a strip but is not laid out as one; probes search it");
+        else storage->sections = int(verts.size() / 2);
+    }
     storage->array = std::make_unique<btTriangleIndexVertexArray>(
         triangles, storage->indices.data(), int(3 * sizeof(int)), int(verts.size()),
         storage->vertices.data(), int(3 * sizeof(btScalar)));
