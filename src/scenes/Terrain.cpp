@@ -158,7 +158,7 @@ Embankments ShapeEmbankments(const CentreLine& line, float shoulder) {
             while (w > 1.0f) {
                 const float reach = side * (shoulder + w + kSkirt);
                 const Vec3 foot = line.Surface(k, reach);
-                // DistanceToLine(line, foot) >= the fitted reach less a metre
+                // DistanceToLine >= the foot's distance from this sample, drawn in or not.
                 if (!cells.AnyNearer(foot, std::abs(line.Fit(k, reach)) - 1.0f)) break;
                 w *= 0.8f;
             }
