@@ -97,7 +97,12 @@ void BuildTrackSurface(engine::Scene& scene, const TrackData& t,
     shape.banks = t.banks;
     TrackGeometry g = BuildTrackGeometry(circuit, shape);
     SceneObject& track = scene.CreateObject("Track");
-    Solid(track, "Road", std::move(g.road), 1.0f, engine::LayerMask::kTrack);
+    // Nothing lies over the road but the air: the ride finds it under a vehicle by walking along
+    // it (MeshCollider::strip). The verges lie under its edges, the embankments start beyond the
+    // walls.
+    Solid(track, "Road", std::move(g.road), 1.0f, engine::LayerMask::kTrack)
+        .GetComponent<engine::MeshCollider>()
+        ->strip = true;
     Solid(track, "Verges", std::move(g.verges), 1.0f, engine::LayerMask::kTrack)
         .setTag(engine::kPenaltySurfaceTag);
     // Walls have no friction: a racer that touches one slides along it instead of spinning.

@@ -67,6 +67,55 @@ float ShoulderHeight(const CentreLine& line, size_t k, float lateral) {
 
 }  // namespace
 
+CentreLineCells::CentreLineCells(const CentreLine& line) : line_(line) {
+    if (line.size() == 0) return;
+    lo_ = hi_ = line.position.front();
+    for (const Vec3& q : line.position) {
+        lo_ = glm::min(lo_, q);
+        hi_ = glm::max(hi_, q);
+    }
+    nx_ = int((hi_.x - lo_.x) / kCell) + 1;
+    nz_ = int((hi_.z - lo_.z) / kCell) + 1;
+    start_.assign(size_t(nx_) * size_t(nz_) + 1, 0);
+    for (const Vec3& q : line.position) ++start_[Cell(q) + 1];
+    for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
+    samples_.resize(line.size());
+    std::vector<uint32_t> fill(start_.begin(), start_.end() - 1);
+    for (size_t i = 0; i < line.size(); ++i) samples_[fill[Cell(line.position[i])]++] = uint32_t(i);
+}
+
+bool CentreLineCells::AnyNearer(Vec3 p, float radius) const {
+    if (samples_.empty()) return std::sqrt(1e30f) < radius;  // DistanceToLine of no samples
+    // A metre's margin: a distance measured just under the radius belongs to a sample that lies
+    // just over it at most.
+    const float reach = std::max(radius, 0.0f) + 1.0f;
+    const int x0 = Column(p.x - reach), x1 = Column(p.x + reach);
+    const int z0 = Row(p.z - reach), z1 = Row(p.z + reach);
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const size_t c = size_t(z) * size_t(nx_) + size_t(x);
+            for (uint32_t i = start_[c]; i < start_[c + 1]; ++i) {
+                // DistanceToLine's arithmetic, sample by sample.
+                const Vec3& q = line_.position[samples_[i]];
+                const float dx = q.x - p.x, dz = q.z - p.z;
+                if (std::sqrt(dx * dx + dz * dz) < radius) return true;
+            }
+        }
+    return false;
+}
+
+int CentreLineCells::Column(float x) const {
+    return std::clamp(int(std::floor((x - lo_.x) / kCell)), 0, nx_ - 1);
+}
+
+int CentreLineCells::Row(float z) const {
+    return std::clamp(int(std::floor((z - lo_.z) / kCell)), 0, nz_ - 1);
+}
+
+size_t CentreLineCells::Cell(Vec3 q) const {
+    return size_t(Row(q.z)) * size_t(nx_) + size_t(Column(q.x));
+}
+
 float GroundPlain(const CentreLine& line) {
     if (line.size() == 0) return kBase;
     float low = line.position.front().y;
@@ -98,6 +147,7 @@ Embankments ShapeEmbankments(const CentreLine& line, float shoulder) {
     e.shoulder = shoulder;
     const size_t n = line.size();
     if (n < 3) return e;
+    const CentreLineCells cells(line);
     for (float side : {-1.0f, 1.0f}) {
         std::vector<float> width(n);
         for (size_t k = 0; k < n; ++k) {
@@ -108,7 +158,7 @@ Embankments ShapeEmbankments(const CentreLine& line, float shoulder) {
             while (w > 1.0f) {
                 const float reach = shoulder + w + kSkirt;
                 const Vec3 foot = line.position[k] + line.right[k] * (side * reach);
-                if (DistanceToLine(line, foot) >= reach - 1.0f) break;
+                if (!cells.AnyNearer(foot, reach - 1.0f)) break;  // DistanceToLine >= it
                 w *= 0.8f;
             }
             width[k] = std::max(w, 1.0f);

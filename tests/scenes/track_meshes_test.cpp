@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "platform/runtime/Paths.h"
 #include "scenes/Terrain.h"
@@ -211,6 +212,42 @@ TEST(TrackFiles, EmbankmentsCarryTheRoadDownToThePlain) {
                 EXPECT_GE(GroundHeight(line, banks, far), banks.plain - 1e-3f);
         }
     }
+}
+
+// The embankments ask whether the centre line comes nearer a point than a radius through a grid
+// of its samples; the answer must be DistanceToLine's to the bit, or the land would change.
+TEST(TrackFiles, TheLineCellsAnswerAsDistanceToLineDoes) {
+    std::mt19937 rng(11);
+    for (const char* name : {"GamePlay", "GamePlay3", "PineValley"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        auto track =
+            LoadTrack(engine::Paths::AssetPath(std::string("tracks/") + name + ".json"), error);
+        ASSERT_TRUE(track) << error;
+        const CentreLine line = SampleCentreLine(*track, 4.0f);
+        const CentreLineCells cells(line);
+        Vec3 lo = line.position.front(), hi = lo;
+        for (const Vec3& p : line.position) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        std::uniform_real_distribution<float> x(lo.x - 100.0f, hi.x + 100.0f);
+        std::uniform_real_distribution<float> z(lo.z - 100.0f, hi.z + 100.0f);
+        std::uniform_real_distribution<float> radius(0.0f, 90.0f);
+        int nearer = 0;
+        for (int i = 0; i < 4000; ++i) {
+            const Vec3 p(x(rng), 0.0f, z(rng));
+            const float d = DistanceToLine(line, p);
+            // Random radii, and the distance itself with its neighbours either side.
+            for (float r : {radius(rng), d, std::nextafter(d, 0.0f), std::nextafter(d, 1e9f)}) {
+                ASSERT_EQ(cells.AnyNearer(p, r), d < r) << "point " << i << ", radius " << r;
+                nearer += d < r;
+            }
+        }
+        EXPECT_GT(nearer, 2000) << "enough points near the line to mean something";
+    }
+    const CentreLine none;
+    EXPECT_FALSE(CentreLineCells(none).AnyNearer(Vec3(0.0f), 50.0f));
 }
 
 TEST(TrackFiles, EveryShippedTrackGivesAClosedRibbon) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/Layers.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -35,10 +36,21 @@ RideModel::Frame RideModel::Read(RigidBody& body) const {
 void RideModel::Probe(PhysicsWorld* world, const Frame& f) {
     RaycastHit hit;
     const float reach = settings.probeLift + settings.travel;
-    // The vehicle's own world: no other scene's ground can carry it.
+    const Vec3 from = f.position + math::Up * settings.probeLift;
+    // On the road strip it stood on last, the vehicle finds the road under it by walking along
+    // the strip; anywhere else (grass, banks, a jump) the ray searches everything below. The
+    // vehicle's own world: no other scene's ground can carry it.
+    const Collider* strip = state_.ground.get();
+    if (strip && !LayerMask::Contains(settings.groundMask, strip->gameObject().layer()))
+        strip = nullptr;
     state_.grounded =
-        world && world->Raycast(f.position + math::Up * settings.probeLift, -math::Up, hit, reach,
-                                settings.groundMask, QueryTriggers::Ignore);
+        world && strip && world->RaycastDownOnStrip(*strip, from, reach, stripQuad_, hit);
+    if (!state_.grounded && world) {
+        state_.grounded =
+            world->Raycast(from, -math::Up, hit, reach, settings.groundMask, QueryTriggers::Ignore);
+        if (state_.grounded) stripQuad_ = hit.triangleIndex / 2;
+    }
+    state_.groundNormal = state_.grounded ? hit.normal : math::Up;
     groundGap_ = state_.grounded ? hit.distance - settings.probeLift : settings.travel;
     groundHeight_ = state_.grounded ? hit.point.y : 0.0f;
     state_.wheelContact = state_.grounded && groundGap_ <= settings.rideHeight + kWheelReach;

@@ -80,11 +80,12 @@ struct RideState {
     bool wheelContact = false;  // close enough to drive, brake and steer
     bool onPenaltySurface = false;
     Ref<Collider> ground;
-    float forwardSpeed = 0.0f;  // m/s along the heading, negative backwards
-    float lateralSpeed = 0.0f;  // m/s to the right, before grip acted
-    float slip = 0.0f;          // lateral over total ground speed, 0..1
-    float yawRate = 0.0f;       // rad/s, positive turning right
-    float lean = 0.0f;          // degrees, positive leaning right
+    Vec3 groundNormal{0.0f, 1.0f, 0.0f};  // of the ground found, up when none
+    float forwardSpeed = 0.0f;            // m/s along the heading, negative backwards
+    float lateralSpeed = 0.0f;            // m/s to the right, before grip acted
+    float slip = 0.0f;                    // lateral over total ground speed, 0..1
+    float yawRate = 0.0f;                 // rad/s, positive turning right
+    float lean = 0.0f;                    // degrees, positive leaning right
 };
 
 class RideModel {
@@ -115,6 +116,7 @@ private:
     RideState state_;
     float groundGap_ = 0.0f;     // origin above the ground found by the probe
     float groundHeight_ = 0.0f;  // height of the ground found by the probe
+    int stripQuad_ = 0;          // the quad of the road strip last stood on
     float fallSpeed_ = 0.0f;     // m/s downwards while a vertically frozen body is off the ground
 };
 

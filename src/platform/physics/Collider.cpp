@@ -146,6 +146,7 @@ ShapeDesc MeshCollider::shape() const {
     d.kind = ShapeKind::Mesh;
     d.convex = convex;
     d.oneSided = oneSided;
+    d.strip = strip;
     d.meshVersion = version_;
     return d;
 }

@@ -42,6 +42,7 @@ struct ShapeDesc {
     int direction = 1;      // capsule axis: 0 = x, 1 = y, 2 = z
     bool convex = false;    // mesh: use the convex hull (needed under a dynamic body)
     bool oneSided = false;  // mesh: each triangle pushes only towards its front
+    bool strip = false;     // mesh: a road strip (MeshCollider::strip)
     uint64_t meshVersion = 0;
 };
 
@@ -110,6 +111,14 @@ public:
     // anticlockwise): a shape pressed so far into it that it is mostly behind is pushed back,
     // not on through. For walls whose triangles all face the way bodies come from.
     bool oneSided = false;
+    // The mesh is a road: a closed loop of quads between cross-sections of two vertices each
+    // (left, right), quad k joining sections k and k + 1 as the triangles (2k, 2k', 2k' + 1) and
+    // (2k, 2k' + 1, 2k + 1) with k' = k + 1 (0 after the last), every one facing up, and nothing a
+    // ground probe looks for lies over it within the probe's reach. A probe straight down then
+    // finds the quad under it by walking from the one it stood on
+    // (PhysicsWorld::RaycastDownOnStrip) instead of searching everything below. A mesh that is
+    // not laid out so is used as a plain mesh, with a warning.
+    bool strip = false;
 
     // Replaces the mesh: three indices per triangle into vertices (object-local positions).
     void SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices);

@@ -37,6 +37,9 @@ public:
     // triangle is met with Bullet's own ray-triangle test (btTriangleRaycastCallback), done
     // here in its order of operations, so the answer is the one Bullet's tree would give.
     bool Nearest(const btVector3& from, const btVector3& to, btScalar limit, Crossing& out) const;
+    // The same test against one triangle given by its corners; leaves out.triangle alone.
+    static bool CrossTriangle(const btVector3 (&corners)[3], const btVector3& from,
+                              const btVector3& to, btScalar limit, Crossing& out);
 
     // Appends to `out`, once each, the triangles whose box meets the box lo..hi (mesh space).
     // Uses the marks ForEachInBox uses.
@@ -56,6 +59,9 @@ public:
     // The same triangles in the same order, without the shared marks: safe to call from inside
     // a ForEachInBox callback (a contact being added while a body's test walks the grid). Meant
     // for small boxes: a triangle met twice is found by looking through those met so far.
+    // Whether any triangle's box overlaps the given box (mesh space): would ForEachInBox hand
+    // over anything?
+    bool AnyInBox(const btVector3& lo, const btVector3& hi) const;
     void ForEachInBoxNested(const btVector3& lo, const btVector3& hi,
                             btTriangleCallback& callback) const;
 

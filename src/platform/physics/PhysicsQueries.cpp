@@ -374,6 +374,60 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     return true;
 }
 
+bool PhysicsWorld::RaycastDownOnStrip(const Collider& strip, Vec3 origin, float maxDistance,
+                                      int& quad, RaycastHit& hit) {
+    // A vehicle crosses a quad in a few steps at most; further than this it has left the strip.
+    constexpr int kMaxWalk = 6;
+    Vec3 down = -math::Up;
+    if (strip.world() != this || !PrepareRay(origin, down, maxDistance)) return false;
+    const ColliderBinding* c = strip.binding();
+    if (!c || c->kind != ColliderBinding::Kind::Static || !c->object || !c->built.mesh ||
+        !c->built.mesh->strip)
+        return false;
+    const MeshStorage& m = *c->built.mesh;
+    const btTransform& place = c->object->getWorldTransform();
+    if (!(place.getBasis() == btMatrix3x3::getIdentity())) return false;  // "up" is the mesh's
+    const btVector3 from = ToBt(origin) - place.getOrigin();
+    const btVector3 to = from - btVector3(0, maxDistance, 0);
+    auto vertex = [&](int i) {
+        const size_t v = size_t(i) * 3;
+        return btVector3(m.vertices[v], m.vertices[v + 1], m.vertices[v + 2]);
+    };
+    // Which side of the line through a and b (seen from above) the point lies: >= 0 on the
+    // side of an up-facing triangle whose edge runs from a to b.
+    auto side = [&](const btVector3& a, const btVector3& b) {
+        const btVector3 e = b - a, p = from - a;
+        return e.z() * p.x() - e.x() * p.z();
+    };
+    const int n = m.sections;
+    int k = quad >= 0 && quad < n ? quad : 0;
+    for (int walk = 0; walk < kMaxWalk; ++walk) {
+        const int next = k + 1 < n ? k + 1 : 0;
+        const btVector3 la = vertex(2 * k), ra = vertex(2 * k + 1);
+        const btVector3 lb = vertex(2 * next), rb = vertex(2 * next + 1);
+        if (side(ra, la) < 0) {  // behind the quad's first section
+            k = k > 0 ? k - 1 : n - 1;
+            continue;
+        }
+        if (side(lb, rb) < 0) {  // past its second
+            k = next;
+            continue;
+        }
+        if (side(la, lb) < 0 || side(rb, ra) < 0) return false;  // beside the road
+        const bool first = side(rb, la) >= 0;
+        const btVector3 corners[3] = {la, first ? lb : rb, first ? rb : ra};
+        MeshRayGrid::Crossing crossing;
+        if (!MeshRayGrid::CrossTriangle(corners, from, to, 1, crossing)) return false;
+        const int triangle = 2 * k + (first ? 0 : 1);
+        Found f{float(crossing.fraction), const_cast<ColliderBinding*>(c), crossing.normal,
+                btVector3(0, 0, 0), m.sourceTriangle[size_t(triangle)]};
+        hit = ToHit(f, origin, down, maxDistance, true);
+        quad = k;
+        return true;
+    }
+    return false;
+}
+
 RayGroupCache::RayGroupCache() = default;
 RayGroupCache::~RayGroupCache() = default;
 

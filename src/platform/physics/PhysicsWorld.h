@@ -45,6 +45,13 @@ public:
                  uint32_t layerMask, QueryTriggers triggers, const RigidBody* ignore = nullptr);
     void RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                     QueryTriggers triggers, std::vector<RaycastHit>& out);
+    // A ray straight down from `origin` onto a road strip (MeshCollider::strip) of this world,
+    // looked up from quad `quad` (a vehicle's last one, kept between calls and updated) by
+    // walking a few quads along the strip. Reports the hit Raycast would report on the strip.
+    // False when the point is not over the strip near there, the ray misses it, or the collider
+    // is no strip here: then a full Raycast decides.
+    bool RaycastDownOnStrip(const Collider& strip, Vec3 origin, float maxDistance, int& quad,
+                            RaycastHit& hit);
     bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
                     uint32_t layerMask, QueryTriggers triggers);
 

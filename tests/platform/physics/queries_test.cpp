@@ -440,5 +440,103 @@ TEST_F(BodyShapeRayTest, CapsuleAndBallPartsAreMetWhereTheirSurfacesAre) {
     }
 }
 
+// A road strip: a hilly, banked ring of 72 cross-sections, 12 m wide, round (0, 0, 300).
+class StripTest : public PhysicsTest {
+protected:
+    static constexpr int kSections = 72;
+    static constexpr float kRadius = 60.0f;
+    static constexpr float kHalfWidth = 6.0f;
+
+    MeshCollider& Ring(bool strip, bool scrambled = false) {
+        SceneObject& o = scene->CreateObject("Road");
+        o.setLayer(LayerMask::kTrack);
+        std::vector<Vec3> v;
+        std::vector<uint32_t> idx;
+        for (int k = 0; k < kSections; ++k) {
+            const float a = 2.0f * float(M_PI) * float(k) / float(kSections);
+            // Round from +x towards +z, so the right edge (+x at the start) is the outer one.
+            const Vec3 centre(kRadius * std::cos(a), 4.0f * std::sin(3.0f * a),
+                              300.0f + kRadius * std::sin(a));
+            const Vec3 out(std::cos(a), 0.0f, std::sin(a));
+            const float bank = 0.15f * std::sin(2.0f * a);  // rise per metre outwards
+            v.push_back(centre - out * kHalfWidth - Vec3(0, bank * kHalfWidth, 0));
+            v.push_back(centre + out * kHalfWidth + Vec3(0, bank * kHalfWidth, 0));
+        }
+        for (uint32_t k = 0; k < uint32_t(kSections); ++k) {
+            const uint32_t a = 2 * k, b = 2 * ((k + 1) % uint32_t(kSections));
+            if (scrambled && k == 5) idx.insert(idx.end(), {a, b + 1, b, a, a + 1, b + 1});
+            else idx.insert(idx.end(), {a, b, b + 1, a, b + 1, a + 1});
+        }
+        auto& mesh = o.AddComponent<MeshCollider>();
+        mesh.strip = strip;
+        mesh.SetMesh(std::move(v), std::move(idx));
+        Step();
+        return mesh;
+    }
+    bool Down(const Collider& c, Vec3 at, int& quad, RaycastHit& hit) {
+        return world().RaycastDownOnStrip(c, at, 0.8f, quad, hit);
+    }
+};
+
+TEST_F(StripTest, TheStripLookupFindsWhatTheRayFindsAndWalksAlongTheRoad) {
+    MeshCollider& road = Ring(true);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> angle(0.0f, 2.0f * float(M_PI));
+    std::uniform_real_distribution<float> across(-kHalfWidth * 0.98f, kHalfWidth * 0.98f);
+    int quad = 0;
+    float lastAngle = 0.0f;
+    for (int i = 0; i < 400; ++i) {
+        // Small moves along the ring, as a vehicle makes, and now and then a jump to anywhere.
+        const float a = i % 50 == 49 ? angle(rng) : lastAngle + 0.02f;
+        lastAngle = a;
+        const Vec3 ground(std::cos(a) * (kRadius + across(rng)), 0.0f,
+                          300.0f + std::sin(a) * kRadius);
+        RaycastHit ray;
+        ASSERT_TRUE(Physics::Raycast(ground + Vec3(0, 20, 0), Vec3(0, -1, 0), ray, 40.0f,
+                                     1u << LayerMask::kTrack));
+        const Vec3 from = ray.point + Vec3(0, 0.2f, 0);
+        RaycastHit strip;
+        int q = i % 50 == 49 ? ray.triangleIndex / 2 : quad;  // a jump starts from the ray's quad
+        ASSERT_TRUE(Down(road, from, q, strip)) << i;
+        quad = q;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(&*strip.collider, &road);
+        EXPECT_NEAR(strip.distance, 0.2f, 1e-4f);
+        EXPECT_NEAR(strip.point.y, ray.point.y, 1e-4f);
+        EXPECT_NEAR(glm::dot(strip.normal, ray.normal), 1.0f, 1e-5f);
+        EXPECT_GT(strip.normal.y, 0.9f) << "faces up, banked and sloped";
+        EXPECT_EQ(strip.triangleIndex / 2, ray.triangleIndex / 2);
+        EXPECT_EQ(quad, strip.triangleIndex / 2);
+    }
+}
+
+TEST_F(StripTest, OffTheRoadOutOfReachOrNotAStripTheLookupLeavesItToTheRay) {
+    MeshCollider& road = Ring(true);
+    RaycastHit hit;
+    int quad = 0;
+    const Vec3 onRoad(kRadius, 0.2f, 300.0f);  // section 0, height 0
+    ASSERT_TRUE(Down(road, onRoad, quad, hit));
+    EXPECT_NEAR(hit.distance, 0.2f, 1e-4f);
+    // Beside the road, inside and outside the ring.
+    EXPECT_FALSE(Down(road, onRoad + Vec3(kHalfWidth + 0.5f, 0, 0), quad, hit));
+    EXPECT_FALSE(Down(road, onRoad - Vec3(kHalfWidth + 0.5f, 0, 0), quad, hit));
+    // Above the road further than the probe reaches, and under it.
+    EXPECT_FALSE(Down(road, onRoad + Vec3(0, 2, 0), quad, hit));
+    EXPECT_FALSE(Down(road, onRoad - Vec3(0, 1, 0), quad, hit));
+    // Half the ring away from the quad it stood on: further than a vehicle goes in a step.
+    quad = kSections / 2;
+    EXPECT_FALSE(Down(road, onRoad, quad, hit));
+    // A quad number out of range starts at the first.
+    quad = 10000;
+    EXPECT_TRUE(Down(road, onRoad, quad, hit));
+    EXPECT_EQ(quad, 0);
+    // A mesh not marked as a strip, and one marked but laid out otherwise (with a warning).
+    MeshCollider& plain = Ring(false);
+    EXPECT_FALSE(Down(plain, onRoad, quad, hit));
+    MeshCollider& scrambled = Ring(true, true);
+    EXPECT_FALSE(Down(scrambled, onRoad, quad, hit));
+    EXPECT_TRUE(Physics::Raycast(onRoad, Vec3(0, -1, 0), hit, 0.8f)) << "still a mesh for rays";
+}
+
 }  // namespace
 }  // namespace physics_test
