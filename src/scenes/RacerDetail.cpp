@@ -11,13 +11,14 @@ namespace scenes {
 namespace {
 
 // The view's camera, looked up once a frame for every racer: the lookup walks the whole
-// scene, and eight racers did it eight times a frame. A camera switched on later in the frame
-// decides the models from the next frame on.
+// scene, and eight racers did it eight times a frame. A frame without a camera (a headless
+// race) is remembered too, or every racer would walk the scene again. A camera switched on
+// later in the frame decides the models from the next frame on.
 const engine::Camera* ViewCamera(const engine::Engine& engine) {
     static const engine::Engine* forEngine = nullptr;
     static int64_t forFrame = -1;
     static engine::Ref<engine::Camera> camera;
-    if (&engine != forEngine || engine.time().frameCount != forFrame || !camera) {
+    if (&engine != forEngine || engine.time().frameCount != forFrame) {
         forEngine = &engine;
         forFrame = engine.time().frameCount;
         camera = engine::Camera::MainOf(engine);
