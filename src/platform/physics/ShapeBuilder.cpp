@@ -83,19 +83,29 @@ float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 // axis the first corner of any triangle reaching furthest that way (beyond Bullet's starting
 // bound of BT_LARGE_FLOAT, else 0), less or plus the margin a concave shape is built with (0).
 // The vertices are finite (BuildMesh drops the rest), so each of Bullet's dot products with an
-// axis is that coordinate.
+// axis is that coordinate. Which corner comes first matters only for the sign of a zero (equal
+// floats are otherwise the same bits): the used vertices are read once each, in any order, and
+// an axis whose extreme is zero is read again corner by corner in the triangles' order.
 void MeshBox(const std::vector<btScalar>& vertices, const std::vector<int>& indices, btVector3& lo,
              btVector3& hi) {
     constexpr btScalar margin = 0;
     btScalar low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    auto take = [&](const btScalar* v, int a, btScalar& lowest, btScalar& highest) {
+        if (v[a] > highest) highest = high[a] = v[a];
+        if (-v[a] > -lowest) lowest = low[a] = v[a];
+    };
     btScalar lowest[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
     btScalar highest[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
-    for (int i : indices) {
-        const btScalar* v = &vertices[size_t(i) * 3];
-        for (int a = 0; a < 3; ++a) {
-            if (v[a] > highest[a]) highest[a] = high[a] = v[a];
-            if (-v[a] > -lowest[a]) lowest[a] = low[a] = v[a];
-        }
+    std::vector<uint8_t> used(vertices.size() / 3, 0);
+    for (int i : indices) used[size_t(i)] = 1;
+    for (size_t i = 0; i < used.size(); ++i)
+        if (used[i])
+            for (int a = 0; a < 3; ++a) take(&vertices[i * 3], a, lowest[a], highest[a]);
+    for (int a = 0; a < 3; ++a) {
+        if (low[a] != 0 && high[a] != 0) continue;
+        low[a] = high[a] = 0;
+        btScalar axisLowest = BT_LARGE_FLOAT, axisHighest = -BT_LARGE_FLOAT;
+        for (int i : indices) take(&vertices[size_t(i) * 3], a, axisLowest, axisHighest);
     }
     lo.setValue(low[0] - margin, low[1] - margin, low[2] - margin);
     hi.setValue(high[0] + margin, high[1] + margin, high[2] + margin);

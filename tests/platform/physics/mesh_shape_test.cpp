@@ -59,8 +59,18 @@ MeshCase Flat(float y) {
     return m;
 }
 
+// +0 and -0 at the extremes, the triangles meeting them in another order than the vertices
+// stand in: Bullet keeps the corner its walk meets first.
+MeshCase MixedZeros() {
+    MeshCase m{"+0 and -0 corners", {}, {}};
+    m.vertices = {{0.0f, 0.0f, 0.0f}, {4, -1, -4}, {4, -1, 4}, {-0.0f, -0.0f, -0.0f}};
+    m.indices = {3, 2, 1, 0, 2, 1};
+    return m;
+}
+
 TEST_F(PhysicsTest, AStaticMeshShapeHasTheBoxBulletWorksOut) {
-    const MeshCase cases[] = {HillyRing(4), HillyRing(240), Flat(0.0f), Flat(-0.0f), Flat(-2.5f)};
+    const MeshCase cases[] = {HillyRing(4), HillyRing(240), Flat(0.0f),
+                              Flat(-0.0f),  Flat(-2.5f),    MixedZeros()};
     for (const MeshCase& c : cases) {
         const std::string what =
             std::string(c.name) + ", " + std::to_string(c.indices.size() / 3) + " triangles";
