@@ -38,7 +38,7 @@ using Kestrix::RaceType;
 using Kestrix::Statistics;
 
 std::string Total(const Statistics& s, const char* out) {
-    return s.knockedOut ? out : s.finishedRace ? s.totalRaceTime : "Running...";
+    return s.knockedOut ? out : s.finishedRace ? s.totalRaceTime.str() : "Running...";
 }
 
 const char* Best(const Statistics& s) {

@@ -30,4 +30,31 @@ float EulerZ(const engine::Quat& q) {
     return Wrap(b.locked ? 0.0f : std::atan2(b.m[0][1], b.m[1][1]));
 }
 
+namespace {
+// The forward axis of q seen from above (x, z), scaled by q's squared length; and that length.
+struct Ahead {
+    float x, z, scale;
+};
+Ahead AheadOf(const engine::Quat& q) {
+    const float s = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
+    return {2.0f * (q.x * q.z + q.w * q.y), s - 2.0f * (q.x * q.x + q.y * q.y), s};
+}
+// Away from gimbal lock (EulerY reads the forward axis there): the axis is at least a tenth
+// horizontal, where the lock sets in below a hundredth.
+bool Level(const Ahead& a) { return a.x * a.x + a.z * a.z > 0.01f * a.scale * a.scale; }
+}  // namespace
+
+bool HeadingsMayOppose(const engine::Quat& a, const engine::Quat& b) {
+    const Ahead p = AheadOf(a), q = AheadOf(b);
+    // Written so that a NaN anywhere keeps the full measurement.
+    return !(Level(p) && Level(q) && p.x * q.x + p.z * q.z > 0.0f);
+}
+
+bool MayRollOver(const engine::Quat& q) {
+    const float s = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
+    const float upY = s - 2.0f * (q.x * q.x + q.z * q.z);  // the up axis's height, scaled
+    const float rightY = 2.0f * (q.x * q.y + q.w * q.z);   // the right axis's height, scaled
+    return !(upY > 0.0f && upY >= std::abs(rightY));
+}
+
 }  // namespace Kestrix

@@ -11,4 +11,12 @@ float EulerY(const engine::Quat& q);
 // math::EulerAngles(q).z: the roll about the forward axis, in [0, 360).
 float EulerZ(const engine::Quat& q);
 
+// False when the headings of a and b (EulerY) cannot lie 120 degrees or more apart round the
+// circle: their forward axes, seen from above, are less than a right angle apart and neither
+// points near straight up or down. Far more than any rounding of EulerY could bridge.
+bool HeadingsMayOppose(const engine::Quat& a, const engine::Quat& b);
+// False when EulerZ(q) cannot lie more than 80 degrees from 0: the up axis points upward and
+// is tilted sideways by no more than it points up (a roll of at most 45 degrees).
+bool MayRollOver(const engine::Quat& q);
+
 }  // namespace Kestrix

@@ -259,7 +259,7 @@ void OpponentControl::Look(engine::PhysicsWorld& world) {
         std::copy(std::begin(reach), std::end(reach), std::begin(m.reach));
         const Vec3 margin(0.05f);
         group.emplace(world, lo - margin, hi + margin, kSensorMask, engine::QueryTriggers::Ignore,
-                      body_.get());
+                      body_.get(), &walls_);
         sensing_ = &*group;
     }
 

@@ -93,6 +93,8 @@ private:
         Seen rays[kRays];
     };
     SensorMemo memo_;
+    // The walls' triangles round the racer, kept from one look to the next.
+    engine::RayGroupCache walls_;
 };
 
 }  // namespace Kestrix

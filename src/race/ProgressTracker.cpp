@@ -58,12 +58,13 @@ void ProgressTracker::Update() {
     if (SceneObject* point = target.get()) {
         const float ahead = lookAheadForTargetOffset + lookAheadForTargetFactor * speed;
         const float steer = lookAheadForSpeedOffset + lookAheadForSpeedFactor * speed;
-        point->transform().setPosition(curve->GetRoutePosition(progressDistance + ahead));
-        point->transform().setRotation(
-            engine::math::LookRotation(curve->GetRoutePoint(progressDistance + steer).direction));
+        point->transform().setPosition(
+            curve->GetRoutePosition(progressDistance + ahead, targetHint_));
+        point->transform().setRotation(engine::math::LookRotation(
+            curve->GetRoutePoint(progressDistance + steer, steerHint_).direction));
     }
 
-    progressPoint = curve->GetRoutePoint(progressDistance);
+    progressPoint = curve->GetRoutePoint(progressDistance, progressHint_);
     const Vec3 delta = progressPoint.position - position;
     const float dot = glm::dot(delta, progressPoint.direction);
     if (dot < 0.0f) progressDistance += 0.5f * glm::length(delta);  // the racer is ahead

@@ -34,6 +34,8 @@ public:
 
 private:
     bool warnedNoCircuit_ = false;
+    // Where on the curve each of the three points looked up every frame was last.
+    size_t targetHint_ = 0, steerHint_ = 0, progressHint_ = 0;
 };
 
 }  // namespace Kestrix

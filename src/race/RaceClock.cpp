@@ -51,4 +51,15 @@ void RaceClock::FormatClock(const ClockParts& parts, std::string& out) {
     out.assign(buf, size_t(end - buf));
 }
 
+const std::string& ClockText::str() const {
+    if (set_ || !shown_) return text_;
+    const RaceClock::ClockParts parts = RaceClock::SplitTime(counter_);
+    if (!written_ || !(parts == parts_)) {
+        RaceClock::FormatClock(parts, text_);
+        parts_ = parts;
+        written_ = true;
+    }
+    return text_;
+}
+
 }  // namespace Kestrix

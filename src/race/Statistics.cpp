@@ -143,19 +143,9 @@ void Statistics::RunClocks() {
         }
         totalTimeCounter += dt;
     }
-    ShowClock(lapTimeCounter, currentLapTime, shownLap_);
-    ShowClock(totalTimeCounter, totalRaceTime, shownTotal_);
-}
-
-void Statistics::ShowClock(float counter, std::string& text, ShownClock& shown) {
-    const RaceClock::ClockParts parts = RaceClock::SplitTime(counter);
-    // The text is kept only while it is still the one written here; a text set from outside is
-    // replaced on the next frame, as it always was.
-    if (shown.valid && parts == shown.parts && text == shown.text) return;
-    RaceClock::FormatClock(parts, text);
-    shown.parts = parts;
-    shown.text = text;
-    shown.valid = true;
+    // Every frame, the texts take the counters' readings (and replace a text set from outside).
+    currentLapTime.Show(lapTimeCounter);
+    totalRaceTime.Show(totalTimeCounter);
 }
 
 void Statistics::WatchWrongWay() {
@@ -165,24 +155,31 @@ void Statistics::WatchWrongWay() {
         wrongwayTimer = 0.0f;
         return;
     }
-    const float pathHeading = EulerY(point->transform().rotation());
-    const float heading = EulerY(transform().rotation());
-    const float d = std::abs(pathHeading - heading);
     // The smoothed tracker speed is the racer's speed in world units per second.
     if (!tracker_)
         tracker_ = engine::Ref<ProgressTracker>(gameObject().GetComponent<ProgressTracker>());
     const ProgressTracker* tracker = tracker_.get();
     const float unitsPerSecond = tracker ? tracker->speed : 0.0f;
-    if (d >= 120.0f && d <= 230.0f && unitsPerSecond >= 5.0f)
-        wrongwayTimer += engine::Time::deltaTime();
+    bool wrong = false;
+    // The headings' angles only when they could be about opposite: mostly they are not.
+    const engine::Quat path = point->transform().rotation(), self = transform().rotation();
+    if (unitsPerSecond >= 5.0f && HeadingsMayOppose(path, self)) {
+        const float d = std::abs(EulerY(path) - EulerY(self));
+        wrong = d >= 120.0f && d <= 230.0f;
+    }
+    if (wrong) wrongwayTimer += engine::Time::deltaTime();
     else wrongwayTimer = 0.0f;
 }
 
 void Statistics::WatchRespawn() {
     if (finishedRace && knockedOut) return;
     RaceManager& race = *RaceManager::instance.get();
-    const float roll = EulerZ(transform().localRotation());
-    const bool flipped = roll > 80.0f && roll < 280.0f;
+    const engine::Quat rotation = transform().localRotation();
+    bool flipped = false;
+    if (MayRollOver(rotation)) {
+        const float roll = EulerZ(rotation);
+        flipped = roll > 80.0f && roll < 280.0f;
+    }
     if (flipped || (race.settings.forceWrongwayRespawn && goingWrongway)) {
         reviveTimer += engine::Time::deltaTime();
         if (reviveTimer >= 5.0f) {
@@ -217,7 +214,7 @@ void Statistics::NewLap() {
     RaceManager* race = RaceManager::instance.get();
     if (!race) return;
 
-    prevLapTime = currentLapTime;
+    prevLapTime = currentLapTime.str();
     prevLapCounter = lapTimeCounter;
     // The lap that ends the player's race writes its best time in the results' write group.
     const bool ends =

@@ -25,9 +25,9 @@ public:
     int32_t rank = 0;
     int32_t lap = 0;
     int32_t checkpoint = 0;
-    std::string currentLapTime;
+    ClockText currentLapTime;  // lapTimeCounter's text
     std::string prevLapTime;
-    std::string totalRaceTime;
+    ClockText totalRaceTime;  // totalTimeCounter's text
     std::string bestLapTime;
     float lapTimeCounter = 0.0f;
     float totalTimeCounter = 0.0f;
@@ -82,16 +82,6 @@ private:
     void WatchWrongWay();
     void WatchRespawn();
 
-    // The last text a clock was given and the reading it shows: the clocks tick every frame,
-    // their texts change at most every hundredth of a second.
-    struct ShownClock {
-        RaceClock::ClockParts parts;
-        std::string text;
-        bool valid = false;
-    };
-    static void ShowClock(float counter, std::string& text, ShownClock& shown);
-
-    ShownClock shownLap_, shownTotal_;
     engine::Ref<ProgressTracker> tracker_;  // the racer's own, for its speed
 };
 

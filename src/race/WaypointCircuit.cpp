@@ -36,21 +36,25 @@ void WaypointCircuit::CachePositionsAndDistances() {
         std::adjacent_find(distances.begin(), distances.end(),
                            [](float a, float b) { return !(a <= b); }) == distances.end();
     sortedDistances_ = rising ? distances.size() : 0;
+    segmentNodes_ = -1;  // the nodes may have moved
 }
 
-size_t WaypointCircuit::SegmentEnd(float dist) {
+size_t WaypointCircuit::SegmentEnd(float dist, size_t& hint) {
     const auto last = distances.end() - 1;
     // Every racer asks for several curve points each frame; on the usual, ordered table a
     // halving search replaces the walk. Both stop at the first entry that is not below dist.
     if (sortedDistances_ == distances.size()) {
         const size_t m = distances.size() - 1;
-        const size_t k = lastSegment_;
+        const size_t k = hint;
         // In an ordered table k is that entry exactly when the one before is below dist and k
         // itself is not (or k is the last entry).
         if (k <= m && (k == 0 || distances[k - 1] < dist) && (k == m || !(distances[k] < dist)))
             return k;
-        lastSegment_ = size_t(std::lower_bound(distances.begin(), last, dist) - distances.begin());
-        return lastSegment_;
+        // Or the entry after it: a racer's points move on along the curve.
+        if (k < m && distances[k] < dist && (k + 1 == m || !(distances[k + 1] < dist)))
+            return hint = k + 1;
+        hint = size_t(std::lower_bound(distances.begin(), last, dist) - distances.begin());
+        return hint;
     }
     auto it = distances.begin();
     while (it != last && *it < dist) ++it;
@@ -97,31 +101,56 @@ float WaypointCircuit::Interpolate(const std::vector<float>& values, float dist)
                       values[size_t(p3n)], i);
 }
 
-Vec3 WaypointCircuit::GetRoutePosition(float dist) {
+void WaypointCircuit::MakeSegments() {
+    segments_.assign(distances.size(), Segment{});
+    const int n = numPoints;
+    for (size_t k = 0; k < segments_.size(); ++k) {
+        Segment& g = segments_[k];
+        const int end = int(k);
+        g.p1n = WrapIndex(end - 1, n);
+        g.start = distances[size_t(g.p1n)];
+        g.span = distances[k] - g.start;
+        g.p0n = WrapIndex(end - 2, n);
+        g.p3n = WrapIndex(end + 1, n);
+        g.p2n = WrapIndex(end, n);
+        const Vec3 p0 = points[size_t(g.p0n)], p1 = points[size_t(g.p1n)];
+        const Vec3 p2 = points[size_t(g.p2n)], p3 = points[size_t(g.p3n)];
+        g.constant = 2.0f * p1;
+        g.linear = -p0 + p2;
+        g.square = 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3;
+        g.cube = -p0 + 3.0f * p1 - 3.0f * p2 + p3;
+    }
+    segmentNodes_ = numPoints;
+}
+
+Vec3 WaypointCircuit::GetRoutePosition(float dist) { return GetRoutePosition(dist, lastSegment_); }
+
+Vec3 WaypointCircuit::GetRoutePosition(float dist, size_t& hint) {
     if (distances.empty() || numPoints < 2) return Vec3(0.0f);
     if (Length == 0.0f) Length = distances.back();
     if (Length <= 0.0f) return points.front();
     dist = WrapDistance(dist, Length);
     if (dist < 0.0f) dist += Length;
-    const int point = int(SegmentEnd(dist));
-    const int n = numPoints;
-    p1n = WrapIndex(point - 1, n);
-    p2n = point;
-    const float span = distances[size_t(p2n)] - distances[size_t(p1n)];
-    i = span != 0.0f ? std::clamp((dist - distances[size_t(p1n)]) / span, 0.0f, 1.0f) : 0.0f;
-    p0n = WrapIndex(point - 2, n);
-    p3n = WrapIndex(point + 1, n);
-    p2n = WrapIndex(p2n, n);
+    const Segment& g = SegmentAt(SegmentEnd(dist, hint));
+    p0n = g.p0n;
+    p1n = g.p1n;
+    p2n = g.p2n;
+    p3n = g.p3n;
+    i = g.span != 0.0f ? std::clamp((dist - g.start) / g.span, 0.0f, 1.0f) : 0.0f;
     P0 = points[size_t(p0n)];
     P1 = points[size_t(p1n)];
     P2 = points[size_t(p2n)];
     P3 = points[size_t(p3n)];
-    return CatmullRom(P0, P1, P2, P3, i);
+    // CatmullRom(P0, P1, P2, P3, i), its terms taken from the segment.
+    const float t = i;
+    return 0.5f * (g.constant + g.linear * t + g.square * t * t + g.cube * t * t * t);
 }
 
-RoutePoint WaypointCircuit::GetRoutePoint(float dist) {
-    const Vec3 p1 = GetRoutePosition(dist);
-    const Vec3 p2 = GetRoutePosition(dist + 0.1f);
+RoutePoint WaypointCircuit::GetRoutePoint(float dist) { return GetRoutePoint(dist, lastSegment_); }
+
+RoutePoint WaypointCircuit::GetRoutePoint(float dist, size_t& hint) {
+    const Vec3 p1 = GetRoutePosition(dist, hint);
+    const Vec3 p2 = GetRoutePosition(dist + 0.1f, hint);
     const Vec3 delta = p2 - p1;
     const float len = glm::length(delta);
     return {p1, len > 1e-9f ? delta / len : Vec3(0, 0, 1)};

@@ -40,6 +40,10 @@ public:
 
     RoutePoint GetRoutePoint(float dist);
     engine::Vec3 GetRoutePosition(float dist);
+    // The same, for a caller that follows its own point along the curve: `hint` (its own, 0 at
+    // first) remembers where that point was, so the lookup starts there.
+    RoutePoint GetRoutePoint(float dist, size_t& hint);
+    engine::Vec3 GetRoutePosition(float dist, size_t& hint);
     // Caches node positions and the running distances (n + 1 entries, closing the loop).
     void CachePositionsAndDistances();
     // Authoring aid: the container's direct children, sorted by name.
@@ -54,8 +58,28 @@ public:
     static float CatmullRom(float p0, float p1, float p2, float p3, float t);
 
 private:
-    // The first entry of distances at or past dist, or the last entry.
-    size_t SegmentEnd(float dist);
+    // The first entry of distances at or past dist, or the last entry; `last` is the answer
+    // given last to the same caller.
+    size_t SegmentEnd(float dist, size_t& last);
+
+    // What GetRoutePosition works out for the piece of curve that ends at one entry of
+    // distances, from the nodes alone: the four node indices, where the piece starts and how
+    // long it is, and the Catmull-Rom polynomial's four vector terms, computed by the very
+    // expressions CatmullRom evaluates, so the positions come out to the bit.
+    struct Segment {
+        int p0n = 0, p1n = 0, p2n = 0, p3n = 0;
+        float start = 0.0f, span = 0.0f;
+        engine::Vec3 constant{0.0f}, linear{0.0f}, square{0.0f}, cube{0.0f};
+    };
+    // The segments for the nodes as they stand, made when first asked for (numPoints is set by
+    // whoever builds the circuit, after the nodes are cached).
+    const Segment& SegmentAt(size_t point) {
+        if (segmentNodes_ != numPoints || segments_.size() != distances.size()) MakeSegments();
+        return segments_[point];
+    }
+    void MakeSegments();
+    std::vector<Segment> segments_;
+    int segmentNodes_ = -1;  // numPoints the segments were made for; -1: none made
 
     // distances.size() when CachePositionsAndDistances found them in rising order (a missing
     // node leaves a gap at 0), so a halving search finds the same entry as a walk from the start.

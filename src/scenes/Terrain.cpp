@@ -156,9 +156,10 @@ Embankments ShapeEmbankments(const CentreLine& line, float shoulder) {
             // The foot must stay nearer this stretch of road than any other: otherwise the bank
             // folds over inside a bend or reaches across the track further on.
             while (w > 1.0f) {
-                const float reach = shoulder + w + kSkirt;
-                const Vec3 foot = line.position[k] + line.right[k] * (side * reach);
-                if (!cells.AnyNearer(foot, reach - 1.0f)) break;  // DistanceToLine >= it
+                const float reach = side * (shoulder + w + kSkirt);
+                const Vec3 foot = line.Surface(k, reach);
+                // DistanceToLine >= the foot's distance from this sample, drawn in or not.
+                if (!cells.AnyNearer(foot, std::abs(line.Fit(k, reach)) - 1.0f)) break;
                 w *= 0.8f;
             }
             width[k] = std::max(w, 1.0f);
@@ -196,7 +197,7 @@ std::shared_ptr<engine::MeshData> BuildEmbankmentMesh(const CentreLine& line,
             const bool skirt = j == kSide - 1;
             const float t = float(std::min(j, kBankRings)) / kBankRings;
             const float reach = w * t + (skirt ? kSkirt : 0.0f);
-            Vec3 p = line.position[k] + line.right[k] * (side * (banks.shoulder + reach));
+            Vec3 p = line.Surface(k, side * (banks.shoulder + reach));
             p.y = skirt ? banks.plain - kSkirtDepth : top + (banks.plain - top) * Fall(t);
             b.AddVertex(p, engine::math::Up, kBankGrass, engine::Vec2(p.x, p.z) / 8.0f);
         }
@@ -229,10 +230,12 @@ float GroundHeight(const CentreLine& line, const Embankments& banks, Vec3 p) {
     if (line.size() < 3) return banks.plain;
     const float hills = banks.plain + TerrainHeight(line, p);
     const size_t k = Nearest(line, p);
-    const float lateral = glm::dot(p - line.position[k], line.right[k]);
+    // Where the point would lie had nothing been drawn in inside a tight bend (Fit).
+    const float lateral = line.Unfit(k, glm::dot(p - line.position[k], line.right[k]));
     const float side = lateral < 0.0f ? -1.0f : 1.0f;
     const float out = std::abs(lateral) - banks.shoulder;
     if (out <= 0.0f) return line.Surface(k, lateral).y;
+    if (std::isinf(lateral)) return hills;
     const std::vector<float>& widths = side < 0.0f ? banks.left : banks.right;
     if (k >= widths.size()) return hills;
     const float top = ShoulderHeight(line, k, side * banks.shoulder);

@@ -224,6 +224,52 @@ void MeshRayGrid::ForEachInBoxNested(const btVector3& lo, const btVector3& hi,
         }
 }
 
+void MeshRayGrid::TrianglesInBox(const btVector3& lo, const btVector3& hi,
+                                 std::vector<uint32_t>& out) const {
+    const int x0 = std::clamp(int(std::floor((float(lo.x()) - minX_) / cell_)), 0, nx_ - 1);
+    const int x1 = std::clamp(int(std::floor((float(hi.x()) - minX_) / cell_)), 0, nx_ - 1);
+    const int z0 = std::clamp(int(std::floor((float(lo.z()) - minZ_) / cell_)), 0, nz_ - 1);
+    const int z1 = std::clamp(int(std::floor((float(hi.z()) - minZ_) / cell_)), 0, nz_ - 1);
+    if (++query_ == 0) {  // wrapped: forget every mark
+        std::fill(seen_.begin(), seen_.end(), 0);
+        query_ = 1;
+    }
+    const float q[6] = {float(lo.x()), float(lo.y()), float(lo.z()),
+                        float(hi.x()), float(hi.y()), float(hi.z())};
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const size_t c = size_t(z) * size_t(nx_) + size_t(x);
+            for (uint32_t i = cellStart_[c]; i < cellStart_[c + 1]; ++i) {
+                const uint32_t t = cellTriangles_[i];
+                if (seen_[t] == query_) continue;
+                seen_[t] = query_;
+                if (Near(t, q)) out.push_back(t);
+            }
+        }
+}
+
+void MeshRayGrid::KeepInBox(const std::vector<uint32_t>& triangles, const btVector3& lo,
+                            const btVector3& hi, std::vector<uint32_t>& out) const {
+    const float q[6] = {float(lo.x()), float(lo.y()), float(lo.z()),
+                        float(hi.x()), float(hi.y()), float(hi.z())};
+    out.clear();
+    for (const uint32_t t : triangles)
+        if (Near(t, q)) out.push_back(t);
+}
+
+bool MeshRayGrid::MayCross(const std::vector<uint32_t>& triangles, const btVector3& from,
+                           const btVector3& to, btScalar limit) const {
+    // Nearest reports a triangle only if its box meets the segment's and Cross finds the
+    // crossing before the limit it was given (it only ever lowers that limit).
+    const float ray[6] = {float(std::min(from.x(), to.x())), float(std::min(from.y(), to.y())),
+                          float(std::min(from.z(), to.z())), float(std::max(from.x(), to.x())),
+                          float(std::max(from.y(), to.y())), float(std::max(from.z(), to.z()))};
+    Crossing unused;
+    for (const uint32_t t : triangles)
+        if (Near(t, ray) && Cross(t, from, to, limit, unused)) return true;
+    return false;
+}
+
 bool MeshRayGrid::Nearest(const btVector3& from, const btVector3& to, btScalar limit,
                           Crossing& out) const {
     const float fx = float(from.x()), fz = float(from.z());

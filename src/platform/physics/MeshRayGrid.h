@@ -41,6 +41,17 @@ public:
     static bool CrossTriangle(const btVector3 (&corners)[3], const btVector3& from,
                               const btVector3& to, btScalar limit, Crossing& out);
 
+    // Appends to `out`, once each, the triangles whose box meets the box lo..hi (mesh space).
+    // Uses the marks ForEachInBox uses.
+    void TrianglesInBox(const btVector3& lo, const btVector3& hi, std::vector<uint32_t>& out) const;
+    // Those of `triangles` whose box meets the box lo..hi, into `out` (replaced).
+    void KeepInBox(const std::vector<uint32_t>& triangles, const btVector3& lo, const btVector3& hi,
+                   std::vector<uint32_t>& out) const;
+    // Whether the segment may cross one of `triangles` before `limit`: true if Nearest, were
+    // those all the mesh's triangles near the segment, would find a crossing.
+    bool MayCross(const std::vector<uint32_t>& triangles, const btVector3& from,
+                  const btVector3& to, btScalar limit) const;
+
     // Hands callback.processTriangle, once each, every triangle whose box overlaps the given
     // box (mesh space): what Bullet's tree gives a body's contact test. Not for two threads at
     // once (each call marks the triangles it has handed over).

@@ -230,6 +230,7 @@ struct PhysicsWorld::Impl {
         const RigidBody* body = nullptr;      // the body it is or rides on, if any
         const BodyBinding* bounds = nullptr;  // a body: where its current box is kept
         const MeshRayGrid* grid = nullptr;    // a static mesh: its triangles by place
+        bool inPlace = false;  // a static mesh unmoved at the origin: its grid is in world space
     };
     struct QueryIndex {
         std::vector<QueryEntry> solids;    // bodies and static colliders

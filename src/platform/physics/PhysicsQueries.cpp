@@ -125,9 +125,7 @@ void RayThroughGrid(const PhysicsWorld::Impl::QueryEntry& e, const btVector3& fr
                     const btVector3& to, RayCallback& cb) {
     btVector3 localFrom = from, localTo = to;
     const btTransform& place = e.object->getWorldTransform();
-    // Tracks are built in place: most static meshes sit unmoved at the origin.
-    const bool placed =
-        !place.getOrigin().isZero() || !(place.getBasis() == btMatrix3x3::getIdentity());
+    const bool placed = !e.inPlace;
     if (placed) {
         const btTransform toLocal = place.inverse();
         localFrom = toLocal * from;
@@ -276,10 +274,14 @@ void RayAgainstBody(const btCollisionObject* object, const btVector3& from, cons
 // the layer and trigger tests on bits kept there, and skips objects beyond the closest hit found
 // so far. Static meshes go through their ray grid and bodies' balls and capsules through the
 // closed-form tests above; the rest through Bullet's own narrow phase.
-// `near`: the solids to test, by their place in the list (null: all of them).
-void CastRay(const PhysicsWorld::Impl::QueryIndex& index, const uint16_t* near, size_t nearCount,
-             const btVector3& from, const btVector3& to, const QueryFilter& filter,
-             const RigidBody* ignore, RayCallback& cb) {
+// `near`: the solids to test, by their place in the list (null: all of them). With `kOnly`,
+// `only` holds per near solid the triangles of its mesh the ray could cross, if known: the
+// mesh's grid is walked only when the ray may cross one of them.
+template <bool kOnly>
+void CastRayThrough(const PhysicsWorld::Impl::QueryIndex& index, const uint16_t* near,
+                    size_t nearCount, const btVector3& from, const btVector3& to,
+                    const QueryFilter& filter, const RigidBody* ignore, RayCallback& cb,
+                    const std::vector<uint32_t>* const* only) {
     btVector3 rayMin = from, rayMax = from;
     rayMin.setMin(to);
     rayMax.setMax(to);
@@ -287,7 +289,8 @@ void CastRay(const PhysicsWorld::Impl::QueryIndex& index, const uint16_t* near, 
     btVector3 inv(0, 0, 0);
     unsigned sign[3] = {0, 0, 0};
     bool slabs = false;
-    auto test = [&](const PhysicsWorld::Impl::QueryEntry& e, bool live) {
+    auto test = [&](const PhysicsWorld::Impl::QueryEntry& e, bool live,
+                    const std::vector<uint32_t>* triangles) {
         if ((e.layers & filter.mask) == 0 || (ignore && e.body == ignore)) return;
         const btBroadphaseProxy* proxy = live ? e.object->getBroadphaseHandle() : nullptr;
         const btVector3& lo = proxy ? proxy->m_aabbMin : e.lo;
@@ -297,7 +300,9 @@ void CastRay(const PhysicsWorld::Impl::QueryIndex& index, const uint16_t* near, 
         // A mesh's grid clips the ray to its cells and stops at the closest hit so far; any
         // crossing it finds lies in the mesh's box, so the slab test could rule nothing more out.
         if (e.grid) {
-            RayThroughGrid(e, from, to, cb);
+            if (!kOnly || !triangles ||
+                e.grid->MayCross(*triangles, from, to, cb.m_closestHitFraction))
+                RayThroughGrid(e, from, to, cb);
             return;
         }
         if (!slabs) {
@@ -319,13 +324,25 @@ void CastRay(const PhysicsWorld::Impl::QueryIndex& index, const uint16_t* near, 
                           from, to, cb);
     };
     if (near) {
-        for (size_t k = 0; k < nearCount; ++k) test(index.solids[near[k]], false);
+        for (size_t k = 0; k < nearCount; ++k)
+            test(index.solids[near[k]], false, kOnly ? only[k] : nullptr);
     } else {
-        for (const PhysicsWorld::Impl::QueryEntry& e : index.solids) test(e, false);
+        for (const PhysicsWorld::Impl::QueryEntry& e : index.solids) test(e, false, nullptr);
     }
     if (filter.triggers)  // volumes riding on bodies move each step: boxes from the broadphase
-        for (const PhysicsWorld::Impl::QueryEntry& e : index.triggers) test(e, true);
+        for (const PhysicsWorld::Impl::QueryEntry& e : index.triggers) test(e, true, nullptr);
 }
+
+void CastRay(const PhysicsWorld::Impl::QueryIndex& index, const uint16_t* near, size_t nearCount,
+             const btVector3& from, const btVector3& to, const QueryFilter& filter,
+             const RigidBody* ignore, RayCallback& cb) {
+    CastRayThrough<false>(index, near, nearCount, from, to, filter, ignore, cb, nullptr);
+}
+
+// How far round a racer's sensors a cache of near triangles reaches: a racer moves about a metre
+// a frame, so the triangles found last for several frames; found for a larger region, there are
+// more of them to sort out each frame.
+constexpr float kCacheReach = 4.0f;
 
 RaycastHit ToHit(const Found& f, Vec3 origin, Vec3 direction, float maxDistance,
                  bool pointFromRay) {
@@ -411,8 +428,11 @@ bool PhysicsWorld::RaycastDownOnStrip(const Collider& strip, Vec3 origin, float 
     return false;
 }
 
+RayGroupCache::RayGroupCache() = default;
+RayGroupCache::~RayGroupCache() = default;
+
 RayGroup::RayGroup(PhysicsWorld& world, Vec3 boxMin, Vec3 boxMax, uint32_t layerMask,
-                   QueryTriggers triggers, const RigidBody* ignore)
+                   QueryTriggers triggers, const RigidBody* ignore, RayGroupCache* cache)
     : world_(world),
       boxMin_(boxMin),
       boxMax_(boxMax),
@@ -435,6 +455,39 @@ RayGroup::RayGroup(PhysicsWorld& world, Vec3 boxMin, Vec3 boxMax, uint32_t layer
         }
         near_[count_++] = uint16_t(i);
     }
+    if (!cache) return;
+    RayGroupCache& c = *cache;
+    const bool holds = c.valid_ && c.builds_ == index.builds &&
+                       c.layerChanges_ == index.layerChanges && c.mask_ == layerMask &&
+                       glm::all(glm::lessThanEqual(c.lo_, boxMin)) &&
+                       glm::all(glm::lessThanEqual(boxMax, c.hi_));
+    if (!holds) {
+        c.valid_ = true;
+        c.builds_ = index.builds;
+        c.layerChanges_ = index.layerChanges;
+        c.mask_ = layerMask;
+        c.lo_ = boxMin - Vec3(kCacheReach);
+        c.hi_ = boxMax + Vec3(kCacheReach);
+        const btVector3 regionLo = ToBt(c.lo_), regionHi = ToBt(c.hi_);
+        size_t used = 0;
+        for (size_t i = 0; i < index.solids.size(); ++i) {
+            const PhysicsWorld::Impl::QueryEntry& e = index.solids[i];
+            if (!e.grid || !e.inPlace || e.bounds || (e.layers & layerMask) == 0) continue;
+            if (!TestAabbAgainstAabb2(regionLo, regionHi, e.lo, e.hi)) continue;
+            if (used == c.meshes_.size()) c.meshes_.emplace_back();
+            RayGroupCache::Mesh& m = c.meshes_[used++];
+            m.entry = i;
+            m.triangle.clear();
+            e.grid->TrianglesInBox(regionLo, regionHi, m.triangle);
+        }
+        c.meshes_.resize(used);
+    }
+    for (size_t k = 0; k < count_; ++k)
+        for (RayGroupCache::Mesh& m : c.meshes_)
+            if (m.entry == near_[k]) {
+                index.solids[m.entry].grid->KeepInBox(m.triangle, lo, hi, m.near);
+                triangles_[k] = &m.near;
+            }
 }
 
 bool RayGroup::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance) {
@@ -453,7 +506,8 @@ bool RayGroup::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDi
         return world_.Raycast(origin, direction, hit, maxDistance, mask_, triggers_, ignore_);
     const QueryFilter filter{mask_, triggers_ == QueryTriggers::Collide};
     RayCallback cb(filter, false);
-    CastRay(index, near_, count_, ToBt(origin), ToBt(end), filter, ignore_, cb);
+    CastRayThrough<true>(index, near_, count_, ToBt(origin), ToBt(end), filter, ignore_, cb,
+                         triangles_);
     if (!cb.closest.collider) return false;
     hit = ToHit(cb.closest, origin, dir, length, true);
     return true;

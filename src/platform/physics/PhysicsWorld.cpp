@@ -419,8 +419,13 @@ const PhysicsWorld::Impl::QueryIndex& PhysicsWorld::Impl::Queries() {
         if (tag->collider) {
             e.layers = 1u << LayerMask::Clamp(tag->collider->collider->gameObject().layer());
             e.trigger = tag->collider->kind == ColliderBinding::Kind::Trigger;
-            if (const MeshStorage* mesh = tag->collider->built.mesh.get())
+            if (const MeshStorage* mesh = tag->collider->built.mesh.get()) {
                 e.grid = mesh->rayGrid.get();
+                // Tracks are built in place: most static meshes sit unmoved at the origin.
+                const btTransform& place = o->getWorldTransform();
+                e.inPlace =
+                    place.getOrigin().isZero() && place.getBasis() == btMatrix3x3::getIdentity();
+            }
         } else if (tag->body) {
             for (const ColliderBinding* c : tag->body->children)
                 e.layers |= 1u << LayerMask::Clamp(c->collider->gameObject().layer());

@@ -84,14 +84,41 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// What the RayGroups made again and again round one moving place (a racer's sensors, a group
+// every frame) keep from one to the next: the triangles of the static meshes whose boxes meet a
+// region round the place, found once for many groups. Filled in and read by RayGroup only.
+class RayGroupCache {
+public:
+    RayGroupCache();
+    ~RayGroupCache();
+    RayGroupCache(const RayGroupCache&) = delete;
+    RayGroupCache& operator=(const RayGroupCache&) = delete;
+
+private:
+    friend class RayGroup;
+    struct Mesh {
+        size_t entry = 0;                // place in the query list
+        std::vector<uint32_t> triangle;  // those whose box meets the region
+        std::vector<uint32_t> near;      // of them, those whose box meets the group's box
+    };
+    bool valid_ = false;
+    uint64_t builds_ = 0, layerChanges_ = 0;  // the query list it was found on
+    uint32_t mask_ = 0;
+    Vec3 lo_{0.0f}, hi_{0.0f};  // the region
+    std::vector<Mesh> meshes_;
+};
+
 // Rays cast from one neighbourhood with one filter (a racer's sensors). The objects that the
 // filter leaves out or whose box does not meet the group's box are ruled out once, for all of
 // the group's rays; each ray then finds exactly what Raycast would. A ray reaching outside
 // the box, or cast after the world changed, is cast against everything.
+// With a cache, a static mesh's grid is walked only for a ray that may cross one of the
+// triangles whose box meets the group's box (the cache finds them again only once the group's
+// box leaves the region it holds them for); a ray that could cross none of them would find none.
 class RayGroup {
 public:
     RayGroup(PhysicsWorld& world, Vec3 boxMin, Vec3 boxMax, uint32_t layerMask,
-             QueryTriggers triggers, const RigidBody* ignore);
+             QueryTriggers triggers, const RigidBody* ignore, RayGroupCache* cache = nullptr);
     bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance);
 
 private:
@@ -105,6 +132,8 @@ private:
     bool all_ = false;   // more near objects than kept here: every ray tests the whole list
     size_t count_ = 0;
     uint16_t near_[kMaxNear];  // solids near the box, by their place in the query list
+    // Per near solid: a static mesh's triangles near the box, from the cache (null: walk it).
+    const std::vector<uint32_t>* triangles_[kMaxNear] = {};
 };
 
 }  // namespace engine

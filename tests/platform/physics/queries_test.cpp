@@ -299,6 +299,90 @@ TEST_F(QueryTest, RaysOfAGroupFindWhatTheyWouldFindAlone) {
     EXPECT_EQ(grouped.collider->gameObject().name(), "Other0");
 }
 
+// A racer riding round a walled ring looks out every frame through a group made afresh round
+// it, the groups sharing one cache of the walls' triangles near it: each ray finds what it would
+// find alone, as the racer leaves the region the cache holds triangles for, and after the walls
+// were built anew between two looks.
+class RayGroupCacheTest : public PhysicsTest {
+protected:
+    // Two walls 3 m high either side of a road 12 m wide round a ring of radius r, in sections.
+    MeshCollider& Walls(const std::string& name, float r, int sections = 90) {
+        SceneObject& o = scene->CreateObject(name);
+        std::vector<Vec3> v;
+        std::vector<uint32_t> idx;
+        for (int k = 0; k < sections; ++k) {
+            const float a = 6.2831853f * float(k) / float(sections);
+            const float b = 6.2831853f * float(k + 1) / float(sections);
+            for (float w : {r - 6.0f, r + 6.0f}) {
+                const uint32_t base = uint32_t(v.size());
+                v.insert(v.end(), {Vec3(w * std::cos(a), -0.2f, w * std::sin(a)),
+                                   Vec3(w * std::cos(a), 3.0f, w * std::sin(a)),
+                                   Vec3(w * std::cos(b), -0.2f, w * std::sin(b)),
+                                   Vec3(w * std::cos(b), 3.0f, w * std::sin(b))});
+                idx.insert(idx.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
+            }
+        }
+        auto& mesh = o.AddComponent<MeshCollider>();
+        mesh.SetMesh(std::move(v), std::move(idx));
+        return mesh;
+    }
+};
+
+TEST_F(RayGroupCacheTest, RaysThroughACachedGroupFindWhatTheyWouldFindAlone) {
+    MeshCollider* walls = &Walls("Walls", 80.0f);
+    RigidBody& self = BodyBox("Self", Vec3(80, 0.5f, 0), Vec3(1, 1, 2));
+    self.isKinematic = true;
+    for (int i = 0; i < 5; ++i) {  // other racers on the road ahead
+        const float a = 0.15f * float(i + 1);
+        BodySphere("Other" + std::to_string(i),
+                   Vec3((80.0f + 3.0f * float(i % 3 - 1)) * std::cos(a), 0.5f,
+                        (80.0f + 3.0f * float(i % 3 - 1)) * std::sin(a)),
+                   0.6f)
+            .isKinematic = true;
+    }
+    Step();
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f), length(1.0f, 18.0f);
+    RayGroupCache cache;
+    int walled = 0, bodies = 0, misses = 0;
+    for (int look = 0; look < 400; ++look) {
+        if (look == 250) {  // the walls built anew, a little wider
+            engine.DestroyImmediate(&walls->gameObject());
+            walls = &Walls("Wider", 80.5f, 60);
+            Step();
+        }
+        // Half a metre a look round the ring, weaving across the road.
+        const float a = 0.00625f * float(look);
+        const float r = 80.0f + 4.0f * std::sin(0.1f * float(look));
+        const Vec3 at(r * std::cos(a), 0.5f, r * std::sin(a));
+        self.Teleport(at, Quat(1, 0, 0, 0));
+        const Vec3 reach(19.0f, 2.0f, 19.0f);
+        RayGroup group(world(), at - reach, at + reach, Physics::kAllLayers, QueryTriggers::Ignore,
+                       &self, &cache);
+        for (int k = 0; k < 7; ++k) {
+            const Vec3 dir(unit(rng), 0.1f * unit(rng), unit(rng));
+            const float len = length(rng);
+            SCOPED_TRACE("look " + std::to_string(look) + " ray " + std::to_string(k));
+            RaycastHit alone, grouped;
+            const bool a1 = world().Raycast(at, dir, alone, len, Physics::kAllLayers,
+                                            QueryTriggers::Ignore, &self);
+            ASSERT_EQ(group.Raycast(at, dir, grouped, len), a1);
+            if (!a1) {
+                ++misses;
+                continue;
+            }
+            (alone.rigidbody() ? bodies : walled)++;
+            EXPECT_EQ(alone.collider.get(), grouped.collider.get());
+            EXPECT_EQ(alone.distance, grouped.distance);
+            EXPECT_EQ(alone.normal, grouped.normal);
+            EXPECT_EQ(alone.triangleIndex, grouped.triangleIndex);
+        }
+    }
+    EXPECT_GT(walled, 300) << "the rays should meet the walls often enough to mean something";
+    EXPECT_GT(bodies, 20);
+    EXPECT_GT(misses, 300);
+}
+
 // A racer's shape: a capsule lying along z (ends rounded, radius 0.45, 2 m long) and a ball on
 // top, on a kinematic body at (30, 0, 0) rotated 90 degrees, so the capsule lies along x.
 class BodyShapeRayTest : public PhysicsTest {

@@ -15,6 +15,7 @@
 #include "race/RaceTestScene.h"
 
 using namespace racetest;
+using Kestrix::ClockText;
 using Kestrix::RaceClock;
 using Kestrix::RaceManager;
 using Kestrix::RaceState;
@@ -267,6 +268,28 @@ TEST(FormatTimeTest, EveryPartHasAtLeastTwoDigitsAndItsSign) {
     for (float t : values) EXPECT_EQ(RaceClock::FormatTime(t), printed(t)) << t;
     EXPECT_EQ(RaceClock::FormatTime(-0.01f), "-01:00:-01");
     EXPECT_EQ(RaceClock::FormatTime(-61.0f), "-02:-01:00");
+}
+
+// A clock text is its last shown reading as FormatTime writes it, or a text set from outside
+// until the clock is shown again; empty before it is first shown.
+TEST(ClockTextTest, ReadsTheLastShownReadingOrATextSetSince) {
+    ClockText clock;
+    EXPECT_EQ(clock, std::string());
+    clock.Show(83.456f);
+    EXPECT_EQ(clock, "01:23:45");
+    clock.Show(83.459f);  // the same hundredth
+    EXPECT_EQ(clock, "01:23:45");
+    clock.Show(-0.01f);
+    EXPECT_EQ(clock, "-01:00:-01");
+    clock = "held";
+    EXPECT_EQ(clock, "held");
+    EXPECT_EQ("Time " + clock, "Time held");
+    clock.Show(-0.01f);  // the same reading as before the text was set: written again
+    EXPECT_EQ(clock, "-01:00:-01");
+    clock.clear();
+    EXPECT_TRUE(clock.empty());
+    clock.Show(6000.5f);
+    EXPECT_STREQ(clock.c_str(), "100:00:50");
 }
 
 class LevelControllerTest : public ::testing::Test, public RaceSceneFixture {};

@@ -42,4 +42,55 @@ TEST(HeadingTest, SingleAnglesMatchTheFullConversionToTheBit) {
     }
 }
 
+// The quick tests that let the checks skip the angles must never skip a case the angles would
+// decide the other way: no rotation they pass over reads a heading difference of 120..230
+// degrees, or a roll of 80..280.
+TEST(HeadingTest, TheQuickTestsOnlyPassOverRotationsTheAnglesWouldPassOverToo) {
+    std::vector<Quat> rotations = {Quat(1, 0, 0, 0),
+                                   Quat(2, 0, 0, 0),
+                                   Quat(0, 0, 0, 0),
+                                   Quat(std::nanf(""), 0, 0, 0),
+                                   engine::math::Euler(90.0f, 30.0f, 10.0f),
+                                   engine::math::Euler(-90.0f, 200.0f, 0.0f),
+                                   engine::math::Euler(0.0f, 180.0f, 180.0f)};
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> deg(-360.0f, 360.0f), near(-3.0f, 3.0f);
+    for (int k = 0; k < 3000; ++k) {
+        rotations.emplace_back(unit(rng), unit(rng), unit(rng), unit(rng));
+        rotations.push_back(engine::math::Euler(deg(rng), deg(rng), deg(rng)));
+        // Round the thresholds: headings a right angle apart, rolls of 45 and 80 degrees.
+        rotations.push_back(engine::math::Euler(near(rng), 90.0f + near(rng), 45.0f + near(rng)));
+        rotations.push_back(engine::math::Euler(near(rng), 0.0f, 80.0f + near(rng)));
+        rotations.push_back(engine::math::Euler(89.9f + 0.2f * unit(rng), deg(rng), deg(rng)));
+    }
+    int opposed = 0, passed = 0, rolled = 0, upright = 0;
+    const Quat ahead = engine::math::Euler(0.0f, 0.0f, 0.0f);
+    for (size_t k = 0; k < rotations.size(); ++k) {
+        const Quat& q = rotations[k];
+        const Quat& other = k % 3 == 0 ? ahead : rotations[(k * 7919) % rotations.size()];
+        const float d = std::abs(Kestrix::EulerY(q) - Kestrix::EulerY(other));
+        const bool opposite = d >= 120.0f && d <= 230.0f;
+        opposed += opposite;
+        if (!Kestrix::HeadingsMayOppose(q, other)) {
+            ++passed;
+            EXPECT_FALSE(opposite) << q.w << " " << q.x << " " << q.y << " " << q.z;
+        }
+        const float roll = Kestrix::EulerZ(q);
+        const bool over = roll > 80.0f && roll < 280.0f;
+        rolled += over;
+        if (!Kestrix::MayRollOver(q)) {
+            ++upright;
+            EXPECT_FALSE(over) << q.w << " " << q.x << " " << q.y << " " << q.z;
+        }
+    }
+    // Both sides of each test are met often enough to mean something.
+    EXPECT_GT(opposed, 1000);
+    EXPECT_GT(passed, 3000);
+    EXPECT_GT(rolled, 1000);
+    EXPECT_GT(upright, 3000);
+    EXPECT_TRUE(Kestrix::HeadingsMayOppose(Quat(std::nanf(""), 0, 0, 0), ahead));
+    EXPECT_TRUE(Kestrix::MayRollOver(Quat(std::nanf(""), 0, 0, 0)));
+}
+
 }  // namespace

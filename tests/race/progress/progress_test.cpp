@@ -150,15 +150,29 @@ TEST(WaypointCircuitLookup, FindsTheSamePointsAsAWalkOverTheDistances) {
         for (float d : circuit.distances)
             at.insert(at.end(), {d, std::nextafter(d, -1e9f), std::nextafter(d, 1e9f)});
         for (float d = -3.0f * len; d < 5.0f * len; d += 1.37f) at.push_back(d);
-        for (float d : at) {
-            const Vec3 got = circuit.GetRoutePosition(d);
-            const Vec3 want = WalkedRoutePosition(circuit, d);
-            // Bit for bit: a NaN answer must be NaN in the same places.
+        // Bit for bit: a NaN answer must be NaN in the same places.
+        const auto expectSame = [](Vec3 got, Vec3 want, float d, const char* how) {
             for (int axis = 0; axis < 3; ++axis)
                 EXPECT_TRUE(got[axis] == want[axis] ||
                             (std::isnan(got[axis]) && std::isnan(want[axis])))
-                    << "at " << d << " axis " << axis;
+                    << how << " at " << d << " axis " << axis;
+        };
+        size_t hint = 0, far = 5;
+        for (float d : at) {
+            const Vec3 want = WalkedRoutePosition(circuit, d);
+            expectSame(circuit.GetRoutePosition(d), want, d, "shared lookup");
+            expectSame(circuit.GetRoutePosition(d, hint), want, d, "a caller's own lookup");
+            expectSame(circuit.GetRoutePosition(d, far), want, d, "a caller's own lookup");
         }
+        // Nodes moved and measured again: the curve follows them.
+        path.Find("Node4")->transform().setPosition(Vec3(3.0f, 7.0f, -11.0f));
+        circuit.CachePositionsAndDistances();
+        circuit.Length = 0.0f;
+        circuit.GetRoutePosition(0.0f);  // measures the new length
+        ASSERT_NE(circuit.Length, len);
+        for (float d = 0.0f; d < 2.0f * circuit.distances.back(); d += 3.1f)
+            expectSame(circuit.GetRoutePosition(d, hint), WalkedRoutePosition(circuit, d), d,
+                       "after the nodes moved");
     }
 }
 
