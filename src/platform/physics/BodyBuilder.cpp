@@ -81,6 +81,15 @@ void PhysicsWorld::Impl::RefreshFilter(BodyBinding& b) {
 void PhysicsWorld::Impl::ApplySettings(BodyBinding& b) {
     RigidBody& rb = *b.component;
     btRigidBody& body = *b.body;
+    const BodyBinding::Applied now{true,
+                                   rb.useGravity,
+                                   rb.isKinematic,
+                                   rb.sleepingAllowed,
+                                   rb.continuousCollision && !rb.isKinematic && b.ccdRadius > 0.0f,
+                                   rb.constraints,
+                                   world->getGravity()};
+    if (now == b.applied) return;
+    b.applied = now;
     int flags = body.getFlags();
     flags =
         rb.useGravity ? (flags & ~BT_DISABLE_WORLD_GRAVITY) : (flags | BT_DISABLE_WORLD_GRAVITY);
@@ -210,6 +219,7 @@ void PhysicsWorld::Impl::Rebuild(BodyBinding& b) {
         b.body->setFriction(b.children.front()->collider->material.friction);
         b.body->setRestitution(b.children.front()->collider->material.bounciness);
     }
+    b.applied.valid = false;  // a new body, or new mass and shape: everything again
     ApplySettings(b);
 
     const btTransform bt = BodyTransform(b, objPos, objRot);

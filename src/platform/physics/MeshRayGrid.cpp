@@ -190,6 +190,22 @@ void MeshRayGrid::ForEachInBox(const btVector3& lo, const btVector3& hi,
         }
 }
 
+bool MeshRayGrid::AnyInBox(const btVector3& lo, const btVector3& hi) const {
+    const int x0 = std::clamp(int(std::floor((float(lo.x()) - minX_) / cell_)), 0, nx_ - 1);
+    const int x1 = std::clamp(int(std::floor((float(hi.x()) - minX_) / cell_)), 0, nx_ - 1);
+    const int z0 = std::clamp(int(std::floor((float(lo.z()) - minZ_) / cell_)), 0, nz_ - 1);
+    const int z1 = std::clamp(int(std::floor((float(hi.z()) - minZ_) / cell_)), 0, nz_ - 1);
+    const float q[6] = {float(lo.x()), float(lo.y()), float(lo.z()),
+                        float(hi.x()), float(hi.y()), float(hi.z())};
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const size_t c = size_t(z) * size_t(nx_) + size_t(x);
+            for (uint32_t i = cellStart_[c]; i < cellStart_[c + 1]; ++i)
+                if (Near(cellTriangles_[i], q)) return true;
+        }
+    return false;
+}
+
 void MeshRayGrid::ForEachInBoxNested(const btVector3& lo, const btVector3& hi,
                                      btTriangleCallback& callback) const {
     const int x0 = std::clamp(int(std::floor((float(lo.x()) - minX_) / cell_)), 0, nx_ - 1);

@@ -48,6 +48,9 @@ public:
     // The same triangles in the same order, without the shared marks: safe to call from inside
     // a ForEachInBox callback (a contact being added while a body's test walks the grid). Meant
     // for small boxes: a triangle met twice is found by looking through those met so far.
+    // Whether any triangle's box overlaps the given box (mesh space): would ForEachInBox hand
+    // over anything?
+    bool AnyInBox(const btVector3& lo, const btVector3& hi) const;
     void ForEachInBoxNested(const btVector3& lo, const btVector3& hi,
                             btTriangleCallback& callback) const;
 

@@ -119,6 +119,9 @@ struct ColliderBinding {
 
     int layer = 0;  // object layer as last applied
     bool warnedLayer = false;
+    // The transform's world stamp when its scale last matched builtScale: while it holds, the
+    // scale cannot have changed (DetectChanges).
+    uint64_t scaleStamp = 0;
 };
 
 struct BodyBinding {
@@ -151,6 +154,14 @@ struct BodyBinding {
 
     float builtMass = 1.0f;
     bool builtKinematic = false;
+    // What ApplySettings last gave Bullet; it gives it again only when one of them changed.
+    struct Applied {
+        bool valid = false;
+        bool useGravity = false, kinematic = false, sleepingAllowed = false, sweeps = false;
+        uint32_t constraints = 0;
+        btVector3 gravity{0, 0, 0};
+        bool operator==(const Applied&) const = default;
+    } applied;
     bool warnedMass = false;
 };
 

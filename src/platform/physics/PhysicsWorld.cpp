@@ -45,6 +45,41 @@ struct PairFilter final : btOverlapFilterCallback {
 // expansion that cost some twenty thousand instructions a step for a racer in a checkpoint's
 // box); the distance between the shapes' cores against the sum of their margins, which is what
 // that test compares with zero, answers the question.
+// A body beside a static mesh with a ray grid (a wall running along the track, which shares a
+// pair with every racer all race long): when no triangle's box meets the body's broadphase box
+// (the body's own box and its swept place, widened by the contact threshold) grown by the mesh's
+// margin, and the pair holds no contact point from before, Bullet's test would find no triangle
+// and change nothing. It is left out, and with it the box Bullet works out in the mesh's space.
+bool NothingNear(const btBroadphasePair& pair) {
+    if (!pair.m_algorithm) return false;
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const bool meshFirst = !o0->getCollisionShape()->isConvex();
+    const btCollisionObject* mesh = meshFirst ? o0 : o1;
+    const btBroadphaseProxy* body = meshFirst ? pair.m_pProxy1 : pair.m_pProxy0;
+    if (!static_cast<const btCollisionObject*>(body->m_clientObject)
+             ->getCollisionShape()
+             ->isConvex())
+        return false;
+    const auto* tag = static_cast<const ProxyTag*>(mesh->getUserPointer());
+    const MeshStorage* storage =
+        tag && tag->collider && tag->collider->kind == ColliderBinding::Kind::Static
+            ? tag->collider->built.mesh.get()
+            : nullptr;
+    if (!storage || !storage->rayGrid) return false;
+    const btTransform& place = mesh->getWorldTransform();
+    if (!place.getOrigin().isZero() || !(place.getBasis() == btMatrix3x3::getIdentity()))
+        return false;
+    static btManifoldArray manifolds;
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+        if (manifolds[i]->getNumContacts() > 0) return false;
+    const btScalar margin = mesh->getCollisionShape()->getMargin();
+    const btVector3 grow(margin, margin, margin);
+    return !storage->rayGrid->AnyInBox(body->m_aabbMin - grow, body->m_aabbMax + grow);
+}
+
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                   const btDispatcherInfo& info) {
     const btBroadphaseProxy* p0 = pair.m_pProxy0;
@@ -54,6 +89,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
     const btCollisionShape* s0 = o0->getCollisionShape();
     const btCollisionShape* s1 = o1->getCollisionShape();
     if (!s0->isConvex() || !s1->isConvex()) {
+        if (NothingNear(pair)) return;
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
         return;
     }
@@ -409,11 +445,14 @@ void PhysicsWorld::Impl::DetectChanges() {
     for (auto& cp : colliders) {
         ColliderBinding& c = *cp;
         const ShapeDesc d = c.collider->shape();
-        if (!SameShape(d, c.builtDesc) ||
-            !Same(c.collider->transform().lossyScale(), c.builtScale) ||
-            c.collider->isTrigger != c.builtTrigger) {
+        const Transform& t = c.collider->transform();
+        const uint64_t stamp = t.worldStamp();
+        const bool scaled = stamp != c.scaleStamp && !Same(t.lossyScale(), c.builtScale);
+        if (!SameShape(d, c.builtDesc) || scaled || c.collider->isTrigger != c.builtTrigger) {
             c.shapeDirty = true;
             dirty = true;
+        } else {
+            c.scaleStamp = stamp;
         }
     }
     for (auto& b : bodies) {
