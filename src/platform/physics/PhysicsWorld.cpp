@@ -196,6 +196,17 @@ public:
     }
 
 protected:
+    // Bullet predicts every body's next place before the step, for the sweeps and for the box
+    // each body's broadphase box is stretched to (m_useContinuous); with no body to sweep (a
+    // race) neither is needed, and the prediction was a tenth of the step. Damping, the other
+    // work done here, is ours (applied before each step).
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        bool sweeps = false;
+        for (int i = 0; i < m_nonStaticRigidBodies.size() && !sweeps; ++i)
+            sweeps = m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+        getDispatchInfo().m_useContinuous = sweeps;
+        if (sweeps) btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+    }
     // Predictive contacts are made for swept bodies only, but Bullet first predicts every
     // body's next place to find out which are moving fast; with no body to sweep (a race) that
     // is a third of its integration work for nothing.
