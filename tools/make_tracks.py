@@ -19,10 +19,14 @@ OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "tracks")
 # Control points (x, z) in metres, anticlockwise seen from above; node 0 is the start/finish.
 LAYOUTS = {
     "GamePlay": {  # the long oval with a chicane on the back straight
-        "roadWidth": 14.0, "cameraDistance": 6.0, "cameraHeight": 2.2,
-        "points": [(0, 0), (0, 150), (0, 300), (20, 380), (90, 420), (170, 400), (210, 330),
-                   (230, 260), (260, 220), (240, 170), (250, 100), (240, 20), (200, -60),
-                   (120, -90), (40, -70)],
+        "roadWidth": 14.0, "cameraDistance": 6.0, "cameraHeight": 2.2, "banked": True,
+        # over a crest on the main straight, up round the far bend, down to the chicane at the
+        # lowest point (its kink is tighter than the verges: no bank to carry there) and over
+        # the back straight's crest
+        "points": [(0, 0, 1.0), (0, 150, 6.0), (0, 300, 2.5), (20, 380, 4.0), (90, 420, 7.0),
+                   (170, 400, 8.0), (210, 330, 5.0), (230, 260, 1.0), (260, 220, 0.5),
+                   (240, 170, 0.8), (250, 100, 4.0), (240, 20, 6.0), (200, -60, 3.0),
+                   (120, -90, 1.0), (40, -70, 0.8)],
     },
     "GamePlay2": {  # a hairpin on a hillside, a dip, a fast banked sweeper over a crest
         "roadWidth": 13.0, "cameraDistance": 6.5, "cameraHeight": 2.4, "banked": True,
@@ -32,10 +36,13 @@ LAYOUTS = {
                    (220, -40, 1.0), (120, -70, 2.5), (40, -60, 1.5)],
     },
     "GamePlay3": {  # the twisty one
-        "roadWidth": 12.0, "cameraDistance": 5.5, "cameraHeight": 2.0,
-        "points": [(0, 0), (0, 120), (30, 200), (100, 230), (150, 190), (140, 120), (190, 80),
-                   (260, 100), (300, 170), (360, 180), (390, 110), (350, 30), (280, -20),
-                   (200, -30), (130, -90), (60, -100), (10, -60)],
+        "roadWidth": 12.0, "cameraDistance": 5.5, "cameraHeight": 2.0, "banked": True,
+        # up to a first ridge, down into the dip at the tight left-hander, a long climb to the
+        # far crest and down in steps past a last rise
+        "points": [(0, 0, 1.0), (0, 120, 3.0), (30, 200, 6.0), (100, 230, 7.0), (150, 190, 4.5),
+                   (140, 120, 1.0), (190, 80, 1.5), (260, 100, 3.5), (300, 170, 6.5),
+                   (360, 180, 9.0), (390, 110, 7.0), (350, 30, 4.0), (280, -20, 1.5),
+                   (200, -30, 3.0), (130, -90, 5.0), (60, -100, 2.5), (10, -60, 1.2)],
     },
 }
 
@@ -161,13 +168,80 @@ MAX_BANK = 8.0
 MAX_GRADE = 0.07
 
 
-def banks(nodes):
+# Inside a kink tighter than the verges and walls the game draws them and the embankments in
+# towards the road (scenes/TrackGeometry.h, FitLateral): there is no room there to carry a raised
+# road down to the plain (which lies just under the lowest of the road's banked edges), so such
+# a kink must lie at the bottom. Where the embankments' top (SHOULDER past the road's edge) is
+# drawn in, it may lie at most KINK_MOST_FALL over the plain: a step that small behind the
+# barrier wrapped round the kink's inside stays out of the chase camera's view.
+KINK_MOST_FALL = 1.0
+SHOULDER = 2.3  # scenes/TrackMeshes.h, TrackProfile::shoulder
+BEND_CLEARANCE, BEND_EASE = 1.5, 2.0  # scenes/TrackGeometry
+
+
+def node_bends(nodes, steps=32):
+    """How sharply the curve through the nodes bends to the right (positive) and to the left at
+    each node: the largest curvature each way on the two stretches meeting there (the game's
+    MeasureBends)."""
+    n = len(nodes)
+    seg = []
+    for k in range(n):
+        p0, p1, p2, p3 = (flat(nodes[(k + j) % n]) for j in (-1, 0, 1, 2))
+        a = [-u + w for u, w in zip(p0, p2)]
+        b = [2 * u - 5 * v + 4 * w - x for u, v, w, x in zip(p0, p1, p2, p3)]
+        c = [-u + 3 * v - 3 * w + x for u, v, w, x in zip(p0, p1, p2, p3)]
+        right = left = 0.0
+        for s in range(steps + 1):
+            t = s / steps
+            d1 = [0.5 * (a[i] + 2 * b[i] * t + 3 * c[i] * t * t) for i in (0, 1)]
+            d2 = [0.5 * (2 * b[i] + 6 * c[i] * t) for i in (0, 1)]
+            speed = math.hypot(*d1)
+            if speed < 1e-3:
+                continue
+            bend = (d2[0] * d1[1] - d2[1] * d1[0]) / speed ** 3
+            right, left = max(right, bend), max(left, -bend)
+        seg.append((right, left))
+    return [(max(seg[k - 1][0], seg[k][0]), max(seg[k - 1][1], seg[k][1])) for k in range(n)]
+
+
+def check_kinks(name, nodes, width, node_banks):
+    """Nodes (x, z, height) with their banks."""
+    bends = node_bends(nodes)
+    steps = 25
+    curve = smooth([(p[0], p[1], height(p), b, r, l)
+                    for p, b, (r, l) in zip(nodes, node_banks, bends)], steps)
+
+    def edge(p, lateral):  # the road's plane `lateral` metres right of the centre line
+        return p[2] - lateral * math.tan(math.radians(p[3]))
+    plain = min(min(edge(p, -10.0), edge(p, 10.0), p[2]) for p in curve) - 0.06
+    shoulder = width / 2 + SHOULDER
+    for p in curve:
+        for side, bend in ((1.0, p[4]), (-1.0, p[5])):
+            if bend > 0 and 1.0 / bend - BEND_CLEARANCE - BEND_EASE < shoulder:
+                fall = edge(p, side * shoulder) - plain
+                assert fall <= KINK_MOST_FALL, (
+                    f"{name}: the kink at ({p[0]:.0f}, {p[1]:.0f}) (radius {1.0 / bend:.1f} m) "
+                    f"lies {fall:.2f} m over the plain")
+
+
+def banks(nodes, width):
     """The road's bank at each node: into every bend, smoothed along the lap, level on the
-    start straight."""
+    start straight. Smoothing leaves an S-bend's kinks banked the wrong way; a kink's inside
+    (whose embankment has no room to fall, see check_kinks) is never raised."""
     n = len(nodes)
     raw = [max(-MAX_BANK, min(MAX_BANK, BANK_PER_TURN * signed_turn(nodes, k))) for k in range(n)]
     smooth_ = [sum(raw[(k + j) % n] for j in (-1, 0, 1)) / 3.0 for k in range(n)]
-    return [0.0 if k < 2 or k > n - 3 else b for k, b in enumerate(smooth_)]
+    out = [0.0 if k < 2 or k > n - 3 else b for k, b in enumerate(smooth_)]
+    shoulder = width / 2 + SHOULDER
+    bends = node_bends(nodes)
+    for k in range(n):
+        # The bank between two nodes follows both, so a kink's neighbours keep it too.
+        for right, left in (bends[(k + j) % n] for j in (-1, 0, 1)):
+            if right > 0 and 1.0 / right - BEND_CLEARANCE - BEND_EASE < shoulder:
+                out[k] = max(out[k], 0.0)
+            if left > 0 and 1.0 / left - BEND_CLEARANCE - BEND_EASE < shoulder:
+                out[k] = min(out[k], 0.0)
+    return out
 
 
 def place(nodes, k, side=0.0, up=0.0):
@@ -194,12 +268,17 @@ def behind(nodes, back):
         i += 1
 
 
-def scenery(name, nodes, width):
+def scenery(name, nodes, width, theme=None):
     """The track's scenery list, repeatable (a fixed seed per track): each entry is placed along
     the lap (`at`, metres past the line) and to the side (`offset`, metres right of the centre
     line); entries that would reach within another stretch's barriers are left out here, so
-    the game leaves out none."""
-    theme = SCENERY[name]
+    the game leaves out none. The theme (SCENERY[name] unless given) says how many trees of each
+    kind and rocks, farms and warehouses stand round it, whether light poles line the start
+    straight ("start", the default), the whole lap ("all") or nothing ("none"), whether
+    grandstands stand by the line ("stands", true) and how much room (`clear`, metres past the
+    barriers) is left free all round, as an open area needs to roam."""
+    theme = theme or SCENERY[name]
+    clear_ = theme.get("clear", 0.0)
     rng = random.Random(name)
     # The curve the game draws: through the path nodes, lengths along it as the race measures
     # them (with the heights).
@@ -266,34 +345,35 @@ def scenery(name, nodes, width):
     # the straight (all round the lap on a lit track).
     for s_ in (-1.0, 1.0):
         # Just past the line, so the riders on the grid see them ahead, under an open sky.
-        for d in (18.0, 50.0):
-            add("Stand", d, s_ * (wall + 2.5))
+        if theme.get("stands", True):
+            for d in (18.0, 50.0):
+                add("Stand", d, s_ * (wall + 2.5 + clear_))
         if theme.get("poles") == "all":
             for k in range(int(lap // 45)):
                 add("LightPole", 45.0 * k + (0 if s_ > 0 else 22.0), s_ * (wall + 2.2))
-        else:
+        elif theme.get("poles", "start") == "start":
             for k in range(9):
                 add("LightPole", -160.0 + 40.0 * k, s_ * (wall + 2.2))
     for k in range(BILLBOARDS):
         add("Billboard", lap * (0.12 + 0.19 * k),
-            (-1.0 if k % 2 else 1.0) * (wall + 5.0 + 4.0 * rng.random()))
+            (-1.0 if k % 2 else 1.0) * (wall + 5.0 + clear_ + 4.0 * rng.random()))
     for k in range(theme.get("warehouses", 0)):
         d, s_ = lap * rng.random(), side()
-        add("Building", d, s_ * (wall + 14.0 + 30.0 * rng.random()),
+        add("Building", d, s_ * (wall + 14.0 + clear_ + 30.0 * rng.random()),
             yaw=rng.choice((0.0, 90.0, 180.0)), scale=1.0 + 0.4 * rng.random())
     for k in range(theme["farms"]):
         d, s_ = lap * (0.3 + 0.4 * k) + 60.0 * rng.random(), side()
-        add("Fence", d - 30.0, s_ * (wall + 14.0), count=16, every=4.0)
-        add("Building", d, s_ * (wall + 32.0), count=2, every=16.0)
+        add("Fence", d - 30.0, s_ * (wall + 14.0 + clear_), count=16, every=4.0)
+        add("Building", d, s_ * (wall + 32.0 + clear_), count=2, every=16.0)
     # Forest thick near the track, thinning out to 220 m; rocks among it.
     for kind, count in theme["trees"].items():
         for _ in range(count):
-            offset = side() * (wall + 6.0 + 220.0 * rng.random() ** 1.6)
+            offset = side() * (wall + 6.0 + clear_ + 220.0 * rng.random() ** 1.6)
             scale = 0.75 + 0.6 * rng.random()
             add(kind, lap * rng.random(), offset, yaw=360.0 * rng.random(), scale=scale)
     for _ in range(theme["rocks"]):
         scale = 0.6 + rng.random()
-        add("Rock", lap * rng.random(), side() * (wall + 4.0 + 120.0 * rng.random()),
+        add("Rock", lap * rng.random(), side() * (wall + 4.0 + clear_ + 120.0 * rng.random()),
             yaw=360.0 * rng.random(), scale=scale)
     return items
 
@@ -312,9 +392,11 @@ def build(name, layout):
         a, b = nodes[k], nodes[(k + 1) % n]
         grade = abs(height(b) - height(a)) / math.dist(flat(a), flat(b))
         assert grade <= MAX_GRADE, f"{name}: node {k + 1} climbs {grade:.0%}"
+    node_banks = banks(nodes, width) if layout.get("banked") else [0.0] * n
     if layout.get("banked"):
-        for node, bank in zip(track["nodes"], banks(nodes)):
+        for node, bank in zip(track["nodes"], node_banks):
             node.append(round(bank, 2))
+    check_kinks(name, nodes, width, node_banks)
     # Grid: two columns behind the line, 8 m between rows, following the road back from the line
     # (on a track that bends just before the line, a straight line back would leave the road).
     grid = []
@@ -374,7 +456,8 @@ def build(name, layout):
                           "timeLimit": 120.0}
         # The checkpoint race's first stretch, to the first time checkpoint.
         track["initialCheckpointTime"] = round(0.2 * length / 25.0 + 4.0, 1)
-    track["scenery"] = scenery(name, [(p[0], p[1], height(p)) for p in nodes], width)
+    track["scenery"] = scenery(name, [(p[0], p[1], height(p)) for p in nodes], width,
+                               layout.get("scenery"))
     return track
 
 

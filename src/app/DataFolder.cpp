@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 namespace app {
 namespace {
@@ -72,10 +73,30 @@ DataFolderState PrepareDataFolder(const std::string& path) {
     return state;
 }
 
-void KeepPreviousLog(const std::string& path) {
+std::jthread KeepPreviousLog(const std::string& path) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;  // a first run has nothing to keep
-    std::filesystem::rename(path, path + ".1", ec);
+    if (!fs::exists(path, ec)) return {};  // a first run has nothing to keep
+    const std::string kept = path + ".1", displaced = path + ".2";
+    // The log before last steps aside under a free name first, so that the move below replaces
+    // nothing: replacing a file deletes it then and there.
+    bool aside = false;
+    if (fs::exists(kept, ec)) {
+        fs::rename(kept, displaced, ec);
+        aside = !ec;
+    }
+    fs::rename(path, kept, ec);
+    if (!aside) return {};
+    auto remove = [displaced] {
+        std::error_code e;
+        fs::remove(displaced, e);
+    };
+    try {
+        return std::jthread(remove);
+    } catch (const std::system_error&) {  // no thread to be had: delete it now
+        remove();
+        return {};
+    }
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace app {
 
@@ -27,7 +28,10 @@ using FolderProbe = std::function<bool(const std::string& folder)>;
 // Installs the probe (empty: the real one) and returns the one it replaces.
 FolderProbe SetFolderProbe(FolderProbe probe);
 
-// Moves last run's log to <path>.1 (replacing an older one), so the new run starts empty.
-void KeepPreviousLog(const std::string& path);
+// Moves last run's log to <path>.1, so the new run starts empty. The older log it displaces is
+// deleted on the returned thread (joined when it is destroyed), not on the caller's: deleting a
+// file may wait for the disk, which on a file system mounted to discard trims the freed blocks
+// there and then (milliseconds, at every start).
+std::jthread KeepPreviousLog(const std::string& path);
 
 }  // namespace app

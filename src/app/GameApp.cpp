@@ -70,7 +70,7 @@ bool GameApp::StartUp() {
         // Each run starts a fresh log and keeps the previous run's beside it; within a run the
         // log rotates by size (some components log every frame).
         const std::string logPath = engine::Paths::DataPath("redline.log");
-        KeepPreviousLog(logPath);
+        logCleanup_ = KeepPreviousLog(logPath);
         Log::OpenFile(logPath);
         store_ = engine::PreferenceStore::Open(engine::Paths::DataPath("preferences.sqlite"));
         if (!store_) {

@@ -3,6 +3,7 @@
 // scenes, loads the first one and runs frames until told to stop.
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/CommandLine.h"
 #include "app/UiScript.h"
@@ -37,6 +38,7 @@ private:
     void HandOverToComputer();
 
     LaunchOptions options_;
+    std::jthread logCleanup_;  // deletes the log before last (KeepPreviousLog); joined last
     std::unique_ptr<engine::PreferenceStore> store_;
     std::unique_ptr<engine::Engine> engine_;
     int coinsAtStart_ = 0;

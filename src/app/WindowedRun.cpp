@@ -231,11 +231,21 @@ int RunWindowed(GameApp& game) {
     Clock last = engine::PerformanceCounter();
     int dw = s.window.drawableWidth(), dh = s.window.drawableHeight();
 
-    auto drawFrame = [&]() {
+    auto drawFrame = [&](bool probe) {
         const Clock a = engine::PerformanceCounter();
-        s.scene.Draw(engine, dw, dh);
+        // The UI's frame is built while the driver draws the shadow map; a probe frame builds
+        // it in the UI's own figure.
+        if (probe) {
+            s.scene.Draw(engine, dw, dh);
+        } else {
+            s.scene.Draw(engine, dw, dh, [&] { s.ui.BuildFrame(dw, dh); });
+        }
         const Clock b = engine::PerformanceCounter();
-        s.ui.Draw(dw, dh);
+        if (probe) {
+            s.ui.Draw(dw, dh);
+        } else {
+            s.ui.DrawBuilt(dw, dh);
+        }
         if (s.scene.stats().passTimed) s.window.Finish();
         return std::make_pair(Seconds(a, b), Seconds(b, engine::PerformanceCounter()));
     };
@@ -278,7 +288,7 @@ int RunWindowed(GameApp& game) {
         const Clock ticked = engine::PerformanceCounter();
         const bool probe = o.benchmark && frame > long(kWarmUpFrames) && frame % kProbeEvery == 0;
         s.scene.SetPassTiming(probe);
-        const auto [sceneTime, uiTime] = drawFrame();
+        const auto [sceneTime, uiTime] = drawFrame(probe);
         ++frame;
 
         const bool done = game.FrameDone() || (o.frames && frame >= *o.frames);
@@ -301,7 +311,7 @@ int RunWindowed(GameApp& game) {
     }
     if (capture && !captured) {
         // Closed by the player: capture what the window showed last.
-        drawFrame();
+        drawFrame(false);
         screenshotOk = WriteScreenshot(o.screenshot, dw, dh);
     }
     if (o.benchmark) times.Print(s, dw, dh);

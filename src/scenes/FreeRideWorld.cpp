@@ -1,5 +1,7 @@
 // The world of the free-ride scene "Completeplayer": environment 0 with its five levels, and the
 // five bikes that can be ridden there.
+#include <fmt/format.h>
+
 #include <memory>
 #include <string>
 
@@ -18,6 +20,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/Scene.h"
 #include "race/WaypointCircuit.h"
 #include "scenes/CareerContent.h"
@@ -27,6 +30,7 @@
 #include "scenes/RacerLooks.h"
 #include "scenes/RacerTemplates.h"
 #include "scenes/RiderOnBike.h"
+#include "scenes/TrackEmbankments.h"
 #include "scenes/TrackGeometry.h"
 #include "scenes/TrackMeshes.h"
 #include "scenes/TrackScenery.h"
@@ -43,7 +47,8 @@ namespace {
 constexpr float kVerge = 2.0f;
 constexpr float kCatchFence = 2.0f;
 constexpr float kGroundDrop = 0.05f;
-constexpr float kGroundMargin = 2000.0f;
+// The start's place above the road (the bike drops onto its wheels).
+constexpr float kStartLift = 0.3f;
 constexpr float kSkyRadius = 1400.0f;
 constexpr float kPieceSize = 80.0f;
 SceneObject& Solid(SceneObject& parent, const char* name, TrackMesh mesh, float friction) {
@@ -77,28 +82,45 @@ void Drawn(SceneObject& parent, const char* name, const engine::MeshData& mesh,
     }
 }
 
-// Road, walls (on walled levels) and the ground. On an open area the ground is as good to ride
-// on as the road; beside a walled road it is the grass verge that slows a bike down.
+// Road, verges, walls (on walled levels) and the land: the embankments that carry a raised
+// road down to the plain, and the plain beyond (Terrain.h), as on the race tracks. On an open
+// area the land is as good to ride on as the road; beside a walled road it is the grass that
+// slows a bike down.
 void BuildSolids(SceneObject& level, const FreeRideLevel& data, Kestrix::WaypointCircuit& circuit) {
     TrackShape shape;
     shape.roadWidth = data.track.roadWidth;
     shape.verge = kVerge;
     shape.wallHeight = data.track.wallHeight + kCatchFence;
+    shape.groundDrop = kGroundDrop;
+    shape.banks = data.track.banks;
     TrackGeometry g = BuildTrackGeometry(circuit, shape);
     SceneObject& solids = level.CreateChild("Solids");
     Solid(solids, "Road", std::move(g.road), 1.0f);
-    if (!data.openArea)
+    SceneObject& verges = Solid(solids, "Verges", std::move(g.verges), 1.0f);
+    if (!data.openArea) {
+        verges.setTag(engine::kPenaltySurfaceTag);
         Solid(solids, "Walls", std::move(g.walls), 0.0f)
             .GetComponent<engine::MeshCollider>()
             ->oneSided = true;
-    const float y = -kGroundDrop;
-    const Vec3 lo = g.min - Vec3(kGroundMargin), hi = g.max + Vec3(kGroundMargin);
-    TrackMesh ground;
-    ground.vertices = {Vec3(lo.x, y, lo.z), Vec3(hi.x, y, lo.z), Vec3(hi.x, y, hi.z),
-                       Vec3(lo.x, y, hi.z)};
-    ground.indices = {0, 2, 1, 0, 3, 2};  // facing up
-    SceneObject& groundObj = Solid(solids, "Ground", std::move(ground), 1.0f);
-    if (!data.openArea) groundObj.setTag(engine::kPenaltySurfaceTag);
+    }
+    BuildEmbankments(solids, data.track);
+    if (data.openArea)
+        for (const char* land : {"Embankments", "Ground"})
+            if (SceneObject* obj = solids.Find(land)) obj->setTag("Untagged");
+}
+
+// A start lying under the road would put the bike inside it: lifted onto the road there.
+Vec3 StartOnTheRoad(const FreeRideLevel& data, const LineSamples& line) {
+    Vec3 at = data.start.position;
+    const LineOffset off = OffsetFromLine(line, at);
+    if (off.distance <= 0.5f * data.track.roadWidth && at.y < off.nearest.y) {
+        engine::Log::Warning(
+            fmt::format("TRACK: {}: the start lies {:.2f} m under the road; "
+                        "lifted onto it",
+                        data.track.name, off.nearest.y - at.y));
+        at.y = off.nearest.y + kStartLift;
+    }
+    return at;
 }
 
 void BuildScenery(SceneObject& level, const FreeRideLevel& data) {
@@ -201,7 +223,6 @@ SceneObject& BuildFreeRideLevel(SceneObject& parent, int index, const FreeRideLe
     obj.SetActive(false);
     start = &obj.CreateChild("Start");
     if (!level) return obj;
-    start->transform().setPosition(level->start.position);
     start->transform().setEulerAngles(Vec3(0.0f, level->start.yaw, 0.0f));
     SceneObject& path = obj.CreateChild("Path");
     auto& circuit = path.AddComponent<Kestrix::WaypointCircuit>();
@@ -212,6 +233,7 @@ SceneObject& BuildFreeRideLevel(SceneObject& parent, int index, const FreeRideLe
     }
     circuit.CachePositionsAndDistances();
     circuit.numPoints = int(circuit.waypointList.items.size());
+    start->transform().setPosition(StartOnTheRoad(*level, LineSamples(circuit)));
     BuildSolids(obj, *level, circuit);
     BuildScenery(obj, *level);
     BuildPickups(obj, *level);

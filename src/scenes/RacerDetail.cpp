@@ -3,13 +3,32 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/Ref.h"
 #include "platform/runtime/SceneObject.h"
 #include "scenes/BikeModel.h"
 
 namespace scenes {
+namespace {
+
+// The view's camera, looked up once a frame for every racer: the lookup walks the whole
+// scene, and eight racers did it eight times a frame. A camera switched on later in the frame
+// decides the models from the next frame on.
+const engine::Camera* ViewCamera(const engine::Engine& engine) {
+    static const engine::Engine* forEngine = nullptr;
+    static int64_t forFrame = -1;
+    static engine::Ref<engine::Camera> camera;
+    if (&engine != forEngine || engine.time().frameCount != forFrame || !camera) {
+        forEngine = &engine;
+        forFrame = engine.time().frameCount;
+        camera = engine::Camera::MainOf(engine);
+    }
+    return camera.get();
+}
+
+}  // namespace
 
 void RacerDetail::LateUpdate() {
-    const engine::Camera* camera = engine::Camera::MainOf(engine::Engine::Current());
+    const engine::Camera* camera = ViewCamera(engine::Engine::Current());
     if (!camera) return;
     const float d = glm::distance(camera->transform().position(), transform().position());
     const bool far = far_ ? d > kNearFrom : d > kFarFrom;

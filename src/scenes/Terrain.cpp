@@ -67,6 +67,55 @@ float ShoulderHeight(const CentreLine& line, size_t k, float lateral) {
 
 }  // namespace
 
+CentreLineCells::CentreLineCells(const CentreLine& line) : line_(line) {
+    if (line.size() == 0) return;
+    lo_ = hi_ = line.position.front();
+    for (const Vec3& q : line.position) {
+        lo_ = glm::min(lo_, q);
+        hi_ = glm::max(hi_, q);
+    }
+    nx_ = int((hi_.x - lo_.x) / kCell) + 1;
+    nz_ = int((hi_.z - lo_.z) / kCell) + 1;
+    start_.assign(size_t(nx_) * size_t(nz_) + 1, 0);
+    for (const Vec3& q : line.position) ++start_[Cell(q) + 1];
+    for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
+    samples_.resize(line.size());
+    std::vector<uint32_t> fill(start_.begin(), start_.end() - 1);
+    for (size_t i = 0; i < line.size(); ++i) samples_[fill[Cell(line.position[i])]++] = uint32_t(i);
+}
+
+bool CentreLineCells::AnyNearer(Vec3 p, float radius) const {
+    if (samples_.empty()) return std::sqrt(1e30f) < radius;  // DistanceToLine of no samples
+    // A metre's margin: a distance measured just under the radius belongs to a sample that lies
+    // just over it at most.
+    const float reach = std::max(radius, 0.0f) + 1.0f;
+    const int x0 = Column(p.x - reach), x1 = Column(p.x + reach);
+    const int z0 = Row(p.z - reach), z1 = Row(p.z + reach);
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const size_t c = size_t(z) * size_t(nx_) + size_t(x);
+            for (uint32_t i = start_[c]; i < start_[c + 1]; ++i) {
+                // DistanceToLine's arithmetic, sample by sample.
+                const Vec3& q = line_.position[samples_[i]];
+                const float dx = q.x - p.x, dz = q.z - p.z;
+                if (std::sqrt(dx * dx + dz * dz) < radius) return true;
+            }
+        }
+    return false;
+}
+
+int CentreLineCells::Column(float x) const {
+    return std::clamp(int(std::floor((x - lo_.x) / kCell)), 0, nx_ - 1);
+}
+
+int CentreLineCells::Row(float z) const {
+    return std::clamp(int(std::floor((z - lo_.z) / kCell)), 0, nz_ - 1);
+}
+
+size_t CentreLineCells::Cell(Vec3 q) const {
+    return size_t(Row(q.z)) * size_t(nx_) + size_t(Column(q.x));
+}
+
 float GroundPlain(const CentreLine& line) {
     if (line.size() == 0) return kBase;
     float low = line.position.front().y;
@@ -98,6 +147,7 @@ Embankments ShapeEmbankments(const CentreLine& line, float shoulder) {
     e.shoulder = shoulder;
     const size_t n = line.size();
     if (n < 3) return e;
+    const CentreLineCells cells(line);
     for (float side : {-1.0f, 1.0f}) {
         std::vector<float> width(n);
         for (size_t k = 0; k < n; ++k) {
@@ -106,9 +156,10 @@ Embankments ShapeEmbankments(const CentreLine& line, float shoulder) {
             // The foot must stay nearer this stretch of road than any other: otherwise the bank
             // folds over inside a bend or reaches across the track further on.
             while (w > 1.0f) {
-                const float reach = shoulder + w + kSkirt;
-                const Vec3 foot = line.position[k] + line.right[k] * (side * reach);
-                if (DistanceToLine(line, foot) >= reach - 1.0f) break;
+                const float reach = side * (shoulder + w + kSkirt);
+                const Vec3 foot = line.Surface(k, reach);
+                // DistanceToLine(line, foot) >= the fitted reach less a metre
+                if (!cells.AnyNearer(foot, std::abs(line.Fit(k, reach)) - 1.0f)) break;
                 w *= 0.8f;
             }
             width[k] = std::max(w, 1.0f);
@@ -146,7 +197,7 @@ std::shared_ptr<engine::MeshData> BuildEmbankmentMesh(const CentreLine& line,
             const bool skirt = j == kSide - 1;
             const float t = float(std::min(j, kBankRings)) / kBankRings;
             const float reach = w * t + (skirt ? kSkirt : 0.0f);
-            Vec3 p = line.position[k] + line.right[k] * (side * (banks.shoulder + reach));
+            Vec3 p = line.Surface(k, side * (banks.shoulder + reach));
             p.y = skirt ? banks.plain - kSkirtDepth : top + (banks.plain - top) * Fall(t);
             b.AddVertex(p, engine::math::Up, kBankGrass, engine::Vec2(p.x, p.z) / 8.0f);
         }
@@ -179,10 +230,12 @@ float GroundHeight(const CentreLine& line, const Embankments& banks, Vec3 p) {
     if (line.size() < 3) return banks.plain;
     const float hills = banks.plain + TerrainHeight(line, p);
     const size_t k = Nearest(line, p);
-    const float lateral = glm::dot(p - line.position[k], line.right[k]);
+    // Where the point would lie had nothing been drawn in inside a tight bend (Fit).
+    const float lateral = line.Unfit(k, glm::dot(p - line.position[k], line.right[k]));
     const float side = lateral < 0.0f ? -1.0f : 1.0f;
     const float out = std::abs(lateral) - banks.shoulder;
     if (out <= 0.0f) return line.Surface(k, lateral).y;
+    if (std::isinf(lateral)) return hills;
     const std::vector<float>& widths = side < 0.0f ? banks.left : banks.right;
     if (k >= widths.size()) return hills;
     const float top = ShoulderHeight(line, k, side * banks.shoulder);

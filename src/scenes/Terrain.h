@@ -4,6 +4,7 @@
 // outside its walls to the plain, and further out the plain rises into rolling hills so the
 // horizon is not a flat plate. Pure data from the track's centre line: the same track always
 // gives the same land, and props stand on it.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,29 @@
 namespace scenes {
 
 struct CentreLine;
+
+// The centre line's samples by square of the ground plan, to ask whether any lies nearer a point
+// than some radius without measuring the whole line: AnyNearer(p, r) is DistanceToLine(line, p)
+// < r, to the bit (sqrt is monotonic, so the root of the least squared distance is below r
+// exactly when one sample's root is, each measured with DistanceToLine's own arithmetic). Keeps
+// a reference to the line.
+class CentreLineCells {
+public:
+    explicit CentreLineCells(const CentreLine& line);
+    bool AnyNearer(engine::Vec3 p, float radius) const;
+
+private:
+    static constexpr float kCell = 24.0f;  // metres
+    int Column(float x) const;
+    int Row(float z) const;
+    size_t Cell(engine::Vec3 q) const;
+
+    const CentreLine& line_;
+    engine::Vec3 lo_{0.0f}, hi_{0.0f};
+    int nx_ = 1, nz_ = 1;
+    std::vector<uint32_t> start_;  // per cell, where its samples begin in samples_
+    std::vector<uint32_t> samples_;
+};
 
 // Height of the plain: just under the lowest point of the road.
 float GroundPlain(const CentreLine& line);

@@ -64,10 +64,9 @@ float Number(const json& j, const std::string& where, const char* key, float fal
              float high) {
     const auto it = j.find(key);
     if (it == j.end()) return fallback;
-    const std::string field = where.empty() ? key : where + "." + key;
-    if (!it->is_number()) Fail(field, Bound(low, high));
-    const double d = it->get<double>();
-    if (!std::isfinite(d) || d < double(low) || d > double(high)) Fail(field, Bound(low, high));
+    const double d = it->is_number() ? it->get<double>() : NAN;
+    if (!std::isfinite(d) || d < double(low) || d > double(high))
+        Fail(where.empty() ? key : where + "." + key, Bound(low, high));
     return float(d);
 }
 

@@ -39,7 +39,31 @@ struct TrackGeometry {
 // Height of the road's plane `lateral` metres right of a centre-line point banked `bankDegrees`.
 float BankRise(float lateral, float bankDegrees);
 
+// How sharply the centre line bends towards each side at every node: the largest curvature
+// (1 / radius, per metre) towards that side along the two stretches of the curve that meet at
+// the node, 0 where it only bends the other way. Smoothed between the nodes as the banks are,
+// it stays at or above the curve's own on the shipped tracks (tests/scenes/track_bends_test.cpp
+// checks that nothing folds on them).
+struct NodeBends {
+    std::vector<float> left, right;
+};
+NodeBends MeasureBends(const std::vector<engine::Vec3>& nodes);
+
+// Inside a bend tighter than what stands beside the road (kerb, verge, wall, embankment), those
+// would fold over one another. FitLateral gives where a point meant to lie `lateral` metres
+// right of the centre line goes: unchanged on the road and wherever the bend leaves room, else
+// drawn in smoothly towards the road's edge so it stays kBendClearance short of the bend's
+// centre; what lies further out stays further out. `bendLeft` and `bendRight` are the curvature
+// towards each side there (NodeBends, smoothed).
+inline constexpr float kBendClearance = 1.5f;
+float FitLateral(float lateral, float halfRoad, float bendLeft, float bendRight);
+// The inverse: the lateral a point `fitted` metres right of the centre line was meant for;
+// infinite, with its sign, past the furthest any lateral is drawn in to.
+float UnfitLateral(float fitted, float halfRoad, float bendLeft, float bendRight);
+
 // The circuit must know its points (its waypoints cached); a curve of no length gives nothing.
+// Inside a tight bend the walls and verges are drawn in towards the road (FitLateral), as the
+// drawn track's are.
 TrackGeometry BuildTrackGeometry(Kestrix::WaypointCircuit& circuit, const TrackShape& shape);
 
 // The circuit's centre line sampled a metre apart (at least eight points), once per track, for

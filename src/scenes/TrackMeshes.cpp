@@ -78,14 +78,25 @@ TrackProfile TrackProfile::For(const TrackData& t) {
     return p;
 }
 
+float CentreLine::Fit(size_t i, float lateral) const {
+    const size_t k = i % size();
+    return k < bendLeft.size() ? FitLateral(lateral, halfRoad, bendLeft[k], bendRight[k]) : lateral;
+}
+
+float CentreLine::Unfit(size_t i, float fitted) const {
+    const size_t k = i % size();
+    return k < bendLeft.size() ? UnfitLateral(fitted, halfRoad, bendLeft[k], bendRight[k]) : fitted;
+}
+
 Vec3 CentreLine::Surface(size_t i, float lateral, float up) const {
     const size_t k = i % size();
-    const float rise = k < bank.size() ? BankRise(lateral, bank[k]) : 0.0f;
-    return position[k] + right[k] * lateral + Vec3(0.0f, rise + up, 0.0f);
+    const float s = Fit(k, lateral);
+    const float rise = k < bank.size() ? BankRise(s, bank[k]) : 0.0f;
+    return position[k] + right[k] * s + Vec3(0.0f, rise + up, 0.0f);
 }
 
 CentreLine SampleCentreLine(const std::vector<Vec3>& nodes, float spacing,
-                            const std::vector<float>& banks) {
+                            const std::vector<float>& banks, float halfRoad) {
     CentreLine line;
     // Nodes with their banks; a node on top of the one before is left out, with its bank.
     std::vector<Vec3> pts;
@@ -102,6 +113,8 @@ CentreLine SampleCentreLine(const std::vector<Vec3>& nodes, float spacing,
     const size_t n = pts.size();
     if (n < 3) return line;
     spacing = std::max(spacing, 0.25f);
+    const NodeBends bends = MeasureBends(pts);
+    line.halfRoad = halfRoad;
     for (size_t k = 0; k < n; ++k) {
         const size_t i0 = (k + n - 1) % n, i2 = (k + 1) % n, i3 = (k + 2) % n;
         const int steps = std::max(1, int(std::ceil(glm::distance(pts[k], pts[i2]) / spacing)));
@@ -111,6 +124,12 @@ CentreLine SampleCentreLine(const std::vector<Vec3>& nodes, float spacing,
                 Kestrix::WaypointCircuit::CatmullRom(pts[i0], pts[k], pts[i2], pts[i3], t));
             line.bank.push_back(
                 Kestrix::WaypointCircuit::CatmullRom(rolls[i0], rolls[k], rolls[i2], rolls[i3], t));
+            for (auto [node, sample] : {std::pair{&bends.left, &line.bendLeft},
+                                        std::pair{&bends.right, &line.bendRight}}) {
+                const std::vector<float>& b = *node;
+                sample->push_back(std::max(
+                    0.0f, Kestrix::WaypointCircuit::CatmullRom(b[i0], b[k], b[i2], b[i3], t)));
+            }
         }
     }
     const size_t m = line.position.size();
@@ -133,7 +152,7 @@ CentreLine SampleCentreLine(const std::vector<Vec3>& nodes, float spacing,
 }
 
 CentreLine SampleCentreLine(const TrackData& track, float spacing) {
-    return SampleCentreLine(track.nodes, spacing, track.banks);
+    return SampleCentreLine(track.nodes, spacing, track.banks, TrackProfile::For(track).halfRoad());
 }
 
 std::shared_ptr<engine::MeshData> BuildTrackMesh(const CentreLine& line, const TrackProfile& p) {

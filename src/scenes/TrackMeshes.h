@@ -20,18 +20,26 @@ struct CentreLine {
     std::vector<engine::Vec3> forward;  // unit, in the ground plane
     std::vector<engine::Vec3> right;    // unit, forward turned 90 degrees clockwise seen from above
     std::vector<float> bank;            // degrees, positive rolling the road to the right
+    // How sharply the line bends towards each side (NodeBends, per metre), and half the road's
+    // width: inside a tight bend what stands beside the road is drawn in (FitLateral).
+    std::vector<float> bendLeft, bendRight;
+    float halfRoad = 0.0f;
     std::vector<float> distance;
     float length = 0.0f;
     size_t size() const { return position.size(); }
-    // The road's plane `lateral` metres right of sample i (any index, wrapped), `up` above it.
+    // Where a point meant for `lateral` metres right of sample i lies (FitLateral), and back.
+    float Fit(size_t i, float lateral) const;
+    float Unfit(size_t i, float fitted) const;
+    // The road's plane `lateral` metres right of sample i (any index, wrapped), `up` above it;
+    // drawn in inside a tight bend (Fit).
     engine::Vec3 Surface(size_t i, float lateral, float up = 0.0f) const;
 };
 
 // Samples the Catmull-Rom loop through `nodes` about every `spacing` metres, with the banks
-// (one per node, degrees; empty for a level road) smoothed along the same curve. Fewer than
-// three distinct nodes give an empty line.
+// (one per node, degrees; empty for a level road) and the bends smoothed along the same curve.
+// Fewer than three distinct nodes give an empty line.
 CentreLine SampleCentreLine(const std::vector<engine::Vec3>& nodes, float spacing = 2.0f,
-                            const std::vector<float>& banks = {});
+                            const std::vector<float>& banks = {}, float halfRoad = 0.0f);
 CentreLine SampleCentreLine(const TrackData& track, float spacing = 2.0f);
 
 // Widths across the track, from the centre out (each side).

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "app/CommandLine.h"
 #include "app/DataFolder.h"
@@ -175,8 +177,15 @@ TEST(DataFolderTest, EachRunKeepsOnlyThePreviousLog) {
     app::KeepPreviousLog(log);
     write(log, "run two");
     app::KeepPreviousLog(log);
+    write(log, "run three");
+    {
+        // The log before last is deleted on the thread handed back, joined as it goes.
+        const std::jthread cleanup = app::KeepPreviousLog(log);
+    }
     EXPECT_FALSE(fs::exists(log));
-    EXPECT_EQ(read(log + ".1"), "run two");
+    EXPECT_EQ(read(log + ".1"), "run three");
+    EXPECT_FALSE(fs::exists(log + ".2")) << "the run before last's log is gone";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     fs::remove_all(dir);
 }
 

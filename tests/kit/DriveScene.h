@@ -54,7 +54,7 @@ inline SceneObject& Slope(Scene& scene, const std::string& name, float x0, float
 // facing the road at x = 0.
 inline SceneObject& WallAlongZ(Scene& scene, float x, float z0, float z1) {
     SceneObject& obj = scene.CreateObject("Wall");
-    obj.setLayer(LayerMask::kTrack);
+    obj.setLayer(LayerMask::kDefault);  // as the race's walls: solid, not ground
     auto& mesh = obj.AddComponent<MeshCollider>();
     std::vector<Vec3> v;
     std::vector<uint32_t> idx;

@@ -31,21 +31,29 @@ TEST(FreeRideLevels, TheShippedLevelsLoadEachWithItsOwnLoopTitleAndStart) {
     ASSERT_EQ(levels.size(), size_t(scenes::kFreeRideLevelCount));
     std::set<std::string> titles;
     std::set<int> lengths;
-    int open = 0;
+    int open = 0, raised = 0;
     for (const auto& level : levels) {
         ASSERT_TRUE(level);
         titles.insert(level->title);
         const scenes::CentreLine line = scenes::SampleCentreLine(level->track.nodes);
         lengths.insert(int(line.length));
         EXPECT_GT(line.length, 500.0f) << level->title;
-        // The start lies on the road, a little behind the loop's first node.
+        // The start lies on the road, a little behind the loop's first node and a little
+        // above it, wherever the road climbs.
         EXPECT_LT(scenes::DistanceToLine(line, level->start.position), 1.0f) << level->title;
+        const engine::Vec3 p = level->start.position;
+        size_t i = 0;
+        for (size_t j = 1; j < line.size(); ++j)
+            if (glm::distance(line.position[j], p) < glm::distance(line.position[i], p)) i = j;
+        EXPECT_NEAR(p.y - line.position[i].y, 0.3f, 0.1f) << level->title;
         open += level->openArea ? 1 : 0;
+        for (const engine::Vec3& n : level->track.nodes) raised += n.y > 2.0f && !level->openArea;
     }
     EXPECT_EQ(titles.size(), levels.size());
     EXPECT_EQ(lengths.size(), levels.size());
     EXPECT_GE(open, 1);
     EXPECT_LT(open, int(levels.size()));
+    EXPECT_GT(raised, 0) << "the walled levels climb";
 }
 
 TEST(FreeRideLevels, AnUnusableFileIsRefusedWithItsReason) {

@@ -14,11 +14,15 @@ namespace {
 
 using nlohmann::json;
 
+// The shipped GamePlay track laid flat (every node [x, 0, z], no banks), for the cases to add
+// heights and banks of their own.
 json ShippedTrack() {
     std::string error;
     auto text = engine::ReadDataFile(engine::Paths::AssetPath("tracks/GamePlay.json"), error);
     EXPECT_TRUE(text) << error;
-    return json::parse(text.value_or("{}"));
+    json track = json::parse(text.value_or("{}"));
+    for (json& node : track["nodes"]) node = {node[0], 0.0, node[2]};
+    return track;
 }
 
 TEST(TrackDataTest, ShippedTracksLoad) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "platform/runtime/Paths.h"
 #include "scenes/Terrain.h"
@@ -195,22 +196,70 @@ TEST(TrackFiles, EmbankmentsCarryTheRoadDownToThePlain) {
         auto mesh = BuildEmbankmentMesh(line, banks);
         ASSERT_TRUE(mesh->valid());
         ASSERT_GT(mesh->triangleCount(), line.size() * 8);
-        size_t down = 0;
-        for (const engine::MeshVertex& v : mesh->vertices) {
-            ASSERT_GT(DistanceToLine(line, v.position), profile.shoulder() - 0.5f);
-            down += v.normal.y < 0.3f;
+        // Steep only at a few feet, or where a tight kink draws the banks in (at the sample or
+        // its neighbours, whose faces shade it) and their fall is short.
+        const size_t row = mesh->vertices.size() / line.size();
+        auto drawnIn = [&](size_t k, float side) {
+            for (size_t j : {k + line.size() - 1, k, k + 1}) {
+                const float nominal = side * (profile.shoulder() + 1.0f);
+                if (line.Fit(j % line.size(), nominal) != nominal) return true;
+            }
+            return false;
+        };
+        size_t steep = 0;
+        for (size_t i = 0; i < mesh->vertices.size(); ++i) {
+            const engine::MeshVertex& v = mesh->vertices[i];
+            // Under the walls; inside a tight kink, which draws them in, still off the road.
+            ASSERT_GT(DistanceToLine(line, v.position), profile.halfRoad() + 0.3f);
+            steep += v.normal.y < 0.3f && !drawnIn(i / row, i % row < row / 2 ? -1.0f : 1.0f);
         }
-        // Only inside a kink tighter than the shoulder (GamePlay's chicane) may the banks fold.
-        EXPECT_LT(down, mesh->vertices.size() / 100);
+        EXPECT_LT(steep, mesh->vertices.size() / 100);
         for (size_t i = 0; i < line.size(); i += 9) {
             // Across the road the ground is the road; beyond the banks it is the plain or hills.
             const Vec3 onRoad = line.Surface(i, 0.4f * profile.roadWidth);
             EXPECT_NEAR(GroundHeight(line, banks, onRoad), onRoad.y, 1e-3f);
             const Vec3 far = line.position[i] + line.right[i] * (profile.shoulder() + 60.0f);
-            if (DistanceToLine(line, far) > profile.shoulder() + 55.0f)
+            if (DistanceToLine(line, far) > profile.shoulder() + 55.0f) {
                 EXPECT_GE(GroundHeight(line, banks, far), banks.plain - 1e-3f);
+            }
         }
     }
+}
+
+// The embankments ask whether the centre line comes nearer a point than a radius through a grid
+// of its samples; the answer must be DistanceToLine's to the bit, or the land would change.
+TEST(TrackFiles, TheLineCellsAnswerAsDistanceToLineDoes) {
+    std::mt19937 rng(11);
+    for (const char* name : {"GamePlay", "GamePlay3", "PineValley"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        auto track =
+            LoadTrack(engine::Paths::AssetPath(std::string("tracks/") + name + ".json"), error);
+        ASSERT_TRUE(track) << error;
+        const CentreLine line = SampleCentreLine(*track, 4.0f);
+        const CentreLineCells cells(line);
+        Vec3 lo = line.position.front(), hi = lo;
+        for (const Vec3& p : line.position) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        std::uniform_real_distribution<float> x(lo.x - 100.0f, hi.x + 100.0f);
+        std::uniform_real_distribution<float> z(lo.z - 100.0f, hi.z + 100.0f);
+        std::uniform_real_distribution<float> radius(0.0f, 90.0f);
+        int nearer = 0;
+        for (int i = 0; i < 4000; ++i) {
+            const Vec3 p(x(rng), 0.0f, z(rng));
+            const float d = DistanceToLine(line, p);
+            // Random radii, and the distance itself with its neighbours either side.
+            for (float r : {radius(rng), d, std::nextafter(d, 0.0f), std::nextafter(d, 1e9f)}) {
+                ASSERT_EQ(cells.AnyNearer(p, r), d < r) << "point " << i << ", radius " << r;
+                nearer += d < r;
+            }
+        }
+        EXPECT_GT(nearer, 2000) << "enough points near the line to mean something";
+    }
+    const CentreLine none;
+    EXPECT_FALSE(CentreLineCells(none).AnyNearer(Vec3(0.0f), 50.0f));
 }
 
 TEST(TrackFiles, EveryShippedTrackGivesAClosedRibbon) {

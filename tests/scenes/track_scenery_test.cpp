@@ -13,6 +13,7 @@
 #include "platform/runtime/Paths.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneObject.h"
+#include "scenes/FreeRideLevels.h"
 #include "scenes/Terrain.h"
 #include "scenes/TrackData.h"
 #include "scenes/TrackMeshes.h"
@@ -34,11 +35,17 @@ TrackData Load(const std::string& name) {
     return track.value_or(TrackData{});
 }
 
+// The race tracks and the free-ride levels, which carry lists of their own.
 TEST(TrackScenery, ShippedTracksPlaceEveryObjectOnTheGroundBeyondTheBarriers) {
     std::set<SceneryKind> kinds;
-    for (const char* name : kTracks) {
-        SCOPED_TRACE(name);
-        const TrackData track = Load(name);
+    std::vector<TrackData> tracks;
+    for (const char* name : kTracks) tracks.push_back(Load(name));
+    for (const auto& level : FreeRideLevels()) {
+        ASSERT_TRUE(level);
+        tracks.push_back(level->track);
+    }
+    for (const TrackData& track : tracks) {
+        SCOPED_TRACE(track.name);
         ASSERT_GT(track.scenery.size(), 100u);
         const CentreLine line = SampleCentreLine(track);
         const TrackProfile profile = TrackProfile::For(track);

@@ -93,6 +93,7 @@ void RideModel::HoldHeight(RigidBody& body, Frame& f, float dt) {
 }
 
 void RideModel::Observe(RigidBody& body) {
+    body.carriedOnLayers = settings.groundMask;
     if (body.isKinematic) return;
     Probe(body.world(), Read(body));
 }
@@ -122,6 +123,8 @@ float RideModel::DriveAcceleration(float vf, const RideInputs& in, float top) co
 }
 
 void RideModel::Step(RigidBody& body, const RideInputs& in, float topSpeed, float dt) {
+    // The ride holds the height over the ground: the ground only carries the body.
+    body.carriedOnLayers = settings.groundMask;
     if (body.isKinematic || !(dt > 0.0f) || !body.world()) return;
     const RideSettings& s = settings;
     Frame f = Read(body);

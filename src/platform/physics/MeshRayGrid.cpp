@@ -23,30 +23,30 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::Build(const std::vector<btScalar>& ver
                                                 const std::vector<int>& indices) {
     const size_t triangles = indices.size() / 3;
     if (triangles < kMinTriangles) return nullptr;
-    std::vector<Extent> extents(triangles);
+    std::unique_ptr<MeshRayGrid> grid(new MeshRayGrid(vertices, indices));
+    // Each triangle's box (its ground plan is its extent), and what sizes the cells.
+    grid->boxes_.resize(triangles * 6);
     Extent all{INFINITY, INFINITY, -INFINITY, -INFINITY};
     double sumSize = 0.0, sumUp = 0.0, sumArea = 0.0;
     for (size_t t = 0; t < triangles; ++t) {
         btVector3 c[3];
+        float* box = &grid->boxes_[t * 6];
+        box[0] = box[1] = box[2] = INFINITY;
+        box[3] = box[4] = box[5] = -INFINITY;
         for (int k = 0; k < 3; ++k) {
             const size_t v = size_t(indices[3 * t + size_t(k)]) * 3;
             c[k].setValue(vertices[v], vertices[v + 1], vertices[v + 2]);
+            for (int a = 0; a < 3; ++a) {
+                box[a] = std::min(box[a], float(vertices[v + size_t(a)]));
+                box[3 + a] = std::max(box[3 + a], float(vertices[v + size_t(a)]));
+            }
         }
         const btVector3 n = (c[1] - c[0]).cross(c[2] - c[0]);  // length: twice the area
         sumUp += std::fabs(double(n.y()));
         sumArea += double(n.length());
-        Extent e{INFINITY, INFINITY, -INFINITY, -INFINITY};
-        for (int k = 0; k < 3; ++k) {
-            const size_t v = size_t(indices[3 * t + size_t(k)]) * 3;
-            e.x0 = std::min(e.x0, float(vertices[v]));
-            e.x1 = std::max(e.x1, float(vertices[v]));
-            e.z0 = std::min(e.z0, float(vertices[v + 2]));
-            e.z1 = std::max(e.z1, float(vertices[v + 2]));
-        }
-        extents[t] = e;
-        all = {std::min(all.x0, e.x0), std::min(all.z0, e.z0), std::max(all.x1, e.x1),
-               std::max(all.z1, e.z1)};
-        sumSize += std::max(e.x1 - e.x0, e.z1 - e.z0);
+        all = {std::min(all.x0, box[0]), std::min(all.z0, box[2]), std::max(all.x1, box[3]),
+               std::max(all.z1, box[5])};
+        sumSize += std::max(box[3] - box[0], box[5] - box[2]);
     }
     // Cells somewhat longer than a triangle: a short ray crosses few, a box query reads few,
     // and a cell holds only a handful of triangles (measured on the race tracks). A floor (most
@@ -58,7 +58,6 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::Build(const std::vector<btScalar>& ver
     const float width = std::max(all.x1 - all.x0, 1e-3f), depth = std::max(all.z1 - all.z0, 1e-3f);
     while (int64_t(width / cell + 1) * int64_t(depth / cell + 1) > kMaxCells) cell *= 1.5f;
 
-    std::unique_ptr<MeshRayGrid> grid(new MeshRayGrid(vertices, indices));
     grid->minX_ = all.x0;
     grid->minZ_ = all.z0;
     grid->cell_ = cell;
@@ -68,49 +67,44 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::Build(const std::vector<btScalar>& ver
     grid->maxZ_ = all.z0 + float(grid->nz_) * cell;
     grid->perCell_ = 1.0f / cell;
     const float pad = cell * 1e-3f;  // a point on a cell's edge finds the triangle either side
-    auto range = [&](const Extent& e, int& ix0, int& iz0, int& ix1, int& iz1) {
-        ix0 = std::clamp(int(std::floor((e.x0 - pad - all.x0) / cell)), 0, grid->nx_ - 1);
-        ix1 = std::clamp(int(std::floor((e.x1 + pad - all.x0) / cell)), 0, grid->nx_ - 1);
-        iz0 = std::clamp(int(std::floor((e.z0 - pad - all.z0) / cell)), 0, grid->nz_ - 1);
-        iz1 = std::clamp(int(std::floor((e.z1 + pad - all.z0) / cell)), 0, grid->nz_ - 1);
+    // The cells each triangle's extent covers, worked out once for counting and for filling.
+    struct Span {
+        int x0, z0, x1, z1;
     };
-    std::vector<uint32_t> counts(size_t(grid->nx_) * size_t(grid->nz_) + 1, 0);
+    std::vector<Span> spans(triangles);
+    const size_t nx = size_t(grid->nx_);
+    // Counted one place up (cellStart_[c + 1]), summed into where each cell's list starts,
+    // then filled moving each start on to the next cell's: one array for the whole build.
+    std::vector<uint32_t>& start = grid->cellStart_;
+    start.assign(nx * size_t(grid->nz_) + 1, 0);
     int64_t entries = 0;
-    for (const Extent& e : extents) {
-        int ix0, iz0, ix1, iz1;
-        range(e, ix0, iz0, ix1, iz1);
-        entries += int64_t(ix1 - ix0 + 1) * int64_t(iz1 - iz0 + 1);
-        if (entries > kMaxEntries) return nullptr;  // huge triangles: the tree does better
-        for (int z = iz0; z <= iz1; ++z)
-            for (int x = ix0; x <= ix1; ++x) ++counts[size_t(z) * size_t(grid->nx_) + size_t(x)];
-    }
-    grid->boxes_.resize(triangles * 6);
     for (size_t t = 0; t < triangles; ++t) {
-        float* box = &grid->boxes_[t * 6];
-        box[0] = box[1] = box[2] = INFINITY;
-        box[3] = box[4] = box[5] = -INFINITY;
-        for (int k = 0; k < 3; ++k) {
-            const size_t v = size_t(indices[3 * t + size_t(k)]) * 3;
-            for (int a = 0; a < 3; ++a) {
-                box[a] = std::min(box[a], float(vertices[v + size_t(a)]));
-                box[3 + a] = std::max(box[3 + a], float(vertices[v + size_t(a)]));
-            }
+        const float* e = &grid->boxes_[t * 6];
+        Span& s = spans[t];
+        s.x0 = std::clamp(int(std::floor((e[0] - pad - all.x0) / cell)), 0, grid->nx_ - 1);
+        s.x1 = std::clamp(int(std::floor((e[3] + pad - all.x0) / cell)), 0, grid->nx_ - 1);
+        s.z0 = std::clamp(int(std::floor((e[2] - pad - all.z0) / cell)), 0, grid->nz_ - 1);
+        s.z1 = std::clamp(int(std::floor((e[5] + pad - all.z0) / cell)), 0, grid->nz_ - 1);
+        entries += int64_t(s.x1 - s.x0 + 1) * int64_t(s.z1 - s.z0 + 1);
+        if (entries > kMaxEntries) return nullptr;  // huge triangles: the tree does better
+        for (int z = s.z0; z <= s.z1; ++z) {
+            uint32_t* row = &start[size_t(z) * nx + 1];
+            for (int x = s.x0; x <= s.x1; ++x) ++row[x];
         }
     }
-    grid->seen_.assign(triangles, 0);
-    grid->cellStart_.assign(counts.size(), 0);
-    for (size_t i = 1; i < counts.size(); ++i)
-        grid->cellStart_[i] = grid->cellStart_[i - 1] + counts[i - 1];
+    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
     grid->cellTriangles_.resize(size_t(entries));
-    std::vector<uint32_t> fill(grid->cellStart_.begin(), grid->cellStart_.end() - 1);
     for (size_t t = 0; t < triangles; ++t) {
-        int ix0, iz0, ix1, iz1;
-        range(extents[t], ix0, iz0, ix1, iz1);
-        for (int z = iz0; z <= iz1; ++z)
-            for (int x = ix0; x <= ix1; ++x)
-                grid->cellTriangles_[fill[size_t(z) * size_t(grid->nx_) + size_t(x)]++] =
-                    uint32_t(t);
+        const Span& s = spans[t];
+        for (int z = s.z0; z <= s.z1; ++z) {
+            uint32_t* row = &start[size_t(z) * nx];
+            for (int x = s.x0; x <= s.x1; ++x) grid->cellTriangles_[row[x]++] = uint32_t(t);
+        }
     }
+    // Each start now holds the next cell's: move them back one place.
+    std::copy_backward(start.begin(), start.end() - 1, start.end());
+    start[0] = 0;
+    grid->seen_.assign(triangles, 0);
     return grid;
 }
 

@@ -78,6 +78,29 @@ private:
 
 float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
+// The mesh's local box as Bullet's triangle mesh shape would work it out for itself, which
+// takes it six walks over all the triangles (on a track a fifth of building the scene): per
+// axis the first corner of any triangle reaching furthest that way (beyond Bullet's starting
+// bound of BT_LARGE_FLOAT, else 0), less or plus the margin a concave shape is built with (0).
+// The vertices are finite (BuildMesh drops the rest), so each of Bullet's dot products with an
+// axis is that coordinate.
+void MeshBox(const std::vector<btScalar>& vertices, const std::vector<int>& indices, btVector3& lo,
+             btVector3& hi) {
+    constexpr btScalar margin = 0;
+    btScalar low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    btScalar lowest[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
+    btScalar highest[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+    for (int i : indices) {
+        const btScalar* v = &vertices[size_t(i) * 3];
+        for (int a = 0; a < 3; ++a) {
+            if (v[a] > highest[a]) highest[a] = high[a] = v[a];
+            if (-v[a] > -lowest[a]) lowest[a] = low[a] = v[a];
+        }
+    }
+    lo.setValue(low[0] - margin, low[1] - margin, low[2] - margin);
+    hi.setValue(high[0] + margin, high[1] + margin, high[2] + margin);
+}
+
 // The layout MeshCollider::strip promises: two vertices a cross-section, two triangles a quad in
 // order round the loop, each facing up.
 bool IsStrip(const MeshStorage& m, size_t vertexCount) {
@@ -111,14 +134,19 @@ BuiltShape BuildMesh(const MeshCollider& m, Vec3 scale, bool forBody) {
     auto storage = std::make_unique<MeshStorage>();
     storage->oneSided = m.oneSided;
     storage->strip = m.strip;
-    storage->vertices.reserve(verts.size() * 3);
-    std::vector<bool> finite(verts.size());
+    storage->vertices.resize(verts.size() * 3);
+    std::vector<uint8_t> finite(verts.size());
     for (size_t i = 0; i < verts.size(); ++i) {
         const Vec3 v = verts[i] * scale;
         finite[i] = std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-        storage->vertices.insert(storage->vertices.end(), {v.x, v.y, v.z});
+        btScalar* out = &storage->vertices[i * 3];
+        out[0] = v.x;
+        out[1] = v.y;
+        out[2] = v.z;
     }
     size_t dropped = 0;
+    storage->indices.reserve(idx.size() - idx.size() % 3);
+    storage->sourceTriangle.reserve(idx.size() / 3);
     for (size_t t = 0; t + 2 < idx.size(); t += 3) {
         const uint32_t a = idx[t], b = idx[t + 1], c = idx[t + 2];
         if (a >= verts.size() || b >= verts.size() || c >= verts.size() || !finite[a] ||
@@ -126,7 +154,9 @@ BuiltShape BuildMesh(const MeshCollider& m, Vec3 scale, bool forBody) {
             ++dropped;
             continue;
         }
-        storage->indices.insert(storage->indices.end(), {int(a), int(b), int(c)});
+        storage->indices.push_back(int(a));
+        storage->indices.push_back(int(b));
+        storage->indices.push_back(int(c));
         storage->sourceTriangle.push_back(int(t / 3));
     }
     if (dropped)
@@ -171,6 +201,9 @@ BuiltShape BuildMesh(const MeshCollider& m, Vec3 scale, bool forBody) {
     storage->array = std::make_unique<btTriangleIndexVertexArray>(
         triangles, storage->indices.data(), int(3 * sizeof(int)), int(verts.size()),
         storage->vertices.data(), int(3 * sizeof(btScalar)));
+    btVector3 lo, hi;
+    MeshBox(storage->vertices, storage->indices, lo, hi);
+    storage->array->setPremadeAabb(lo, hi);
     storage->rayGrid = MeshRayGrid::Build(storage->vertices, storage->indices);
     auto bvh = std::make_unique<GridTriangleMeshShape>(storage->array.get(), storage->rayGrid.get(),
                                                        *storage);

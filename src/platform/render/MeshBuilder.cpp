@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
-#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -190,12 +190,17 @@ std::shared_ptr<MeshData> MeshBuilder::Build() {
 
 std::vector<std::shared_ptr<MeshData>> SplitIntoCells(const MeshData& mesh, float cellSize) {
     if (!mesh.valid() || !(cellSize > 0.0f)) return {};
-    struct Piece {
-        std::shared_ptr<MeshData> data = std::make_shared<MeshData>();
-        std::unordered_map<uint32_t, uint32_t> remap;  // index in the source -> in the piece
+    // Each triangle's cell, in the order of the source's draw ranges.
+    struct Triangle {
+        uint32_t first;  // its first index in the source
+        uint32_t slot;   // its draw range
+        uint32_t piece;  // its cell's number, in order of first appearance
     };
-    std::map<std::pair<int, int>, Piece> pieces;  // ordered, so the result repeats
+    std::vector<Triangle> triangles;
+    std::map<std::pair<int, int>, uint32_t> cells;  // ordered, so the result repeats
     const std::vector<SubMesh> ranges = mesh.DrawRanges();
+    std::pair<int, int> last{0, 0};
+    uint32_t lastPiece = UINT32_MAX;
     for (size_t slot = 0; slot < ranges.size(); ++slot) {
         const SubMesh& r = ranges[slot];
         for (uint32_t k = r.firstIndex; k + 3 <= r.firstIndex + r.indexCount; k += 3) {
@@ -205,30 +210,54 @@ std::vector<std::shared_ptr<MeshData>> SplitIntoCells(const MeshData& mesh, floa
                              3.0f;
             const std::pair<int, int> cell{int(std::floor(mid.x / cellSize)),
                                            int(std::floor(mid.z / cellSize))};
-            Piece& p = pieces[cell];
-            MeshData& d = *p.data;
-            // Open the piece's sub-meshes up to this slot (earlier ones may stay empty).
-            while (d.subMeshes.size() <= slot)
-                d.subMeshes.push_back(SubMesh{uint32_t(d.indices.size()), 0});
-            for (int c = 0; c < 3; ++c) {
-                auto [it, added] = p.remap.try_emplace(tri[c], uint32_t(d.vertices.size()));
-                if (added) d.vertices.push_back(mesh.vertices[tri[c]]);
-                d.indices.push_back(it->second);
+            if (lastPiece == UINT32_MAX || cell != last) {
+                lastPiece = cells.try_emplace(cell, uint32_t(cells.size())).first->second;
+                last = cell;
             }
-            d.subMeshes[slot].indexCount += 3;
+            triangles.push_back({k, uint32_t(slot), lastPiece});
         }
     }
+    // The triangles by piece, each piece's in their order in the source.
+    std::vector<uint32_t> start(cells.size() + 1, 0);
+    for (const Triangle& t : triangles) ++start[t.piece + 1];
+    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    std::vector<uint32_t> byPiece(triangles.size());
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < triangles.size(); ++i)
+            byPiece[fill[triangles[i].piece]++] = uint32_t(i);
+    }
+    // A source vertex's index in the piece being built, valid where its mark is that piece's.
+    std::vector<uint32_t> local(mesh.vertices.size()), mark(mesh.vertices.size(), UINT32_MAX);
     std::vector<std::shared_ptr<MeshData>> out;
-    out.reserve(pieces.size());
-    for (auto& [cell, p] : pieces) {
-        MeshData& d = *p.data;
+    out.reserve(cells.size());
+    for (const auto& [cell, piece] : cells) {
+        auto data = std::make_shared<MeshData>();
+        MeshData& d = *data;
+        d.indices.reserve(3 * size_t(start[piece + 1] - start[piece]));
+        for (uint32_t i = start[piece]; i < start[piece + 1]; ++i) {
+            const Triangle& t = triangles[byPiece[i]];
+            // Open the piece's sub-meshes up to this slot (earlier ones may stay empty).
+            while (d.subMeshes.size() <= t.slot)
+                d.subMeshes.push_back(SubMesh{uint32_t(d.indices.size()), 0});
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t v = mesh.indices[t.first + uint32_t(c)];
+                if (mark[v] != piece) {
+                    mark[v] = piece;
+                    local[v] = uint32_t(d.vertices.size());
+                    d.vertices.push_back(mesh.vertices[v]);
+                }
+                d.indices.push_back(local[v]);
+            }
+            d.subMeshes[t.slot].indexCount += 3;
+        }
         while (d.subMeshes.size() < ranges.size())
             d.subMeshes.push_back(SubMesh{uint32_t(d.indices.size()), 0});
         if (ranges.size() == 1) d.subMeshes.clear();
         d.name =
             mesh.name + "[" + std::to_string(cell.first) + "," + std::to_string(cell.second) + "]";
         d.RecalculateBounds();
-        out.push_back(std::move(p.data));
+        out.push_back(std::move(data));
     }
     return out;
 }

@@ -35,7 +35,9 @@ struct DrawItem {
     Mat4 model{1.0f};
     glm::mat3 normalMatrix{1.0f};
     float distance = 0.0f;
+    int order = 0;  // Renderer::drawOrder
     bool mirrored = false;
+    bool shadowed = false;  // reaches into the shadow map's box
 };
 
 // The six planes of the view volume, for sphere tests (Gribb and Hartmann).
@@ -52,7 +54,18 @@ struct Frustum {
             return glm::dot(Vec3(p), centre) + p.w >= -radius;
         });
     }
+    // Whether a sphere swept from `centre` by `sweep` (its shadow's way) reaches inside.
+    bool SeesSwept(Vec3 centre, float radius, Vec3 sweep) const {
+        return std::all_of(planes.begin(), planes.end(), [&](const Vec4& p) {
+            const float d = glm::dot(Vec3(p), centre) + p.w;
+            return std::max(d, d + glm::dot(Vec3(p), sweep)) >= -radius;
+        });
+    }
 };
+
+// How far a caster's shadow is followed away from the sun: the tallest scenery (stands, the
+// gantry, trees) standing on ground at most this far below it.
+constexpr float kShadowReach = 30.0f;
 
 float MaxScale(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
@@ -94,6 +107,13 @@ std::pair<int, int> ViewSize(int width, int height, int maxPixels) {
             std::max(1, int(std::lround(height * scale)))};
 }
 
+// The software renderer fills pixels only once the commands are flushed (at the swap, unless
+// asked earlier), and its threads then wait for the caller to issue the next batch. Handing
+// the opaque pass over in slices of about this many triangles lets its threads fill one slice
+// while this thread shades the vertices of the next: at 1280x720 the swap waited 5-6 ms for
+// the whole view without it. On a real GPU a few flushes a frame cost nothing.
+constexpr int kFlushTriangles = 8000;
+
 uint32_t IndexCount(const GpuMesh& mesh) {
     uint32_t end = 0;
     for (const SubMesh& r : mesh.ranges) end = std::max(end, r.firstIndex + r.indexCount);
@@ -103,7 +123,9 @@ uint32_t IndexCount(const GpuMesh& mesh) {
 }  // namespace
 
 struct SceneRenderer::Impl {
-    GlProgram meshProgram, skyProgram;
+    // The level's mesh shader, and the same without shadow lookups for what lies wholly
+    // outside the shadow map's box (most of the view: the far track, trees and hills).
+    GlProgram meshProgram, plainProgram, skyProgram;
     GpuCache cache;
     WorldTextRenderer texts;
     ShadowMap shadow;
@@ -120,11 +142,21 @@ struct SceneRenderer::Impl {
     std::vector<DrawItem> opaque, transparent, sky;
     std::vector<CasterItem> casters;
     float fogDensity = 0.0f;
+    int unflushedTriangles = 0;
 
+    // Casters: in `shadowVolume` (the map's box) and with their shadow reaching the part of the
+    // view that shows shadows (`shadowedView`), swept away from the sun by `shadowSweep`.
+    struct ShadowCull {
+        Frustum volume, shadowedView;
+        Vec3 sweep;
+    };
     void Gather(Engine& engine, const Mat4& view, Vec3 cameraPos, const Frustum& frustum,
-                const Frustum* shadowVolume);
+                const ShadowCull* shadowCull);
     void DrawShadowMap(unsigned target, int width, int height);
     void DrawItems(std::vector<DrawItem>& items);
+    GlProgram& ProgramFor(const DrawItem& item) {
+        return item.shadowed || builtTaps == 0 ? meshProgram : plainProgram;
+    }
     void DrawSky(const Camera& camera, const Mat4& view, const Mat4& projection, Vec3 toLight,
                  const Light& light, float time);
     // (Re)builds the mesh shader for the settings when its variant changed.
@@ -138,8 +170,15 @@ struct SceneRenderer::Impl {
 bool SceneRenderer::Impl::BuildMeshProgram() {
     const int taps = settings.shadowMapSize > 0 ? std::max(settings.shadowTaps, 1) : 0;
     if (meshProgram.valid() && taps == builtTaps && settings.exactColour == builtExact) return true;
+    const std::string vertex = shaders::MeshVertexSource(taps);
     const std::string fragment = shaders::MeshFragmentSource(taps, settings.exactColour);
-    if (!meshProgram.Build("mesh", shaders::kMeshVertex, fragment.c_str())) return false;
+    if (!meshProgram.Build("mesh", vertex.c_str(), fragment.c_str())) return false;
+    if (taps > 0) {
+        const std::string plainVertex = shaders::MeshVertexSource(0);
+        const std::string plainFragment = shaders::MeshFragmentSource(0, settings.exactColour);
+        if (!plainProgram.Build("mesh without shadows", plainVertex.c_str(), plainFragment.c_str()))
+            return false;
+    }
     builtTaps = taps;
     builtExact = settings.exactColour;
     return true;
@@ -165,6 +204,7 @@ void SceneRenderer::Shutdown() {
     impl_->shadow.Shutdown();
     impl_->offscreen.Destroy();
     impl_->meshProgram.Destroy();
+    impl_->plainProgram.Destroy();
     impl_->skyProgram.Destroy();
     if (impl_->noShadow) glDeleteTextures(1, &impl_->noShadow);
     impl_->noShadow = 0;
@@ -191,7 +231,7 @@ const RenderStats& SceneRenderer::stats() const { return impl_->stats; }
 void SceneRenderer::SetPassTiming(bool on) { impl_->passTiming = on; }
 
 void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, Vec3 cameraPos,
-                                 const Frustum& frustum, const Frustum* shadowVolume) {
+                                 const Frustum& frustum, const ShadowCull* shadowCull) {
     opaque.clear();
     transparent.clear();
     sky.clear();
@@ -211,7 +251,9 @@ void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, Vec3 cameraPo
             continue;
         }
         const auto& materials = r->sharedMaterials();
-        if (shadowVolume && r->castShadows && shadowVolume->Sees(centre, radius)) {
+        const bool shadowed = shadowCull && shadowCull->volume.Sees(centre, radius);
+        if (shadowed && r->castShadows &&
+            shadowCull->shadowedView.SeesSwept(centre, radius, shadowCull->sweep)) {
             const Material* first = materials.empty() ? nullptr : materials[0].get();
             if (!first || (!first->isTransparent() && !IsUnlit(*first) && !IsSky(*first)))
                 casters.push_back(CasterItem{mesh, IndexCount(*mesh), model});
@@ -240,14 +282,17 @@ void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, Vec3 cameraPo
                 continue;
             }
             auto& list = IsSky(*m) ? sky : m->isTransparent() ? transparent : opaque;
-            list.push_back(DrawItem{mesh, range, m, model, normalMatrix, distance, mirrored});
+            list.push_back(DrawItem{mesh, range, m, model, normalMatrix, distance, r->drawOrder,
+                                    mirrored, shadowed});
             last = &list.back();
         }
     }
-    // Opaque: near first, so the depth test turns away hidden pixels before they are shaded
-    // (the sky, furthest of all, fills only what is left).
-    std::sort(opaque.begin(), opaque.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+    // Opaque: by draw order (the ground after what stands on it), then near first, so the
+    // depth test turns away hidden pixels before they are shaded (the sky, furthest of all,
+    // fills only what is left).
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.order != b.order ? a.order < b.order : a.distance < b.distance;
+    });
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 }
@@ -312,18 +357,24 @@ void SceneRenderer::Impl::DrawSky(const Camera& camera, const Mat4& view, const 
 
 void SceneRenderer::Impl::DrawItems(std::vector<DrawItem>& items) {
     const Material* bound = nullptr;
+    GlProgram* program = nullptr;
     bool mirrored = false;
     glFrontFace(GL_CW);
     for (const DrawItem& item : items) {
+        if (&ProgramFor(item) != program) {
+            program = &ProgramFor(item);
+            program->Use();
+            bound = nullptr;
+        }
         if (item.material != bound) {
             const Material& m = *item.material;
-            meshProgram.Set("uColor", Linear(m.color));
-            meshProgram.Set("uLit", IsUnlit(m) ? 0 : 1);
+            program->Set("uColor", Linear(m.color));
+            program->Set("uLit", IsUnlit(m) ? 0 : 1);
             // Unlit surfaces (the sky) are the horizon the fog fades to, so they take none.
-            meshProgram.Set("uFogDensity", IsUnlit(m) ? 0.0f : fogDensity);
-            meshProgram.Set("uUvScaleOffset", Vec4(m.mainTextureScale, m.mainTextureOffset));
+            program->Set("uFogDensity", IsUnlit(m) ? 0.0f : fogDensity);
+            program->Set("uUvScaleOffset", Vec4(m.mainTextureScale, m.mainTextureOffset));
             glBindTexture(GL_TEXTURE_2D, cache.Texture(m.mainTexture));
-            meshProgram.Set("uTexSrgb", m.mainTexture && m.mainTexture->srgb ? 1.0f : 0.0f);
+            program->Set("uTexSrgb", m.mainTexture && m.mainTexture->srgb ? 1.0f : 0.0f);
             bound = item.material;
         }
         if (item.mirrored != mirrored) {
@@ -332,13 +383,18 @@ void SceneRenderer::Impl::DrawItems(std::vector<DrawItem>& items) {
             // flips them back.
             glFrontFace(mirrored ? GL_CCW : GL_CW);
         }
-        meshProgram.Set("uModel", item.model);
-        meshProgram.Set("uNormalMatrix", item.normalMatrix);
+        program->Set("uModel", item.model);
+        program->Set("uNormalMatrix", item.normalMatrix);
         glBindVertexArray(item.mesh->vao);
         glDrawElements(GL_TRIANGLES, GLsizei(item.range.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(item.range.firstIndex) * sizeof(uint32_t)));
         ++stats.drawCalls;
         stats.triangles += int(item.range.indexCount / 3);
+        unflushedTriangles += int(item.range.indexCount / 3);
+        if (unflushedTriangles >= kFlushTriangles) {
+            glFlush();
+            unflushedTriangles = 0;
+        }
     }
     glFrontFace(GL_CW);
 }
@@ -358,10 +414,17 @@ void LeaveStateForUi() {
 
 }  // namespace
 
-void SceneRenderer::Draw(Engine& engine, int width, int height) {
+void SceneRenderer::Draw(Engine& engine, int width, int height,
+                         const std::function<void()>& whileShadowsFill) {
     Impl& d = *impl_;
     d.stats = RenderStats{};
-    if (width <= 0 || height <= 0) return;
+    // Run exactly once whichever way the frame goes.
+    bool filled = false;
+    const auto fill = [&] {
+        if (!filled && whileShadowsFill) whileShadowsFill();
+        filled = true;
+    };
+    if (width <= 0 || height <= 0) return fill();
     GLint callerTarget = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &callerTarget);
     const auto target = unsigned(callerTarget);
@@ -387,7 +450,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (!camera || !d.ready) {
         LeaveStateForUi();
-        return;
+        return fill();
     }
     d.stats.hadCamera = true;
 
@@ -407,11 +470,24 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     const Mat4 projection = camera->projectionMatrix(aspect);
     const Frustum frustum(projection * view);
     const bool shadows = d.shadowsOn() && toLight.y > 0.02f;
-    std::optional<Frustum> shadowVolume;
+    std::optional<Impl::ShadowCull> shadowCull;
     if (shadows) {
-        d.shadow.Fit(view, camera->fieldOfView, aspect, camera->nearClipPlane,
-                     std::min(d.settings.shadowDistance, camera->farClipPlane), toLight);
-        shadowVolume.emplace(d.shadow.lightViewProjection());
+        const float shadowDistance = std::min(d.settings.shadowDistance, camera->farClipPlane);
+        d.shadow.Fit(view, camera->fieldOfView, aspect, camera->nearClipPlane, shadowDistance,
+                     toLight);
+        // The map's box holds the whole sphere round the view's first metres, and everything
+        // in the box takes shadows; only what casts into the part of the view inside the box is
+        // drawn into it (not what stands behind the camera). The sphere's centre is on the
+        // view's axis, halfway into the slice.
+        const float nearPlane = std::max(camera->nearClipPlane, 0.001f);
+        const float boxEnd = 0.5f * (nearPlane + shadowDistance) + 1.5f * d.shadow.radius();
+        const Mat4 shadowedView =
+            glm::perspective(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect,
+                             nearPlane, std::max(boxEnd, nearPlane * 2.0f)) *
+            view;
+        const Vec3 sweep = -toLight * (kShadowReach / std::max(toLight.y, 0.2f));
+        shadowCull.emplace(Impl::ShadowCull{Frustum(d.shadow.lightViewProjection()),
+                                            Frustum(shadowedView), sweep});
     }
     // Timed passes start from an idle driver and wait for each pass to be drawn.
     const auto pass = [&d] {
@@ -420,9 +496,11 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     };
     const auto t0 = pass();
     const Vec3 cameraPos = Vec3(glm::inverse(view)[3]);
-    d.Gather(engine, view, cameraPos, frustum, shadowVolume ? &*shadowVolume : nullptr);
+    d.Gather(engine, view, cameraPos, frustum, shadowCull ? &*shadowCull : nullptr);
     const auto t1 = Clock::now();
     if (shadows) d.DrawShadowMap(drawTarget, viewWidth, viewHeight);
+    // The software renderer fills the map on its threads meanwhile.
+    fill();
     const auto t2 = pass();
 
     glEnable(GL_DEPTH_TEST);
@@ -430,39 +508,35 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    d.meshProgram.Use();
-    d.meshProgram.Set("uView", view);
-    d.meshProgram.Set("uProjection", projection);
-    d.meshProgram.Set("uMainTex", 0);
-    d.meshProgram.Set("uShadowMap", 1);
-    d.meshProgram.Set("uToLight", toLight);
-    d.meshProgram.Set("uLightColor", Linear(light.color) * light.intensity);
-    d.meshProgram.Set("uAmbientSky", Linear(light.ambientSky));
-    d.meshProgram.Set("uAmbientGround", Linear(light.ambientGround));
-    d.meshProgram.Set("uFogColor", Linear(Vec3(background)));
-    d.meshProgram.Set("uSunGlowColor",
-                      d.sky.empty() ? Vec3(0.0f) : Linear(light.color) * (0.3f * light.intensity));
-    d.meshProgram.Set("uCameraPos", cameraPos);
-    if (shadows) {
-        d.meshProgram.Set("uLightViewProjection", d.shadow.lightViewProjection());
-        d.meshProgram.Set("uShadowTexel", 1.0f / float(d.shadow.size()));
-        d.meshProgram.Set("uShadowNormalOffset", 1.5f * d.shadow.texelWorldSize());
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, d.shadow.depthTexture());
-    } else {
-        d.meshProgram.Set("uLightViewProjection", Mat4(1.0f));
-        d.meshProgram.Set("uShadowNormalOffset", 0.0f);
-        // Never sampled, but the shadow sampler must not see a colour texture left on its
-        // unit (the software renderer then takes a slow path for every draw).
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, d.NoShadowTexture());
+    for (GlProgram* program : {&d.meshProgram, &d.plainProgram}) {
+        if (!program->valid()) continue;
+        GlProgram& p = *program;
+        p.Use();
+        p.Set("uView", view);
+        p.Set("uProjection", projection);
+        p.Set("uMainTex", 0);
+        p.Set("uShadowMap", 1);
+        p.Set("uToLight", toLight);
+        p.Set("uLightColor", Linear(light.color) * light.intensity);
+        p.Set("uAmbientSky", Linear(light.ambientSky));
+        p.Set("uAmbientGround", Linear(light.ambientGround));
+        p.Set("uFogColor", Linear(Vec3(background)));
+        p.Set("uSunGlowColor",
+              d.sky.empty() ? Vec3(0.0f) : Linear(light.color) * (0.3f * light.intensity));
+        p.Set("uCameraPos", cameraPos);
+        p.Set("uLightViewProjection", shadows ? d.shadow.lightViewProjection() : Mat4(1.0f));
+        p.Set("uShadowTexel", shadows ? 1.0f / float(d.shadow.size()) : 1.0f);
+        p.Set("uShadowNormalOffset", shadows ? 1.5f * d.shadow.texelWorldSize() : 0.0f);
     }
+    // Without a shadow map it is never sampled, but the shadow sampler must not see a colour
+    // texture left on its unit (the software renderer then takes a slow path for every draw).
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? d.shadow.depthTexture() : d.NoShadowTexture());
     d.fogDensity = std::max(camera->fogDensity, 0.0f);
     glActiveTexture(GL_TEXTURE0);
     d.DrawItems(d.opaque);
     if (!d.sky.empty()) {
         d.DrawSky(*camera, view, projection, toLight, light, float(engine.time().time));
-        d.meshProgram.Use();
     }
     const auto t3 = pass();
 
@@ -491,6 +565,9 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     d.stats.textureBytes = d.cache.textureBytes();
     d.stats.meshBytes = d.cache.meshBytes();
     if (shadows) d.stats.shadowBytes = size_t(d.shadow.size()) * size_t(d.shadow.size()) * 4;
+    // The view's last slice is filled while the UI is issued.
+    glFlush();
+    d.unflushedTriangles = 0;
     LeaveStateForUi();
     if (++d.frames % 120 == 0) d.cache.Collect();
 }

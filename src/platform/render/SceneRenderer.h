@@ -8,6 +8,7 @@
 // ("Sky/..." shaders) where nothing else was drawn; transparent geometry ("Transparent/..."
 // shaders, the race's ghost) back to front without depth writes; world texts back to front.
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "platform/render/RenderSettings.h"
@@ -49,8 +50,11 @@ public:
     bool Init();
     // Frees the GL objects (context still current).
     void Shutdown();
-    // Draws into the current framebuffer over width x height pixels.
-    void Draw(Engine& engine, int width, int height);
+    // Draws into the current framebuffer over width x height pixels. `whileShadowsFill`, when
+    // given, runs once the shadow map's commands are sent and before the view's first draw
+    // (which must wait for the map): work that needs no GL, such as building the UI's frame.
+    void Draw(Engine& engine, int width, int height,
+              const std::function<void()>& whileShadowsFill = {});
     // Quality of the view (shadows, anti-aliasing, filtering); takes effect from the next frame.
     void SetSettings(const RenderSettings& settings);
     const RenderSettings& settings() const;

@@ -11,7 +11,9 @@
 // the sun's glow in it, so far geometry melts into the sky dome behind it.
 namespace engine::shaders {
 
-inline const char* kMeshVertex = R"(#version 330 core
+// Compiled with SHADOW_TAPS defined in front, as the fragment shader below: without a shadow
+// map the shadow position is neither worked out nor handed on.
+inline const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -38,7 +40,9 @@ out vec4 vAmbient;  // albedo times ambient light, opacity
 out vec4 vDirect;   // albedo times sunlight (before shadowing), fog factor
 out vec3 vFog;      // fog colour times its share
 out vec2 vUv;
+#if SHADOW_TAPS > 0
 out vec3 vShadowPos;
+#endif
 vec3 Linear(vec3 c) { return c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878); }
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
@@ -57,11 +61,14 @@ void main() {
         vDirect.rgb = vec3(0.0);
     }
     vDirect.a = fog;
-    float glow = pow(max(dot(normalize(world.xyz - uCameraPos), uToLight), 0.0), 8.0);
+    float toSun = max(dot(normalize(world.xyz - uCameraPos), uToLight), 0.0);
+    float t2 = toSun * toSun, t4 = t2 * t2, glow = t4 * t4;  // pow(toSun, 8)
     vFog = (uFogColor + uSunGlowColor * glow) * (1.0 - fog);
     vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
+#if SHADOW_TAPS > 0
     vec4 s = uLightViewProjection * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
     vShadowPos = s.xyz * 0.5 + 0.5;
+#endif
     gl_Position = uProjection * eye;
 }
 )";
@@ -75,7 +82,9 @@ in vec4 vAmbient;
 in vec4 vDirect;
 in vec3 vFog;
 in vec2 vUv;
+#if SHADOW_TAPS > 0
 in vec3 vShadowPos;
+#endif
 uniform sampler2D uMainTex;
 uniform float uTexSrgb;      // 1: the texture holds sRGB-encoded colours, decoded here
 uniform sampler2DShadow uShadowMap;
@@ -177,14 +186,19 @@ void main() {
 }
 )";
 
+inline std::string MeshShaderPrefix(int taps) {
+    std::string prefix = "#version 330 core\n#define SHADOW_TAPS ";
+    prefix += taps <= 0 ? "0" : taps == 1 ? "1" : "4";
+    return prefix + "\n";
+}
+
+// The mesh vertex shader for `taps` shadow lookups (0: no shadow position).
+inline std::string MeshVertexSource(int taps) { return MeshShaderPrefix(taps) + kMeshVertex; }
+
 // The mesh fragment shader for a level: `taps` filtered shadow lookups (0, 1 or 4), the exact
 // or the approximate output curve.
 inline std::string MeshFragmentSource(int taps, bool exactEncode) {
-    std::string source = "#version 330 core\n#define SHADOW_TAPS ";
-    source += taps <= 0 ? "0" : taps == 1 ? "1" : "4";
-    source += "\n";
-    if (exactEncode) source += "#define EXACT_ENCODE\n";
-    return source + kMeshFragment;
+    return MeshShaderPrefix(taps) + (exactEncode ? "#define EXACT_ENCODE\n" : "") + kMeshFragment;
 }
 
 }  // namespace engine::shaders

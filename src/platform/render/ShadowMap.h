@@ -32,6 +32,8 @@ public:
     const Mat4& lightViewProjection() const { return lightViewProjection_; }
     // World size of one texel, for the receivers' normal offset.
     float texelWorldSize() const { return texelWorld_; }
+    // Half the side of the fitted box, in metres.
+    float radius() const { return texelWorld_ * float(size_) * 0.5f; }
 
     // Binds the map as the target and clears it; the caller draws the casters with `program`.
     GlProgram& Begin();

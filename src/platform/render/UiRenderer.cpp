@@ -529,8 +529,12 @@ const ui::UiBatch& UiRenderer::BuildFrame(int width, int height) {
 }
 
 void UiRenderer::Draw(int width, int height) {
-    drawCalls_ = 0;
     BuildFrame(width, height);
+    DrawBuilt(width, height);
+}
+
+void UiRenderer::DrawBuilt(int width, int height) {
+    drawCalls_ = 0;
     if (!ready() || batch_.vertices().empty()) return;
     if (fontOk_) font_.Upload();
 

@@ -40,6 +40,9 @@ public:
     // Draws every active canvas over the bound framebuffer of w x h pixels. Also tells the UI
     // model the screen size, so layout and hits agree with what is drawn.
     void Draw(int width, int height);
+    // Draw in two steps: BuildFrame (no GL, so it can run while the driver is busy), then
+    // DrawBuilt, which sends what it built.
+    void DrawBuilt(int width, int height);
 
     // Builds the frame's geometry without GL (what Draw would send), for headless checks.
     const ui::UiBatch& BuildFrame(int width, int height);

@@ -60,14 +60,14 @@ TEST_F(RaceArt, ThePlayersBikeCastsAShadowOnTheRoadBesideIt) {
         for (int x = std::max(0, int(at.x) - 260); x < std::min(kW, int(at.x) + 260); ++x)
             if (Luma(lit.at(x, y)) + 25 < Luma(flat.at(x, y))) ++darker;
     // Far from the bike, in the sky along the top (trackside scenery may stand there and take
-    // shadows of its own), nothing changes.
+    // shadows of its own), nothing turns darker (the high setting's clouds may brighten it).
     int sky = 0;
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < kW; ++x) {
             const uint8_t* p = flat.at(x, y);
             if (p[2] <= p[0] + 30) continue;  // not sky blue
             ++sky;
-            if (std::abs(Luma(lit.at(x, y)) - Luma(p)) > 25) ++far;
+            if (Luma(lit.at(x, y)) + 25 < Luma(p)) ++far;
         }
     EXPECT_GT(sky, 5000);
     EXPECT_GT(darker, 400) << "no shadow near the bike at " << at.x << "," << at.y;

@@ -5,6 +5,7 @@
 
 #include "RaceWindowFixture.h"
 #include "platform/runtime/GameTime.h"
+#include "platform/ui/Text.h"
 #include "race/RaceUI.h"
 #include "race/Statistics.h"
 
@@ -74,14 +75,20 @@ TEST_F(RaceWindowTest, TheResultsScreenListsTheRacersWithTheirTimes) {
     Tick(60);  // the table keeps filling as the others finish
 
     const PixelImage full = ThroughPng(Render(1280, 720), "results");
-    const PixelImage view = Render(1280, 720, false);
     EXPECT_GT(Measure(full).colours, 100);
-    // Rows of the results table: position, name and total time hold text.
+    // Rows of the results table: position, name and total time hold text, drawn over whatever
+    // the 3D view shows behind them (a bright cloud, say): the cell drawn empty lacks it.
     for (const char* cell : {"Position", "Name", "Total"}) {
         const std::string path =
             std::string("RaceCanvas/RaceCompletePanel/RaceResults/Result1/") + cell;
+        auto* text = engine_->Find(path)->GetComponent<engine::ui::Text>();
+        ASSERT_TRUE(text && !text->text.empty()) << path;
+        const std::string held = text->text;
+        text->text.clear();
+        const PixelImage empty = Render(1280, 720);
+        text->text = held;
         const PixelRect r = ScreenRectOf(path, 1280, 720);
-        EXPECT_GT(NewBrightPixels(full, view, r), 10) << path << " holds no text";
+        EXPECT_GT(NewBrightPixels(full, empty, r), 10) << path << " holds no text";
     }
 }
 

@@ -14,6 +14,8 @@
 #include "kit/VehicleController.h"
 #include "menu/FreeRideTestScene.h"
 #include "platform/packages/BikePhysicsController.h"
+#include "platform/packages/RideModel.h"
+#include "platform/physics/Collider.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Math.h"
 #include "platform/ui/Slider.h"
@@ -73,12 +75,49 @@ TEST_F(FreeRide, EachLevelPutsEachBikeAtItsStartPlacement) {
             const Transform& at = c.Bikes[size_t(bike)]->transform();
             const scenes::TrackPlacement& start = Level(level).start;
             EXPECT_NEAR(at.position().x, start.position.x, 1e-3);
+            EXPECT_NEAR(at.position().y, start.position.y, 1e-3);
             EXPECT_NEAR(at.position().z, start.position.z, 1e-3);
             const float yaw = at.eulerAngles().y;
             EXPECT_NEAR(std::remainder(yaw - start.yaw, 360.0f), 0.0f, 0.05f);
             EXPECT_EQ(eng->FindWithTag("Player"), c.Bikes[size_t(bike)].get());
         }
     }
+}
+
+// The solid road of every level lies where it is drawn, with the level's heights and banks;
+// the land beside it is the embankments and the plain, slowing a bike beside a walled road and
+// ridden like the road on an open area.
+TEST_F(FreeRide, TheSolidRoadAndLandFollowTheLevelsHeights) {
+    int raised = 0;
+    for (int level = 0; level < 5; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Choose(level, 0);
+        ASSERT_TRUE(eng->LoadNow("Completeplayer"));
+        const SceneObject* solids = Controller().Levels[size_t(level)]->Find("Solids");
+        ASSERT_NE(solids, nullptr);
+        const auto* road = solids->Find("Road")->GetComponent<MeshCollider>();
+        ASSERT_TRUE(road && road->vertices().size() > 100);
+        const scenes::CentreLine line = scenes::SampleCentreLine(Level(level).track, 1.0f);
+        float highest = -1e30f;
+        for (size_t v = 0; v < road->vertices().size(); v += 3) {
+            const Vec3 p = road->vertices()[v];
+            size_t i = 0;
+            for (size_t j = 1; j < line.size(); ++j)
+                if (glm::distance(line.position[j], p) < glm::distance(line.position[i], p)) i = j;
+            const float lateral = glm::dot(p - line.position[i], line.right[i]);
+            ASSERT_NEAR(p.y, line.Surface(i, lateral).y, 0.05f) << "road vertex " << v;
+            highest = std::max(highest, p.y);
+        }
+        raised += highest > 2.0f;
+        const bool open = Level(level).openArea;
+        for (const char* land : {"Verges", "Embankments", "Ground"}) {
+            const SceneObject* obj = solids->Find(land);
+            ASSERT_NE(obj, nullptr) << land;
+            EXPECT_EQ(obj->CompareTag(kPenaltySurfaceTag), !open) << land;
+        }
+        EXPECT_EQ(solids->Find("Walls") != nullptr, !open);
+    }
+    EXPECT_GE(raised, 3);
 }
 
 // Each bike rides with the showroom's stats: its top speed, and its braking, handling and
