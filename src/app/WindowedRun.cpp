@@ -135,8 +135,8 @@ struct FrameTimes {
                     double(r.shadowBytes) / 1048576.0);
         std::printf(
             "  3D view: %d draw calls, %d triangles (most in a frame); last frame %d objects (%d "
-            "culled), %d texts\n",
-            drawCalls, triangles, r.visibleObjects, r.culledObjects, r.texts);
+            "culled, %d far), %d texts\n",
+            drawCalls, triangles, r.visibleObjects, r.culledObjects, r.farObjects, r.texts);
         std::fflush(stdout);
     }
 };

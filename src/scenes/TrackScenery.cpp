@@ -81,6 +81,84 @@ void Rock(MeshBuilder& b) {
                 Shade(stone, 0.88f));
 }
 
+// --- the plainer trees for far away ---------------------------------------------------------
+// Past the distance where facets no longer show, a tree is drawn with fewer sides and without
+// the faces that cannot be seen from there: trunks of three or four sides without caps (the
+// crown hides the top, the ground the foot), crowns of three rings of five sides or fewer,
+// cone bottoms of n - 2 triangles. Fewer sides make a thinner outline, so radii are widened
+// to keep the mean width (an n-sided ring seen from all round is as wide on average as a
+// circle of perimeter n * 2 sin(pi / n) r): the same size and colour at a glance, from the
+// side, from above and from below (a test holds each kind to it).
+
+// How much wider an n-sided ring must be to look as wide as one of `near` sides.
+float Widen(int near, int n) {
+    constexpr float kPi = 3.14159265f;
+    return (float(near) * std::sin(kPi / float(near))) / (float(n) * std::sin(kPi / float(n)));
+}
+
+// The side of a cone (r1 = 0) or frustum standing on `base`, `n` sides, shaded smoothly round;
+// with a flat bottom when `bottom` (a pine's tiers are seen from below on a slope).
+void Spire(MeshBuilder& b, Vec3 base, float r0, float r1, float height, int n, Vec4 colour,
+           bool bottom = false) {
+    constexpr float kTau = 6.28318530718f;
+    const float slope = (r0 - r1) / std::max(height, 1e-4f);
+    const auto first = uint32_t(b.vertexCount());
+    for (int k = 0; k <= n; ++k) {
+        const float a = kTau * float(k) / float(n);
+        const Vec3 dir(std::sin(a), 0.0f, std::cos(a));
+        b.AddVertex(base + dir * r0, glm::normalize(dir + Vec3(0.0f, slope, 0.0f)), colour);
+        // A cone's tip takes the middle of its facet's normals (one tip vertex per facet).
+        const float at = r1 > 0.0f ? a : a + 0.5f * kTau / float(n);
+        const Vec3 up(std::sin(at), 0.0f, std::cos(at));
+        b.AddVertex(base + dir * r1 + Vec3(0.0f, height, 0.0f),
+                    glm::normalize(up + Vec3(0.0f, slope, 0.0f)), colour);
+    }
+    for (int k = 0; k < n; ++k) {
+        const uint32_t p = first + 2 * uint32_t(k);
+        b.AddTriangle(p, p + 2, p + 1);
+        if (r1 > 0.0f) b.AddTriangle(p + 2, p + 3, p + 1);
+    }
+    if (!bottom) return;
+    const auto rim = uint32_t(b.vertexCount());
+    for (int k = 0; k < n; ++k) {
+        const float a = kTau * float(k) / float(n);
+        b.AddVertex(base + Vec3(std::sin(a), 0.0f, std::cos(a)) * r0, Vec3(0, -1, 0), colour);
+    }
+    for (int k = 1; k + 1 < n; ++k) b.AddTriangle(rim, rim + uint32_t(k + 1), rim + uint32_t(k));
+}
+
+void FarPine(MeshBuilder& b) {
+    // Five facets turn more of the cone to the light than seven: the needles a shade darker.
+    const Vec4 trunk{0.36f, 0.25f, 0.15f, 1.0f},
+        needles = Shade({0.14f, 0.36f, 0.17f, 1.0f}, 0.965f);
+    // The cones a little wider than Widen(7, 5), so that they look as big from above too.
+    const float t = Widen(6, 3), c = 1.045f;
+    Spire(b, Vec3(0, 0, 0), 0.25f * t, 0.25f * t, 1.6f, 3, trunk);
+    Spire(b, Vec3(0, 1.5f, 0), 2.3f * c, 0.0f, 3.8f, 5, needles, true);
+    Spire(b, Vec3(0, 3.6f, 0), 1.8f * c, 0.0f, 3.2f, 5, Shade(needles, 1.08f), true);
+    Spire(b, Vec3(0, 5.6f, 0), 1.2f * c, 0.0f, 2.6f, 5, Shade(needles, 1.16f), true);
+}
+
+void FarOak(MeshBuilder& b) {
+    const Vec4 bark{0.33f, 0.24f, 0.16f, 1.0f}, leaves{0.24f, 0.45f, 0.15f, 1.0f};
+    Spire(b, Vec3(0, 0, 0), 0.35f * Widen(6, 4), 0.35f * Widen(6, 4), 2.8f, 4, bark);
+    // Three rings of five (four) sides instead of four of seven (six): the middle ring is
+    // narrower than a sphere's equator, so the crown is widened.
+    b.AddSphere(Place(Vec3(0, 4.8f, 0), Vec3(0), Vec3(1.12f, 0.8f, 1.12f)), 2.8f, 3, 5, leaves);
+    b.AddSphere(Place(Vec3(1.3f, 4.2f, 0.6f), Vec3(0), Vec3(1.1f, 1.0f, 1.1f)), 1.7f, 3, 4,
+                Shade(leaves, 0.92f));
+    b.AddSphere(Place(Vec3(-1.1f, 5.4f, -0.7f), Vec3(0), Vec3(1.1f, 1.0f, 1.1f)), 1.6f, 3, 4,
+                Shade(leaves, 1.1f));
+}
+
+void FarBirch(MeshBuilder& b) {
+    // The dark marks are under a pixel wide from here: their share darkens the bark instead.
+    const Vec4 bark{0.84f, 0.83f, 0.78f, 1.0f}, leaves{0.44f, 0.62f, 0.22f, 1.0f};
+    Spire(b, Vec3(0, 0, 0), 0.16f * Widen(6, 3), 0.16f * Widen(6, 3), 5.0f, 3, bark);
+    // Four rings, as near: with three the tall crown would come to points.
+    b.AddSphere(Place(Vec3(0, 6.4f, 0), Vec3(0), Vec3(1.04f, 1.7f, 1.04f)), 1.5f, 4, 5, leaves);
+}
+
 // A house: walls, a pitched roof with its gables, a door and windows on the front (+z).
 void Building(MeshBuilder& b) {
     const Vec4 wall{0.86f, 0.82f, 0.72f, 1.0f}, roof{0.55f, 0.20f, 0.15f, 1.0f};
@@ -180,6 +258,17 @@ engine::MeshDataRef Build(SceneryKind kind) {
         case SceneryKind::Stand: Stand(b); break;
         case SceneryKind::LightPole: LightPole(b); break;
         case SceneryKind::Billboard: Billboard(b); break;
+    }
+    return b.Build();
+}
+
+engine::MeshDataRef BuildFar(SceneryKind kind) {
+    MeshBuilder b(std::string(SceneryKindName(kind)) + " far");
+    switch (kind) {
+        case SceneryKind::Pine: FarPine(b); break;
+        case SceneryKind::Oak: FarOak(b); break;
+        case SceneryKind::Birch: FarBirch(b); break;
+        default: return nullptr;
     }
     return b.Build();
 }
@@ -369,6 +458,16 @@ void AlongLine(const CentreLine& line, float at, Vec3& position, Vec3& right) {
 
 }  // namespace
 
+engine::MeshDataRef SceneryFarMesh(SceneryKind kind) {
+    static const std::vector<engine::MeshDataRef> meshes = [] {
+        std::vector<engine::MeshDataRef> all;
+        for (int k = 0; k <= int(SceneryKind::Billboard); ++k)
+            all.push_back(BuildFar(SceneryKind(k)));
+        return all;
+    }();
+    return meshes[size_t(kind)];
+}
+
 engine::MeshDataRef SceneryMesh(SceneryKind kind) {
     static const std::vector<engine::MeshDataRef> meshes = [] {
         std::vector<engine::MeshDataRef> all;
@@ -506,7 +605,7 @@ void AddTrackScenery(engine::SceneObject& parent, const CentreLine& line,
             case SceneryKind::Pine:
             case SceneryKind::Oak:
             case SceneryKind::Birch:
-                trees.Add(*SceneryMesh(o.kind), at, props,
+                trees.Add(*SceneryMesh(o.kind), *SceneryFarMesh(o.kind), at, {props},
                           Vec4(0.85f + 0.3f * v, 0.9f + 0.2f * v, 0.85f + 0.15f * (1 - v), 1));
                 break;
             case SceneryKind::Rock:
@@ -522,7 +621,7 @@ void AddTrackScenery(engine::SceneObject& parent, const CentreLine& line,
             case SceneryKind::Billboard: large.Add(*SceneryMesh(o.kind), at, {props, board}); break;
         }
     }
-    trees.AddTo(parent, {.castShadows = true, .drawDistance = 420.0f});
+    trees.AddTo(parent, {.castShadows = true, .drawDistance = 420.0f, .farFrom = kTreesFarFrom});
     small.AddTo(parent, {.castShadows = true, .drawDistance = 250.0f});
     fences.AddTo(parent, {.castShadows = false, .drawDistance = 200.0f});
     large.AddTo(parent, {.castShadows = true, .drawDistance = 0.0f});

@@ -48,6 +48,12 @@ std::vector<SceneryObject> PlaceScenery(const CentreLine& line, const TrackProfi
 // face in sub-mesh 1), its placement origin on the ground.
 engine::MeshDataRef SceneryMesh(SceneryKind kind);
 
+// The plainer template a kind is drawn with far away (the same origin, size and colours, far
+// fewer triangles); null for kinds that have none.
+engine::MeshDataRef SceneryFarMesh(SceneryKind kind);
+// Trees are drawn with their far templates where the whole ground cell is this far away.
+inline constexpr float kTreesFarFrom = 90.0f;
+
 // The pictures on the stands' crowds and on the billboards (the game's name), built once.
 engine::TextureRef CrowdTexture();
 engine::TextureRef BillboardTexture();

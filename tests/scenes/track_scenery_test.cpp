@@ -3,6 +3,8 @@
 // repeats for a seed; everything is drawn as a handful of merged meshes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -158,6 +160,117 @@ TEST(TrackScenery, IsDrawnAsFewMergedMeshes) {
     }
     EXPECT_LE(materials.size(), 3u);
     EXPECT_GT(triangles, 20000u);
+}
+
+// A mesh seen from far off along `look` (orthographic, only the faces turned to the viewer):
+// which cells of a grid over `centre` +- `half` it covers, and the mean colour it shows there
+// under a sun from above and one side.
+struct Outline {
+    std::vector<bool> covered;
+    Vec3 colour{0.0f};
+    size_t area = 0;
+};
+
+Outline Silhouette(const engine::MeshData& mesh, Vec3 look, Vec3 centre, float half) {
+    constexpr int kGrid = 128;
+    const Vec3 f = glm::normalize(look);
+    const Vec3 r = glm::normalize(glm::cross(Vec3(0, 1, 0), f)), u = glm::cross(f, r);
+    const Vec3 sun = glm::normalize(Vec3(0.4f, 0.8f, 0.3f));
+    Outline out;
+    out.covered.assign(size_t(kGrid) * kGrid, false);
+    std::vector<float> depth(size_t(kGrid) * kGrid, 1e30f);
+    std::vector<Vec3> shade(size_t(kGrid) * kGrid, Vec3(0.0f));
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const engine::MeshVertex* v[3] = {&mesh.vertices[mesh.indices[t]],
+                                          &mesh.vertices[mesh.indices[t + 1]],
+                                          &mesh.vertices[mesh.indices[t + 2]]};
+        const Vec3 n = glm::cross(v[1]->position - v[0]->position, v[2]->position - v[0]->position);
+        if (glm::dot(n, f) >= 0.0f) continue;  // turned away
+        engine::Vec2 p[3];
+        float z[3];
+        for (int k = 0; k < 3; ++k) {
+            const Vec3 d = v[k]->position - centre;
+            p[k] =
+                (engine::Vec2(glm::dot(d, r), glm::dot(d, u)) / half * 0.5f + 0.5f) * float(kGrid);
+            z[k] = glm::dot(d, f);
+        }
+        const Vec3 normal = glm::normalize(v[0]->normal + v[1]->normal + v[2]->normal);
+        const Vec3 colour = Vec3(v[0]->color + v[1]->color + v[2]->color) / 3.0f *
+                            (0.35f + 0.65f * std::max(0.0f, glm::dot(normal, sun)));
+        const float area =
+            (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+        if (std::abs(area) < 1e-9f) continue;
+        for (int y = 0; y < kGrid; ++y)
+            for (int x = 0; x < kGrid; ++x) {
+                const engine::Vec2 q(float(x) + 0.5f, float(y) + 0.5f);
+                float w[3];
+                for (int k = 0; k < 3; ++k) {
+                    const engine::Vec2 a = p[(k + 1) % 3], b = p[(k + 2) % 3];
+                    w[k] = ((b.x - a.x) * (q.y - a.y) - (q.x - a.x) * (b.y - a.y)) / area;
+                }
+                if (w[0] < 0.0f || w[1] < 0.0f || w[2] < 0.0f) continue;
+                const size_t i = size_t(y) * kGrid + size_t(x);
+                const float d = w[0] * z[0] + w[1] * z[1] + w[2] * z[2];
+                if (d >= depth[i]) continue;
+                depth[i] = d;
+                shade[i] = colour;
+                out.covered[i] = true;
+            }
+    }
+    for (size_t i = 0; i < out.covered.size(); ++i)
+        if (out.covered[i]) {
+            ++out.area;
+            out.colour += shade[i];
+        }
+    if (out.area) out.colour /= float(out.area);
+    return out;
+}
+
+// Far away a tree is drawn with a plainer template: a fraction of the triangles, yet from every
+// side and from above or below the same outline and the same colour, or the forest would
+// change as the view moves on (cells switch whole) or show holes.
+TEST(TrackScenery, FarTreesKeepTheOutlineAndColourWithAFractionOfTheTriangles) {
+    for (SceneryKind kind : {SceneryKind::Pine, SceneryKind::Oak, SceneryKind::Birch}) {
+        SCOPED_TRACE(SceneryKindName(kind));
+        const engine::MeshDataRef near = SceneryMesh(kind), far = SceneryFarMesh(kind);
+        ASSERT_TRUE(near && far && far->valid());
+        EXPECT_LE(far->triangleCount() * 100, near->triangleCount() * 50)
+            << far->triangleCount() << " against " << near->triangleCount();
+        const Vec3 centre = 0.5f * (near->boundsMin + near->boundsMax);
+        const float half = 0.6f * glm::length(near->boundsMax - near->boundsMin);
+        for (float pitch : {-20.0f, 0.0f, 20.0f, 40.0f}) {
+            SCOPED_TRACE("pitch " + std::to_string(int(pitch)));
+            double ratios = 0.0, worstRatio = 1.0, worstOverlap = 1.0;
+            Vec3 nearColour(0.0f), farColour(0.0f);
+            int views = 0;
+            for (float yaw = 0.0f; yaw < 360.0f; yaw += 15.0f, ++views) {
+                const float a = glm::radians(yaw), e = glm::radians(pitch);
+                const Vec3 look(std::cos(e) * std::sin(a), -std::sin(e), std::cos(e) * std::cos(a));
+                const Outline n = Silhouette(*near, look, centre, half);
+                const Outline f = Silhouette(*far, look, centre, half);
+                ASSERT_GT(n.area, 500u);
+                size_t both = 0, either = 0;
+                for (size_t i = 0; i < n.covered.size(); ++i) {
+                    both += n.covered[i] && f.covered[i];
+                    either += n.covered[i] || f.covered[i];
+                }
+                const double ratio = double(f.area) / double(n.area);
+                ratios += ratio;
+                if (std::abs(ratio - 1.0) > std::abs(worstRatio - 1.0)) worstRatio = ratio;
+                worstOverlap = std::min(worstOverlap, double(both) / double(either));
+                nearColour += n.colour;
+                farColour += f.colour;
+            }
+            nearColour /= float(views);
+            farColour /= float(views);
+            EXPECT_NEAR(ratios / views, 1.0, 0.05) << "mean area";
+            EXPECT_NEAR(worstRatio, 1.0, 0.12) << "area from one side";
+            EXPECT_GT(worstOverlap, 0.8) << "outline overlap";
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(farColour[c], nearColour[c], 0.01) << "colour";
+        }
+    }
+    for (SceneryKind kind : {SceneryKind::Building, SceneryKind::Stand, SceneryKind::Billboard})
+        EXPECT_EQ(SceneryFarMesh(kind), nullptr) << "always drawn in full";
 }
 
 // The billboard carries the game's name: dark letters across the white middle of the board.

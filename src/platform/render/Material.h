@@ -105,6 +105,11 @@ struct MeshSlot {
 class MeshFilter : public Component {
 public:
     MeshSlot mesh;
+    // A plainer stand-in for `mesh`, drawn (and cast into the shadow map) instead of it once
+    // the nearest point of `mesh`'s bounding sphere is `farFrom` metres or more from the
+    // camera. Merged scenery sets it per ground cell; none while `farMesh` holds no data.
+    MeshSlot farMesh;
+    float farFrom = 0.0f;
 };
 
 }  // namespace engine

@@ -244,11 +244,23 @@ void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, Vec3 cameraPo
         const GpuMesh* mesh = cache.Mesh(data);
         if (!mesh) continue;
         const Mat4 model = r->transform().localToWorld();
-        const Vec3 centre = Vec3(model * Vec4(mesh->center, 1.0f));
-        const float radius = mesh->radius * MaxScale(model);
-        if (r->drawDistance > 0.0f && glm::distance(centre, cameraPos) - radius > r->drawDistance) {
+        Vec3 centre = Vec3(model * Vec4(mesh->center, 1.0f));
+        float radius = mesh->radius * MaxScale(model);
+        const float reach = glm::distance(centre, cameraPos) - radius;
+        if (r->drawDistance > 0.0f && reach > r->drawDistance) {
             ++stats.culledObjects;
             continue;
+        }
+        // Far away, the plainer stand-in, in the view and the shadow map alike. The choice is
+        // made on the full mesh's sphere, so neighbouring cells switch at one distance.
+        bool far = false;
+        if (filter->farFrom > 0.0f && filter->farMesh.data && reach >= filter->farFrom) {
+            if (const GpuMesh* plainer = cache.Mesh(filter->farMesh.data)) {
+                mesh = plainer;
+                centre = Vec3(model * Vec4(mesh->center, 1.0f));
+                radius = mesh->radius * MaxScale(model);
+                far = true;
+            }
         }
         const auto& materials = r->sharedMaterials();
         const bool shadowed = shadowCull && shadowCull->volume.Sees(centre, radius);
@@ -263,6 +275,7 @@ void SceneRenderer::Impl::Gather(Engine& engine, const Mat4& view, Vec3 cameraPo
             continue;
         }
         ++stats.visibleObjects;
+        stats.farObjects += far;
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
         const float distance = -(view * Vec4(centre, 1.0f)).z;

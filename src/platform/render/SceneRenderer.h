@@ -22,6 +22,7 @@ struct RenderStats {
     int triangles = 0;
     int visibleObjects = 0;
     int culledObjects = 0;
+    int farObjects = 0;  // of the visible ones, drawn with their far stand-in (MeshFilter::farMesh)
     int texts = 0;
     bool hadCamera = false;
     int shadowDrawCalls = 0;

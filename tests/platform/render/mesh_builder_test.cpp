@@ -153,7 +153,8 @@ TEST(StaticBatch, MergesByMaterialAndCellAndKeepsEveryTriangle) {
     auto pieces = batch.Take();
     ASSERT_EQ(pieces.size(), 2u * 4u);  // x 1..199 in cells of 50, for each material
     size_t metalTriangles = 0;
-    for (const auto& [material, mesh] : pieces) {
+    for (const auto& [material, mesh, far] : pieces) {
+        EXPECT_EQ(far, nullptr) << "no far templates given";
         ASSERT_TRUE(mesh->valid());
         EXPECT_TRUE(mesh->subMeshes.empty());
         EXPECT_LT(mesh->boundsMax.x - mesh->boundsMin.x, 50.0f + 1.0f);
@@ -171,7 +172,46 @@ TEST(StaticBatch, MergesByMaterialAndCellAndKeepsEveryTriangle) {
     mirrored.Add(*cube.Build(), Place(Vec3(3, 0, 3), Vec3(0), Vec3(-1, 2, 1)), metal);
     auto one = mirrored.Take();
     ASSERT_EQ(one.size(), 1u);
-    ExpectFacesOutward(*one[0].second, Vec3(3, 0, 3), "mirrored box");
+    ExpectFacesOutward(*one[0].mesh, Vec3(3, 0, 3), "mirrored box");
+}
+
+// Each object lies whole in the cell of its origin, so a cell's far mesh stands in for exactly
+// the objects of its full mesh; objects without a plainer template are in it as they are.
+TEST(StaticBatch, FarTemplatesMakeEachCellAFarMeshOfTheSameObjects) {
+    MeshBuilder full, plain, other;
+    full.AddBox(Place(Vec3(0, 1, 0)), Vec3(6, 2, 6), Vec4(1));  // 12 triangles, 6 m wide
+    plain.AddQuad(Vec3(-3, 0, 0), Vec3(3, 0, 0), Vec3(3, 2, 0), Vec3(-3, 2, 0), Vec4(1));
+    other.AddBox(Mat4(1.0f), Vec3(0.5f), Vec4(0.5f));
+    const auto tree = full.Build(), card = plain.Build(), post = other.Build();
+    auto wood = std::make_shared<Material>("Wood");
+    StaticBatch batch("Trees", 10.0f);
+    // Two trees straddling the edge at x = 10 (one each side of it), one post among them.
+    batch.Add(*tree, *card, Place(Vec3(9.5f, 0, 5)), {wood});
+    batch.Add(*tree, *card, Place(Vec3(10.5f, 0, 5)), {wood});
+    batch.Add(*post, Place(Vec3(11, 0, 5)), wood);
+    // A cell with only the post: nothing plainer to draw there.
+    batch.Add(*post, Place(Vec3(35, 0, 5)), wood);
+    auto pieces = batch.Take();
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0].mesh->triangleCount(), 12u);
+    EXPECT_EQ(pieces[0].mesh->boundsMax.x, 12.5f) << "the tree keeps its far side";
+    ASSERT_NE(pieces[0].far, nullptr);
+    EXPECT_EQ(pieces[0].far->triangleCount(), 2u);
+    EXPECT_EQ(pieces[1].mesh->triangleCount(), 24u);
+    ASSERT_NE(pieces[1].far, nullptr);
+    EXPECT_EQ(pieces[1].far->triangleCount(), 14u) << "the card and the post as it is";
+    EXPECT_EQ(pieces[1].mesh->boundsMin.x, 7.5f);
+    EXPECT_EQ(pieces[2].far, nullptr);
+
+    batch.Add(*tree, *card, Place(Vec3(1, 0, 1)), {wood});
+    SceneObject parent("Scenery");
+    batch.AddTo(parent, {.drawDistance = 300.0f, .farFrom = 120.0f});
+    std::vector<MeshFilter*> filters;
+    parent.GetComponentsInChildren(filters, true);
+    ASSERT_EQ(filters.size(), 1u);
+    EXPECT_FLOAT_EQ(filters[0]->farFrom, 120.0f);
+    ASSERT_NE(filters[0]->farMesh.data, nullptr);
+    EXPECT_EQ(filters[0]->farMesh.data->triangleCount(), 2u);
 }
 
 TEST(StaticBatch, AddToMakesOneRendererPerPieceWithTheOptions) {

@@ -171,6 +171,39 @@ TEST_F(SceneRendererTest, ObjectsOutsideTheViewAreCulledAndHiddenOnesSkipped) {
     EXPECT_EQ(renderer.stats().culledObjects, 3);
 }
 
+// Scenery with a far stand-in: the full mesh near, the plainer one from `farFrom` on (measured
+// to the full mesh's nearest side), in the view and in the shadow map alike.
+TEST_F(SceneRendererTest, FarMeshStandsInBeyondItsDistanceInTheViewAndTheShadowMap) {
+    MeshBuilder full, plain;
+    full.AddBox(Mat4(1.0f), Vec3(2.0f), Vec4(1, 0, 0, 1));  // red, 12 triangles
+    plain.AddQuad(Vec3(1, -1, -1), Vec3(-1, -1, -1), Vec3(-1, 1, -1), Vec3(1, 1, -1),
+                  Vec4(0, 1, 0, 1));  // green, 2 triangles, facing the camera
+    SceneObject& tree = Shape("Tree", MeshKind::Custom, Vec3(0, 0, 20), Vec4(1));
+    auto& filter = *tree.GetComponent<MeshFilter>();
+    filter.mesh.data = full.Build();
+    filter.farMesh.data = plain.Build();
+    filter.farFrom = 30.0f;
+    // The sun from behind the camera and above, so the tree casts into the shadow map.
+    scene->Find("Sun")->transform().setEulerAngles(Vec3(30, 0, 0));
+    struct Case {
+        float z;
+        bool green;
+        int triangles, far;
+    };
+    // The box's nearest side is at z - 1.73 (its bounding sphere).
+    for (const Case& c :
+         {Case{20.0f, false, 12, 0}, Case{32.0f, true, 2, 1}, Case{31.5f, false, 12, 0}}) {
+        SCOPED_TRACE("at " + std::to_string(c.z) + " m");
+        tree.transform().setPosition(Vec3(0, 0, c.z));
+        const Rgb centre = At(Draw(), kW / 2, kH / 2);
+        EXPECT_GT(c.green ? centre.g : centre.r, 150) << int(centre.r) << " " << int(centre.g);
+        EXPECT_LT(c.green ? centre.r : centre.g, 60) << int(centre.r) << " " << int(centre.g);
+        EXPECT_EQ(renderer.stats().triangles, c.triangles);
+        EXPECT_EQ(renderer.stats().shadowTriangles, c.triangles);
+        EXPECT_EQ(renderer.stats().farObjects, c.far);
+    }
+}
+
 TEST_F(SceneRendererTest, BadMeshIsSkippedNotDrawn) {
     auto bad = std::make_shared<MeshData>();
     bad->vertices.resize(3);
