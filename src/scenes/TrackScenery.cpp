@@ -159,6 +159,15 @@ void FarBirch(MeshBuilder& b) {
     b.AddSphere(Place(Vec3(0, 6.4f, 0), Vec3(0), Vec3(1.04f, 1.7f, 1.04f)), 1.5f, 4, 5, leaves);
 }
 
+// The rock's lumps with five sides and its small stone as a double pyramid.
+void FarRock(MeshBuilder& b) {
+    const Vec4 stone{0.52f, 0.50f, 0.47f, 1.0f};
+    b.AddSphere(Place(Vec3(0, 0.25f, 0), Vec3(6, 20, 4), Vec3(1.44f, 0.75f, 1.03f)), 1.0f, 3, 5,
+                stone);
+    b.AddSphere(Place(Vec3(0.9f, 0.1f, 0.4f), Vec3(-8, 50, 0), Vec3(1.04f, 0.69f, 0.8f)), 0.6f, 2,
+                4, Shade(stone, 0.88f));
+}
+
 // A house: walls, a pitched roof with its gables, a door and windows on the front (+z).
 void Building(MeshBuilder& b) {
     const Vec4 wall{0.86f, 0.82f, 0.72f, 1.0f}, roof{0.55f, 0.20f, 0.15f, 1.0f};
@@ -268,6 +277,7 @@ engine::MeshDataRef BuildFar(SceneryKind kind) {
         case SceneryKind::Pine: FarPine(b); break;
         case SceneryKind::Oak: FarOak(b); break;
         case SceneryKind::Birch: FarBirch(b); break;
+        case SceneryKind::Rock: FarRock(b); break;
         default: return nullptr;
     }
     return b.Build();
@@ -601,28 +611,35 @@ void AddTrackScenery(engine::SceneObject& parent, const CentreLine& line,
     for (const SceneryObject& o : objects) {
         const engine::Mat4 at = Place(o.position, Vec3(0.0f, o.yaw, 0.0f), Vec3(o.scale));
         const float v = o.variant;
+        const engine::MeshData& mesh = *SceneryMesh(o.kind);
+        const engine::MeshDataRef far = SceneryFarMesh(o.kind);
+        auto add = [&](engine::StaticBatch& batch, const std::vector<engine::MaterialRef>& looks,
+                       Vec4 tint) {
+            if (far) batch.Add(mesh, *far, at, looks, tint);
+            else batch.Add(mesh, at, looks, tint);
+        };
         switch (o.kind) {
             case SceneryKind::Pine:
             case SceneryKind::Oak:
             case SceneryKind::Birch:
-                trees.Add(*SceneryMesh(o.kind), *SceneryFarMesh(o.kind), at, {props},
-                          Vec4(0.85f + 0.3f * v, 0.9f + 0.2f * v, 0.85f + 0.15f * (1 - v), 1));
+                add(trees, {props},
+                    Vec4(0.85f + 0.3f * v, 0.9f + 0.2f * v, 0.85f + 0.15f * (1 - v), 1));
                 break;
             case SceneryKind::Rock:
             case SceneryKind::LightPole:
-                small.Add(*SceneryMesh(o.kind), at, props, Vec4(Vec3(0.9f + 0.2f * v), 1.0f));
+                add(small, {props}, Vec4(Vec3(0.9f + 0.2f * v), 1.0f));
                 break;
-            case SceneryKind::Fence: fences.Add(*SceneryMesh(o.kind), at, props); break;
+            case SceneryKind::Fence: add(fences, {props}, Vec4(1.0f)); break;
             case SceneryKind::Building:
-                large.Add(*SceneryMesh(o.kind), at, props,
-                          Vec4(0.9f + 0.1f * v, 0.9f + 0.08f * (1 - v), 0.85f + 0.15f * v, 1));
+                add(large, {props},
+                    Vec4(0.9f + 0.1f * v, 0.9f + 0.08f * (1 - v), 0.85f + 0.15f * v, 1));
                 break;
-            case SceneryKind::Stand: large.Add(*SceneryMesh(o.kind), at, {props, crowd}); break;
-            case SceneryKind::Billboard: large.Add(*SceneryMesh(o.kind), at, {props, board}); break;
+            case SceneryKind::Stand: add(large, {props, crowd}, Vec4(1.0f)); break;
+            case SceneryKind::Billboard: add(large, {props, board}, Vec4(1.0f)); break;
         }
     }
-    trees.AddTo(parent, {.castShadows = true, .drawDistance = 420.0f, .farFrom = kTreesFarFrom});
-    small.AddTo(parent, {.castShadows = true, .drawDistance = 250.0f});
+    trees.AddTo(parent, {.castShadows = true, .drawDistance = 420.0f, .farFrom = kSceneryFarFrom});
+    small.AddTo(parent, {.castShadows = true, .drawDistance = 250.0f, .farFrom = kSceneryFarFrom});
     fences.AddTo(parent, {.castShadows = false, .drawDistance = 200.0f});
     large.AddTo(parent, {.castShadows = true, .drawDistance = 0.0f});
 }

@@ -51,8 +51,9 @@ engine::MeshDataRef SceneryMesh(SceneryKind kind);
 // The plainer template a kind is drawn with far away (the same origin, size and colours, far
 // fewer triangles); null for kinds that have none.
 engine::MeshDataRef SceneryFarMesh(SceneryKind kind);
-// Trees are drawn with their far templates where the whole ground cell is this far away.
-inline constexpr float kTreesFarFrom = 90.0f;
+// Trees and rocks are drawn with their far templates where their whole ground cell is this
+// many metres away or more.
+inline constexpr float kSceneryFarFrom = 120.0f;
 
 // The pictures on the stands' crowds and on the billboards (the game's name), built once.
 engine::TextureRef CrowdTexture();

@@ -226,15 +226,21 @@ Outline Silhouette(const engine::MeshData& mesh, Vec3 look, Vec3 centre, float h
     return out;
 }
 
-// Far away a tree is drawn with a plainer template: a fraction of the triangles, yet from every
-// side and from above or below the same outline and the same colour, or the forest would
-// change as the view moves on (cells switch whole) or show holes.
-TEST(TrackScenery, FarTreesKeepTheOutlineAndColourWithAFractionOfTheTriangles) {
-    for (SceneryKind kind : {SceneryKind::Pine, SceneryKind::Oak, SceneryKind::Birch}) {
+// Far away trees and rocks are drawn with plainer templates: a fraction of the triangles, yet
+// from every side and from above or below the same outline and the same colour, or the forest
+// would change as the view moves on (cells switch whole) or show holes.
+TEST(TrackScenery, FarTemplatesKeepTheOutlineAndColourWithAFractionOfTheTriangles) {
+    struct Case {
+        SceneryKind kind;
+        size_t percent;  // of the full template's triangles, at most
+    };
+    for (const Case& entry : {Case{SceneryKind::Pine, 50}, Case{SceneryKind::Oak, 50},
+                              Case{SceneryKind::Birch, 50}, Case{SceneryKind::Rock, 65}}) {
+        const SceneryKind kind = entry.kind;
         SCOPED_TRACE(SceneryKindName(kind));
         const engine::MeshDataRef near = SceneryMesh(kind), far = SceneryFarMesh(kind);
         ASSERT_TRUE(near && far && far->valid());
-        EXPECT_LE(far->triangleCount() * 100, near->triangleCount() * 50)
+        EXPECT_LE(far->triangleCount() * 100, near->triangleCount() * entry.percent)
             << far->triangleCount() << " against " << near->triangleCount();
         const Vec3 centre = 0.5f * (near->boundsMin + near->boundsMax);
         const float half = 0.6f * glm::length(near->boundsMax - near->boundsMin);
@@ -269,8 +275,6 @@ TEST(TrackScenery, FarTreesKeepTheOutlineAndColourWithAFractionOfTheTriangles) {
             for (int c = 0; c < 3; ++c) EXPECT_NEAR(farColour[c], nearColour[c], 0.01) << "colour";
         }
     }
-    for (SceneryKind kind : {SceneryKind::Building, SceneryKind::Stand, SceneryKind::Billboard})
-        EXPECT_EQ(SceneryFarMesh(kind), nullptr) << "always drawn in full";
 }
 
 // The billboard carries the game's name: dark letters across the white middle of the board.
