@@ -71,11 +71,11 @@ btVector3 WorldNormal(const btCollisionObject* o, const btVector3& n, bool inWor
 }
 
 struct RayCallback final : btCollisionWorld::RayResultCallback {
-    RayCallback(QueryFilter f, bool all) : filter(f), collectAll(all) {}
+    // all: every hit goes there, else only the closest is kept.
+    explicit RayCallback(QueryFilter f, std::vector<Found>* all = nullptr) : filter(f), hits(all) {}
     QueryFilter filter;
-    bool collectAll;
     Found closest;
-    std::vector<Found> hits;
+    std::vector<Found>* hits;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.MayAccept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -88,8 +88,8 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
                 WorldNormal(r.m_collisionObject, r.m_hitNormalLocal, normalInWorldSpace),
                 btVector3(0, 0, 0), TriangleOf(*c, r.m_localShapeInfo)};
         m_collisionObject = r.m_collisionObject;
-        if (collectAll) {
-            hits.push_back(f);
+        if (hits) {
+            hits->push_back(f);
             return m_closestHitFraction;
         }
         closest = f;
@@ -274,15 +274,15 @@ void RayAgainstBody(const btCollisionObject* object, const btVector3& from, cons
 // first object whose box the segment's box meets.
 struct Segment {
     void Set(const btVector3& f, const btVector3& t) {
-        from = lo = hi = f;
+        from = f;
         to = t;
-        lo.setMin(t);
-        hi.setMax(t);
+        lo.setValue(std::min(f.x(), t.x()), std::min(f.y(), t.y()), std::min(f.z(), t.z()));
+        hi.setValue(std::max(f.x(), t.x()), std::max(f.y(), t.y()), std::max(f.z(), t.z()));
         slabs = false;
     }
-    btVector3 from{0, 0, 0}, to{0, 0, 0}, lo{0, 0, 0}, hi{0, 0, 0};
-    btVector3 inv{0, 0, 0};
-    unsigned sign[3] = {0, 0, 0};
+    btVector3 from, to, lo, hi;  // set by Set
+    btVector3 inv;               // the slab test's terms, once slabs is set
+    unsigned sign[3];
     bool slabs = false;
 };
 
@@ -347,7 +347,7 @@ struct Lane {
     Vec3 direction{0.0f};  // unit length
     float length = 0.0f;
     Segment segment;
-    RayCallback cb{QueryFilter{0, false}, false};
+    RayCallback cb{QueryFilter{0, false}};
 };
 
 // The rays of a batch (bits of `live`) against the solids near them (`near`, by their place in
@@ -423,7 +423,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     if (!PrepareRay(origin, direction, maxDistance)) return false;
     Flush();
     const QueryFilter filter{layerMask, triggers == QueryTriggers::Collide};
-    RayCallback cb(filter, false);
+    RayCallback cb(filter);
     CastRay(impl_->Queries(), ToBt(origin), ToBt(origin + direction * maxDistance), filter, ignore,
             cb);
     if (!cb.closest.collider) return false;
@@ -595,15 +595,16 @@ void PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, ui
     if (!PrepareRay(origin, direction, maxDistance)) return;
     Flush();
     const QueryFilter filter{layerMask, triggers == QueryTriggers::Collide};
-    RayCallback cb(filter, true);
+    std::vector<Found> hits;
+    RayCallback cb(filter, &hits);
     CastRay(impl_->Queries(), ToBt(origin), ToBt(origin + direction * maxDistance), filter, nullptr,
             cb);
-    std::sort(cb.hits.begin(), cb.hits.end(), [](const Found& a, const Found& b) {
+    std::sort(hits.begin(), hits.end(), [](const Found& a, const Found& b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction
                                         : a.collider->serial < b.collider->serial;
     });
     std::vector<const ColliderBinding*> seen;
-    for (const Found& f : cb.hits) {
+    for (const Found& f : hits) {
         if (std::find(seen.begin(), seen.end(), f.collider) != seen.end())
             continue;  // nearest face only
         seen.push_back(f.collider);
