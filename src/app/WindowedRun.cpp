@@ -49,6 +49,7 @@ struct WindowSession {
     engine::SceneRenderer scene;
     engine::UiRenderer ui;
     bool audio = false;
+    bool software = false;  // llvmpipe or softpipe: pixels filled on the CPU
 };
 
 std::unique_ptr<WindowSession> g_session;
@@ -199,6 +200,7 @@ bool OpenWindow(const LaunchOptions& options) {
     // The software renderer shades every sample on the CPU (several times the frame time)
     // and takes many texels for every anisotropic lookup (high ran at a quarter of its speed).
     if (!msaa && software) msaa = 0;
+    session->software = software;
     engine::RenderSettings settings = engine::RenderSettings::For(
         engine::ParseRenderQuality(options.quality).value_or(engine::RenderQuality::Medium), msaa);
     if (software) settings.anisotropy = 1.0f;
@@ -228,6 +230,16 @@ int RunWindowed(GameApp& game) {
     FrameTimes times;
     long frame = 0;
     bool quit = false, hadFocus = false, screenshotOk = !capture, captured = false;
+    // The frame drawn last, not yet swapped: the next frame's events and game tick run while
+    // the software renderer's threads finish filling it (the swap would only wait for them).
+    // Only where the swap does not wait for the display: with vsync a frame drawn after the
+    // next tick would show a whole refresh later than its input.
+    const bool swapLate = s.software || o.benchmark || !s.window.vsync();
+    bool swapDue = false;
+    auto swapNow = [&] {
+        if (swapDue) s.window.Swap();
+        swapDue = false;
+    };
     Clock last = engine::PerformanceCounter();
     int dw = s.window.drawableWidth(), dh = s.window.drawableHeight();
 
@@ -262,6 +274,7 @@ int RunWindowed(GameApp& game) {
                     PauseForFocusLoss();
                     break;
                 case engine::WindowEvent::ToggleFullscreen:
+                    swapNow();  // shown at the size it was drawn for
                     s.window.SetFullscreen(!s.window.fullscreen());
                     break;
                 case engine::WindowEvent::Other: break;
@@ -286,7 +299,12 @@ int RunWindowed(GameApp& game) {
         engine.Tick(frame == 0 && !capture ? kCaptureFrameTime : dt);
         if (engine::Scene* scene = engine.activeScene()) scenes::DressSceneIfBare(*scene);
         const Clock ticked = engine::PerformanceCounter();
+        swapNow();
+        const Clock swapped = engine::PerformanceCounter();
         const bool probe = o.benchmark && frame > long(kWarmUpFrames) && frame % kProbeEvery == 0;
+        // A probe and the frame before it swap at once: the probe's figures are its own, and no
+        // frame's wait is left in a probe (which the figures leave out).
+        const bool nextIsProbe = o.benchmark && (frame + 1) % kProbeEvery == 0;
         s.scene.SetPassTiming(probe);
         const auto [sceneTime, uiTime] = drawFrame(probe);
         ++frame;
@@ -297,18 +315,25 @@ int RunWindowed(GameApp& game) {
             captured = true;
         }
         const Clock drawn = engine::PerformanceCounter();
-        s.window.Swap();
-        if (probe) s.window.Finish();
+        if (!swapLate || probe || nextIsProbe || done) {
+            s.window.Swap();
+            if (probe) s.window.Finish();
+        } else {
+            s.window.Flush();
+            swapDue = true;
+        }
         const Clock end = engine::PerformanceCounter();
         if (probe) {
             times.AddProbe(s.scene.stats(), uiTime * 1e3, Seconds(drawn, end) * 1e3);
         } else if (o.benchmark) {
+            // "present": this frame's flush and the previous frame's swap.
             times.Add(Seconds(start, end) * 1e3, Seconds(start, ticked) * 1e3, sceneTime * 1e3,
-                      uiTime * 1e3, Seconds(drawn, end) * 1e3);
+                      uiTime * 1e3, (Seconds(ticked, swapped) + Seconds(drawn, end)) * 1e3);
         }
         if (o.benchmark) times.Count(s.scene.stats());
         if (done) break;
     }
+    swapNow();
     if (capture && !captured) {
         // Closed by the player: capture what the window showed last.
         drawFrame(false);

@@ -85,10 +85,14 @@ CentreLineCells::CentreLineCells(const CentreLine& line) : line_(line) {
 }
 
 bool CentreLineCells::AnyNearer(Vec3 p, float radius) const {
-    if (samples_.empty()) return std::sqrt(1e30f) < radius;  // DistanceToLine of no samples
+    // DistanceToLine lies between 0 and the root of its starting 1e30, which is all it gives
+    // for no samples or a point off every map (whose squares are infinite or NaN).
+    if (!(radius > 0.0f)) return false;
+    if (radius > std::sqrt(1e30f)) return true;
+    if (samples_.empty() || !std::isfinite(p.x) || !std::isfinite(p.z)) return false;
     // A metre's margin: a distance measured just under the radius belongs to a sample that lies
     // just over it at most.
-    const float reach = std::max(radius, 0.0f) + 1.0f;
+    const float reach = radius + 1.0f;
     const int x0 = Column(p.x - reach), x1 = Column(p.x + reach);
     const int z0 = Row(p.z - reach), z1 = Row(p.z + reach);
     for (int z = z0; z <= z1; ++z)
@@ -104,13 +108,17 @@ bool CentreLineCells::AnyNearer(Vec3 p, float radius) const {
     return false;
 }
 
-int CentreLineCells::Column(float x) const {
-    return std::clamp(int(std::floor((x - lo_.x) / kCell)), 0, nx_ - 1);
+namespace {
+// A square's number along one axis, clamped to the grid before it is made an integer.
+int Square(float at, float from, int count) {
+    const float c = std::floor((at - from) / CentreLineCells::kCell);
+    return c <= 0.0f ? 0 : c >= float(count - 1) ? count - 1 : int(c);
 }
+}  // namespace
 
-int CentreLineCells::Row(float z) const {
-    return std::clamp(int(std::floor((z - lo_.z) / kCell)), 0, nz_ - 1);
-}
+int CentreLineCells::Column(float x) const { return Square(x, lo_.x, nx_); }
+
+int CentreLineCells::Row(float z) const { return Square(z, lo_.z, nz_); }
 
 size_t CentreLineCells::Cell(Vec3 q) const {
     return size_t(Row(q.z)) * size_t(nx_) + size_t(Column(q.x));

@@ -25,8 +25,9 @@ public:
     explicit CentreLineCells(const CentreLine& line);
     bool AnyNearer(engine::Vec3 p, float radius) const;
 
+    static constexpr float kCell = 24.0f;  // metres, the side of a square
+
 private:
-    static constexpr float kCell = 24.0f;  // metres
     int Column(float x) const;
     int Row(float z) const;
     size_t Cell(engine::Vec3 q) const;

@@ -13,10 +13,12 @@
 
 namespace {
 
-// A sanitizer build runs many times slower: it races two seeds of the first level, the level of
-// the Redline's purchase and the last two; the release build races every level.
+// A sanitizer build runs many times slower: it races three seeds of the first level, the level
+// of the Redline's purchase and the last two; the release build races every level. Three, not
+// two: with two seeds one lost race is a rate of a half, under the 60 % the release build's ten
+// seeds are held to.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr unsigned kSeeds = 2;
+constexpr unsigned kSeeds = 3;
 constexpr bool kSlowBuild = true;
 #else
 constexpr unsigned kSeeds = 10;

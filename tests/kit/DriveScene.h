@@ -39,11 +39,22 @@ inline SceneObject& Surface(Scene& scene, const std::string& name, float x0, flo
     return obj;
 }
 
+// A straight slope along +z from (x0..x1, y0 at z0) to (x0..x1, y1 at z1), on the "Track" layer.
+inline SceneObject& Slope(Scene& scene, const std::string& name, float x0, float x1, float z0,
+                          float z1, float y0, float y1) {
+    SceneObject& obj = scene.CreateObject(name);
+    obj.setLayer(LayerMask::kTrack);
+    auto& mesh = obj.AddComponent<MeshCollider>();
+    mesh.SetMesh({Vec3(x0, y0, z0), Vec3(x1, y0, z0), Vec3(x1, y1, z1), Vec3(x0, y1, z1)},
+                 {0, 2, 1, 0, 3, 2});
+    return obj;
+}
+
 // A wall along z at x (from z0 to z1), frictionless and made of 4 m panels like the race's walls,
 // facing the road at x = 0.
 inline SceneObject& WallAlongZ(Scene& scene, float x, float z0, float z1) {
     SceneObject& obj = scene.CreateObject("Wall");
-    obj.setLayer(LayerMask::kTrack);
+    obj.setLayer(LayerMask::kDefault);  // as the race's walls: solid, not ground
     auto& mesh = obj.AddComponent<MeshCollider>();
     std::vector<Vec3> v;
     std::vector<uint32_t> idx;

@@ -1,6 +1,6 @@
 // The kit's vehicle controllers on the arcade ride: top speed in each speed unit, parking,
 // braking into reverse, steering and lean, grip and the handbrake slide, grass, nitrous, walls
-// and bumping into another racer, and the career bike taking the kit's inputs.
+// and bumping into another racer, slopes, and the career bike taking the kit's inputs.
 #include <cmath>
 
 #include "kit/DriveScene.h"
@@ -41,6 +41,38 @@ TEST_F(DriveTest, FullThrottleSettlesAtTheTopSpeedInTheControllersUnit) {
         EXPECT_LT(std::abs(v.transform().position().x - (x - 15.0f)), 0.5f) << "runs straight";
         EXPECT_GE(ctl.currentGear, ctl.gearCount - 1);
     }
+}
+
+TEST_F(DriveTest, AClimbSlowsAVehicleADescentSpeedsItAndTheHandbrakeHoldsItOnAHill) {
+    // 6 % grades, high above the grass so that only they are under the vehicles.
+    constexpr float kGrade = 0.06f;
+    Slope(*scene, "Climb", 100.0f, 120.0f, -50.0f, 1500.0f, 50.0f - 50.0f * kGrade,
+          50.0f + 1500.0f * kGrade);
+    Slope(*scene, "Descent", 200.0f, 220.0f, -50.0f, 1500.0f, 150.0f + 50.0f * kGrade,
+          150.0f - 1500.0f * kGrade);
+    SceneObject& flat = Vehicle(Kind::Car, Vec3(10.0f, 0.0f, 0.0f));
+    SceneObject& climb = Vehicle(Kind::Car, Vec3(110.0f, 50.0f, 0.0f));
+    SceneObject& descent = Vehicle(Kind::Car, Vec3(210.0f, 150.0f, 0.0f));
+    SceneObject& parked = Vehicle(Kind::Car, Vec3(215.0f, 150.0f - 1200.0f * kGrade, 1200.0f));
+    Controller(parked).controllable = false;  // held on the grid: the handbrake is on
+    for (SceneObject* v : {&flat, &climb, &descent}) {
+        Controller(*v).topSpeed = Controller(*v).topspeedCache = 300.0f;  // never reached here
+        Controller(*v).motorInput = 1.0f;
+    }
+    Seconds(2.0f);
+    for (SceneObject* v : {&flat, &climb, &descent}) Controller(*v).motorInput = 0.0f;
+    Seconds(4.0f);
+    // Over the six seconds gravity's pull along the ground, g sin(a) cos(a), took from the climb
+    // and gave to the descent 0.586 m/s^2: 3.5 m/s, 12.7 km/h.
+    const float pull = 9.81f * kGrade / (1.0f + kGrade * kGrade) * 6.0f * 3.6f;
+    EXPECT_NEAR(Controller(flat).currentSpeed - Controller(climb).currentSpeed, pull, 0.1f * pull);
+    EXPECT_NEAR(Controller(descent).currentSpeed - Controller(flat).currentSpeed, pull,
+                0.1f * pull);
+    EXPECT_NEAR(climb.transform().position().y, 50.0f + climb.transform().position().z * kGrade,
+                0.05f)
+        << "on the slope (as it was at the start of the step)";
+    EXPECT_NEAR(Controller(parked).currentSpeed, 0.0f, 0.05f);
+    EXPECT_NEAR(parked.transform().position().z, 1200.0f, 0.01f) << "held where it stood";
 }
 
 TEST_F(DriveTest, AVehicleThatMayNotDriveStaysParkedWhateverItsInputs) {

@@ -30,11 +30,9 @@ struct RunResult {
 class KitMenuWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run)";
-        binary_ =
-            fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src" / "redline";
-        if (!fs::exists(binary_)) GTEST_SKIP() << "game binary not built: " << binary_;
+        binary_ = testsupport::GameBinary();
+        if (const std::string why = testsupport::WhyGameCannotRun(binary_, true); !why.empty())
+            GTEST_SKIP() << why;
         dir_ = fs::temp_directory_path() / ("redline-kit-window-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
         // A player who has been through the career's first start and holds 2000 coins.

@@ -258,8 +258,20 @@ TEST(TrackFiles, TheLineCellsAnswerAsDistanceToLineDoes) {
         }
         EXPECT_GT(nearer, 2000) << "enough points near the line to mean something";
     }
+    // Off the map: radii of nothing, NaN and beyond any distance the line gives, and points
+    // far away or not numbers at all.
+    const CentreLine line = SampleCentreLine(SquareNodes(), 4.0f);
+    const CentreLineCells cells(line);
+    const float nan = std::nanf(""), inf = INFINITY;
+    for (const Vec3 p : {Vec3(0.0f), Vec3(1e20f, 0.0f, -3e19f), Vec3(inf, 0.0f, 5.0f),
+                         Vec3(nan, 0.0f, 0.0f), Vec3(4.0f, 0.0f, -inf)})
+        for (float r : {0.0f, -1.0f, 40.0f, 1e14f, 1e16f, inf, nan})
+            EXPECT_EQ(cells.AnyNearer(p, r), DistanceToLine(line, p) < r)
+                << p.x << ", " << p.z << ", radius " << r;
     const CentreLine none;
-    EXPECT_FALSE(CentreLineCells(none).AnyNearer(Vec3(0.0f), 50.0f));
+    for (float r : {50.0f, 1e16f})
+        EXPECT_EQ(CentreLineCells(none).AnyNearer(Vec3(0.0f), r),
+                  DistanceToLine(none, Vec3(0.0f)) < r);
 }
 
 TEST(TrackFiles, EveryShippedTrackGivesAClosedRibbon) {

@@ -93,6 +93,7 @@ void RideModel::HoldHeight(RigidBody& body, Frame& f, float dt) {
 }
 
 void RideModel::Observe(RigidBody& body) {
+    body.carriedOnLayers = settings.groundMask;
     if (body.isKinematic) return;
     Probe(body.world(), Read(body));
 }
@@ -122,6 +123,8 @@ float RideModel::DriveAcceleration(float vf, const RideInputs& in, float top) co
 }
 
 void RideModel::Step(RigidBody& body, const RideInputs& in, float topSpeed, float dt) {
+    // The ride holds the height over the ground: the ground only carries the body.
+    body.carriedOnLayers = settings.groundMask;
     if (body.isKinematic || !(dt > 0.0f) || !body.world()) return;
     const RideSettings& s = settings;
     Frame f = Read(body);
@@ -145,10 +148,24 @@ void RideModel::Step(RigidBody& body, const RideInputs& in, float topSpeed, floa
 
         float along = DriveAcceleration(vf, in, top);
         if (state_.onPenaltySurface && std::abs(vf) > 0.1f) along -= Sign(vf) * s.penaltyDrag;
+        // Gravity along the ground: a climb slows the vehicle, a descent speeds it up, a bank
+        // pulls it towards its low side. The body moves in the level plane (its height is the
+        // ride's), so what acts on it is the level share of the pull along the ground,
+        // g n.y (n.x, 0, n.z) for the ground's normal n.
+        const Vec3 n = state_.groundNormal;
+        float slope = kGravity * n.y * glm::dot(n, f.forward);
+        const float bank = kGravity * n.y * glm::dot(n, f.right);
+        if (handbrake > 0.0f && std::abs(vf) < 0.5f && in.throttle <= 0.0f) {
+            // The handbrake holds a vehicle standing on a slope (a grid on a hill).
+            const float hold = handbrake * s.brakeDeceleration;
+            slope -= std::clamp(slope, -hold, hold);
+        }
+        along += slope;
         // Braking never carries through a standstill within one step; reverse starts after.
         if (vf > 0.0f && vf + along * dt < 0.0f && in.throttle <= 0.0f) along = -vf / dt;
         accel += f.forward * along;
-        accel += f.right * std::clamp(-state_.lateralSpeed / dt, -grip, grip);
+        // The tyres hold the bank's pull as well as the sideways slide, up to their grip.
+        accel += f.right * (bank + std::clamp(-state_.lateralSpeed / dt - bank, -grip, grip));
 
         const float fade = std::clamp(std::abs(vf) / s.steerFadeSpeed, 0.0f, 1.0f);
         const float lock =

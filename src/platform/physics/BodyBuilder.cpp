@@ -65,11 +65,11 @@ void PhysicsWorld::Impl::ComputeFilter(BodyBinding& b, int& group, int& mask) {
     mask = filter::kTrigger | filter::kBodyTrigger | meets | (kinematic ? 0 : filter::kStatic);
 }
 
-void PhysicsWorld::Impl::RefreshFilter(BodyBinding& b) {
+void PhysicsWorld::Impl::RefreshFilter(BodyBinding& b, bool force) {
     if (!b.inWorld || b.dirty) return;
     int group = 0, mask = 0;
     ComputeFilter(b, group, mask);
-    if (group == b.group && mask == b.mask) return;
+    if (!force && group == b.group && mask == b.mask) return;
     // Re-adding drops the pairs made under the old filter; the next step makes the new ones.
     world->removeRigidBody(b.body.get());
     b.group = group;
@@ -231,6 +231,7 @@ void PhysicsWorld::Impl::Rebuild(BodyBinding& b) {
         b.body->setAngularVelocity(btVector3(0, 0, 0));
     }
     ComputeFilter(b, b.group, b.mask);
+    b.carriedOn = rb.carriedOnLayers;
     world->addRigidBody(b.body.get(), b.group, b.mask);
     b.inWorld = true;
     QueryEntriesChanged();

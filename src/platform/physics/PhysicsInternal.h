@@ -154,6 +154,7 @@ struct BodyBinding {
 
     float builtMass = 1.0f;
     bool builtKinematic = false;
+    uint32_t carriedOn = 0;  // RigidBody::carriedOnLayers as the pair filter reads it
     // What ApplySettings last gave Bullet; it gives it again only when one of them changed.
     struct Applied {
         bool valid = false;
@@ -214,7 +215,8 @@ struct PhysicsWorld::Impl {
     void Rebuild(BodyBinding& b);
     void ApplySettings(BodyBinding& b);
     void ComputeFilter(BodyBinding& b, int& group, int& mask);
-    void RefreshFilter(BodyBinding& b);
+    // force: re-add the body even with the same groups (the pairs' other rules changed).
+    void RefreshFilter(BodyBinding& b, bool force = false);
     float EffectiveMass(BodyBinding& b);
     // What ray casts test, one entry per Bullet object, rebuilt after the world's objects or
     // any object's layer changed. A ray reads this flat list instead of walking the broadphase:

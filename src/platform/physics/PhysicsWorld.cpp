@@ -15,8 +15,9 @@ namespace {
 
 int g_liveWorlds = 0;
 
-// Pairs the collision groups allow, minus a body's own trigger volumes touching the body and
-// kinematic bodies touching each other (neither moves the other, so testing them is waste).
+// Pairs the collision groups allow, minus a body's own trigger volumes touching the body,
+// kinematic bodies touching each other (neither moves the other, so testing them is waste) and a
+// body touching the static colliders of the layers it is carried on (RigidBody::carriedOnLayers).
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
@@ -29,7 +30,15 @@ struct PairFilter final : btOverlapFilterCallback {
             static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
         const auto* t1 = static_cast<const ProxyTag*>(
             static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-        return !(t0 && t1 && t0->body && t0->body == t1->body);
+        if (!t0 || !t1) return true;
+        if (t0->body && t0->body == t1->body) return false;
+        return !Carries(*t0, *t1) && !Carries(*t1, *t0);
+    }
+    // A static collider on a layer the body is carried on.
+    static bool Carries(const ProxyTag& ground, const ProxyTag& body) {
+        return ground.collider && ground.collider->kind == ColliderBinding::Kind::Static &&
+               body.body && !body.collider &&
+               ((body.body->carriedOn >> ground.collider->layer) & 1u);
     }
 };
 
@@ -196,6 +205,17 @@ public:
     }
 
 protected:
+    // Bullet predicts every body's next place before the step, for the sweeps and for the box
+    // each body's broadphase box is stretched to (m_useContinuous); with no body to sweep (a
+    // race) neither is needed, and the prediction was a tenth of the step. Damping, the other
+    // work done here, is ours (applied before each step).
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        bool sweeps = false;
+        for (int i = 0; i < m_nonStaticRigidBodies.size() && !sweeps; ++i)
+            sweeps = m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+        getDispatchInfo().m_useContinuous = sweeps;
+        if (sweeps) btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+    }
     // Predictive contacts are made for swept bodies only, but Bullet first predicts every
     // body's next place to find out which are moving fast; with no body to sweep (a race) that
     // is a third of its integration work for nothing.
@@ -470,7 +490,9 @@ void PhysicsWorld::Impl::DetectChanges() {
             bool layerChanged = false;
             for (ColliderBinding* c : b->children)
                 layerChanged |= LayerMask::Clamp(c->collider->gameObject().layer()) != c->layer;
-            if (layerChanged) RefreshFilter(*b);
+            const bool carriedChanged = rb.carriedOnLayers != b->carriedOn;
+            b->carriedOn = rb.carriedOnLayers;
+            if (layerChanged || carriedChanged) RefreshFilter(*b, carriedChanged);
         }
     }
 }

@@ -60,6 +60,10 @@ public:
     bool sleepingAllowed = false;     // vehicles must never fall asleep
     bool continuousCollision = true;  // sweeps fast bodies so they cannot tunnel through walls
     uint32_t constraints = kConstraintNone;
+    // Layers (a mask) whose static colliders carry the body without touching it: a ride that holds
+    // the body's height over its ground (RideModel) names the ground's layers, so the road's and
+    // the banks' triangles never push the body about. Applied at the next step.
+    uint32_t carriedOnLayers = 0;
     RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
 
     Vec3 velocity() const;

@@ -76,6 +76,10 @@ void GlWindow::Finish() {
     if (window_) glFinish();
 }
 
+void GlWindow::Flush() {
+    if (window_) glFlush();
+}
+
 bool GlWindow::SetFullscreen(bool on) {
     if (!window_) return false;
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {

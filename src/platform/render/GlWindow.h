@@ -28,6 +28,8 @@ public:
     void Swap();
     // Waits until the driver has drawn everything asked of it (for timing single passes).
     void Finish();
+    // Hands what was asked so far to the driver without waiting for it.
+    void Flush();
 
     bool fullscreen() const { return fullscreen_; }
     // Desktop fullscreen (no mode change); false when the system refused.

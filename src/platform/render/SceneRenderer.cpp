@@ -500,6 +500,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height,
     const auto t1 = Clock::now();
     if (shadows) d.DrawShadowMap(drawTarget, viewWidth, viewHeight);
     // The software renderer fills the map on its threads meanwhile.
+    d.texts.Collect(engine, *camera, view);
     fill();
     const auto t2 = pass();
 

@@ -47,12 +47,6 @@ void main() {
 }
 )";
 
-struct Placed {
-    const ui::Text* text;
-    Vec3 position;
-    float distance;
-};
-
 }  // namespace
 
 WorldTextRenderer::~WorldTextRenderer() = default;
@@ -120,20 +114,30 @@ std::vector<Vec4> WorldTextRenderer::KeepOutRects(Engine& engine) {
     return rects;
 }
 
-int WorldTextRenderer::Draw(Engine& engine, const Camera& camera, const Mat4& view,
-                            const Mat4& projection, Vec2 screen) {
-    if (!ready_ || screen.y <= 0.0f) return 0;
-    std::vector<Placed> placed;
+void WorldTextRenderer::Collect(Engine& engine, const Camera& camera, const Mat4& view) {
+    placed_.clear();
+    keepOut_.clear();
+    collected_ = true;
+    if (!ready_) return;
     for (ui::Text* t : engine.FindObjectsOfType<ui::Text>()) {
         if (t->text.empty() || !t->IsVisible() || ui::Canvas::Of(t->gameObject())) continue;
         const Vec3 p = t->transform().position();
         const float distance = -(view * Vec4(p, 1.0f)).z;
         if (distance <= camera.nearClipPlane || distance > kMaxDistance) continue;
-        placed.push_back({t, p, distance});
+        placed_.push_back({t, p, distance});
     }
-    if (placed.empty()) return 0;
-    std::sort(placed.begin(), placed.end(),
+    if (placed_.empty()) return;
+    std::sort(placed_.begin(), placed_.end(),
               [](const Placed& a, const Placed& b) { return a.distance > b.distance; });
+    keepOut_ = KeepOutRects(engine);
+}
+
+int WorldTextRenderer::Draw(Engine& engine, const Camera& camera, const Mat4& view,
+                            const Mat4& projection, Vec2 screen) {
+    if (!collected_) Collect(engine, camera, view);
+    collected_ = false;
+    if (!ready_ || screen.y <= 0.0f || placed_.empty()) return 0;
+    const std::vector<Placed>& placed = placed_;
 
     const Vec3 right = camera.transform().right();
     const Vec3 up = camera.transform().up();
@@ -143,7 +147,7 @@ int WorldTextRenderer::Draw(Engine& engine, const Camera& camera, const Mat4& vi
         screen.y /
         (2.0f * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f));
     // The boxes are in window pixels; the view may be drawn smaller than the window.
-    std::vector<Vec4> keepOut = KeepOutRects(engine);
+    std::vector<Vec4> keepOut = keepOut_;
     const Vec2 window = ui::Canvas::ScreenSize();
     if (window.x > 0.0f && window.y > 0.0f)
         for (Vec4& r : keepOut) r *= Vec4(screen / window, screen / window);

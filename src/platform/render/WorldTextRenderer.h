@@ -17,6 +17,9 @@ namespace engine {
 
 class Camera;
 class Engine;
+namespace ui {
+class Text;
+}
 
 class WorldTextRenderer {
 public:
@@ -40,11 +43,23 @@ public:
 
     bool Init();  // context current; false (logged) without the font
     void Shutdown();
+    // Finds the frame's texts and keep-out boxes (no GL: it can run while the driver is busy
+    // elsewhere); the next Draw uses them. Draw finds them itself when this was not called.
+    void Collect(Engine& engine, const Camera& camera, const Mat4& view);
     // Returns how many texts were drawn.
     int Draw(Engine& engine, const Camera& camera, const Mat4& view, const Mat4& projection,
              Vec2 screen);
 
 private:
+    struct Placed {
+        const ui::Text* text;
+        Vec3 position;
+        float distance;
+    };
+    std::vector<Placed> placed_;  // far to near
+    std::vector<Vec4> keepOut_;   // window pixels
+    bool collected_ = false;
+
     struct Vertex {
         Vec3 position;
         Vec2 uv;

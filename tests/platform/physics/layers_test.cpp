@@ -90,6 +90,40 @@ TEST_F(PhysicsTest, SwitchingLayersAtRunTimeTakesEffectOnTheNextStep) {
     EXPECT_GT(second.transform().position().z, 12.5f) << "the solid racer pushed the second one";
 }
 
+TEST_F(PhysicsTest, ABodyCarriedOnALayerIsNeitherStoppedNorPushedByItsStaticColliders) {
+    // Each body slides at 5 m/s into a 45-degree ramp of the Track layer that stands across its
+    // way, then a Default wall beyond; the first is carried on the Track layer, the second not.
+    auto make = [&](const std::string& name, float x, uint32_t carried) {
+        SceneObject& ramp =
+            StaticBox(name + "Ramp", Vec3(x, 0, 6), Vec3(4, 1, 1), LayerMask::kTrack);
+        ramp.transform().setRotation(math::Euler(45, 0, 0));
+        StaticBox(name + "Wall", Vec3(x, 0, 14), Vec3(4, 4, 1), LayerMask::kDefault);
+        RigidBody& rb = BodySphere(name, Vec3(x, 0, 0), 0.5f);
+        rb.useGravity = false;
+        rb.constraints = kFreezePositionY | kFreezeRotation;
+        rb.carriedOnLayers = carried;
+        rb.gameObject().AddComponent<EventLog>(&events, name);
+        rb.setVelocity(Vec3(0, 0, 5));
+        return &rb;
+    };
+    RigidBody* carried = make("Carried", -10.0f, 1u << LayerMask::kTrack);
+    RigidBody* pushed = make("Pushed", 10.0f, 0u);
+    for (int i = 0; i < 200; ++i) Step();
+    EXPECT_EQ(Count("Carried.hit:CarriedRamp"), 0u);
+    EXPECT_EQ(Count("Carried.hit:CarriedWall"), 1u) << "walls on other layers still stop it";
+    EXPECT_LT(carried->transform().position().z, 13.5f);
+    EXPECT_GT(carried->transform().position().z, 12.0f) << "through the ramp, up to the wall";
+    EXPECT_EQ(Count("Pushed.hit:PushedRamp"), 1u);
+    EXPECT_LT(pushed->transform().position().z, 6.0f) << "the ramp stopped it";
+    // Carried no more: the ramp is solid again from the next step.
+    carried->carriedOnLayers = 0;
+    carried->transform().setPosition(Vec3(-10.0f, 0, 0));
+    carried->setVelocity(Vec3(0, 0, 5));
+    for (int i = 0; i < 100; ++i) Step();
+    EXPECT_EQ(Count("Carried.hit:CarriedRamp"), 1u);
+    EXPECT_LT(carried->transform().position().z, 6.0f);
+}
+
 TEST_F(PhysicsTest, RefreshLayerAppliesTheNewFilterAtOnce) {
     // Two bodies overlapping while on IgnoreCollision; back on Default they push apart in the
     // very next step whether the change is noticed or refreshed by hand.

@@ -4,8 +4,9 @@
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -17,8 +18,11 @@
 namespace physics_test {
 namespace {
 
+// To the bit: -0 and +0 are equal floats, but not the same box to Bullet's arithmetic.
 bool SameBits(const btVector3& a, const btVector3& b) {
-    return std::memcmp(&a[0], &b[0], 3 * sizeof(btScalar)) == 0;
+    for (int k = 0; k < 3; ++k)
+        if (std::bit_cast<uint32_t>(a[k]) != std::bit_cast<uint32_t>(b[k])) return false;
+    return true;
 }
 
 struct MeshCase {

@@ -22,10 +22,9 @@ struct RaceRun {
 class HeadlessRaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* dir = std::getenv("REDLINE_TEST_BIN_DIR");
-        if (!dir) GTEST_SKIP() << "REDLINE_TEST_BIN_DIR is not set (run through ctest)";
-        binary = fs::path(dir) / "src" / "redline";
-        if (!fs::exists(binary)) GTEST_SKIP() << binary << " is not built";
+        binary = testsupport::GameBinary();
+        if (const std::string why = testsupport::WhyGameCannotRun(binary, false); !why.empty())
+            GTEST_SKIP() << why;
         data = fs::temp_directory_path() / ("redline-race-test-" + std::to_string(::getpid()));
         fs::remove_all(data);
     }
