@@ -202,14 +202,16 @@ void OpponentControl::Sense() {
 
 void OpponentControl::Look(engine::PhysicsWorld& world) {
     const engine::Transform& self = transform();
-    const Vec3 origin = self.position() + self.up() * tuning.sensorHeight;
-    const Vec3 forward = self.forward();
-    const Vec3 right = self.right();
+    const engine::Quat rotation = self.rotation();  // the axes as Transform works them out
+    const Vec3 upAxis = rotation * math::Up;
+    const Vec3 origin = self.position() + upAxis * tuning.sensorHeight;
+    const Vec3 forward = rotation * math::Forward;
+    const Vec3 right = rotation * math::Right;
     // The 30-degree turns about the racer's up axis, as math::AngleAxis builds them, with the
     // half-angle's sine and cosine worked out once instead of twice a frame for every racer.
     static const float halfAngle = glm::radians(30.0f) * 0.5f;
     static const float c = std::cos(halfAngle), s = std::sin(halfAngle);
-    const Vec3 up = glm::normalize(self.up());
+    const Vec3 up = glm::normalize(upAxis);
     const Vec3 angledRight = engine::Quat(c, up * s) * forward;
     const Vec3 angledLeft = engine::Quat(c, up * -s) * forward;
     const Vec3 aside = right * tuning.forwardLateralDistance;
