@@ -375,28 +375,28 @@ TEST_F(RayGroupCacheTest, RaysCastWithACacheFindWhatTheyWouldFindAlone) {
         const Vec3 at(r * std::cos(a), 0.5f, r * std::sin(a));
         self.Teleport(at, Quat(1, 0, 0, 0));
         BatchRay rays[7];
-        for (BatchRay& r : rays) {
-            r.origin = at;
-            r.direction = Vec3(unit(rng), 0.1f * unit(rng), unit(rng));
-            r.maxDistance = length(rng);
+        for (BatchRay& ray : rays) {
+            ray.origin = at;
+            ray.direction = Vec3(unit(rng), 0.1f * unit(rng), unit(rng));
+            ray.maxDistance = length(rng);
         }
         world().RaycastBatch(rays, Physics::kAllLayers, QueryTriggers::Ignore, &self, &cache);
         for (int k = 0; k < 7; ++k) {
-            const BatchRay& r = rays[k];
+            const BatchRay& ray = rays[k];
             SCOPED_TRACE("look " + std::to_string(look) + " ray " + std::to_string(k));
             RaycastHit alone;
-            const bool a1 = world().Raycast(at, r.direction, alone, r.maxDistance,
+            const bool a1 = world().Raycast(at, ray.direction, alone, ray.maxDistance,
                                             Physics::kAllLayers, QueryTriggers::Ignore, &self);
-            ASSERT_EQ(r.hit, a1);
+            ASSERT_EQ(ray.hit, a1);
             if (!a1) {
                 ++misses;
                 continue;
             }
             (alone.rigidbody() ? bodies : walled)++;
-            EXPECT_EQ(alone.collider.get(), r.info.collider.get());
-            EXPECT_EQ(alone.distance, r.info.distance);
-            EXPECT_EQ(alone.normal, r.info.normal);
-            EXPECT_EQ(alone.triangleIndex, r.info.triangleIndex);
+            EXPECT_EQ(alone.collider.get(), ray.info.collider.get());
+            EXPECT_EQ(alone.distance, ray.info.distance);
+            EXPECT_EQ(alone.normal, ray.info.normal);
+            EXPECT_EQ(alone.triangleIndex, ray.info.triangleIndex);
         }
     }
     EXPECT_GT(walled, 300) << "the rays should meet the walls often enough to mean something";
