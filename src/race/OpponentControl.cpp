@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
-#include <optional>
 
 #include "kit/VehicleController.h"
 #include "platform/physics/Collider.h"
@@ -173,24 +172,12 @@ void OpponentControl::Update() {
     HandleStuck();
 }
 
-bool OpponentControl::Ray(Vec3 origin, Vec3 direction, float length, SceneObject** racer) {
-    engine::Collider* c = nullptr;
-    if (memo_.replaying) {
-        if (memo_.count >= SensorMemo::kRays) return false;
-        const SensorMemo::Seen& seen = memo_.rays[memo_.count++];
-        if (!seen.hit) return false;
-        c = seen.collider.get();
-    } else {
-        engine::RaycastHit hit;
-        // The rays start inside the racer's own body, which they leave out (see Look).
-        const bool hitSomething = sensing_ && sensing_->Raycast(origin, direction, hit, length);
-        if (memo_.count < SensorMemo::kRays)
-            memo_.rays[memo_.count++] = SensorMemo::Seen{hitSomething, hit.collider};
-        if (!hitSomething) return false;
-        c = hit.collider.get();
-    }
+bool OpponentControl::Seen(size_t ray, SceneObject** racer) const {
+    const engine::BatchRay& r = rays_[ray];
+    if (!r.hit) return false;
     if (racer) {
         *racer = nullptr;
+        const engine::Collider* c = r.info.collider.get();
         if (c && c->gameObject().layer() != engine::LayerMask::kIgnoreCollision) {
             SceneObject& root = Root(c->gameObject());
             if (&root != &gameObject() && root.GetComponent<Statistics>()) *racer = &root;
@@ -199,9 +186,9 @@ bool OpponentControl::Ray(Vec3 origin, Vec3 direction, float length, SceneObject
     return true;
 }
 
-void OpponentControl::SideRay(Vec3 origin, Vec3 direction, float length, bool& flag, float steer) {
+void OpponentControl::SideRay(size_t ray, bool& flag, float steer) {
     SceneObject* racer = nullptr;
-    if (!Ray(origin, direction, length, &racer)) return;
+    if (!Seen(ray, &racer)) return;
     flag = true;
     if (racer) live.avoidanceSteer = steer * tuning.avoidanceSensitivity;
 }
@@ -215,74 +202,60 @@ void OpponentControl::Sense() {
 
 void OpponentControl::Look(engine::PhysicsWorld& world) {
     const engine::Transform& self = transform();
-    const Vec3 origin = self.position() + self.up() * tuning.sensorHeight;
-    const Vec3 forward = self.forward();
-    const Vec3 right = self.right();
+    const engine::Quat rotation = self.rotation();  // the axes as Transform works them out
+    const Vec3 upAxis = rotation * math::Up;
+    const Vec3 origin = self.position() + upAxis * tuning.sensorHeight;
+    const Vec3 forward = rotation * math::Forward;
+    const Vec3 right = rotation * math::Right;
     // The 30-degree turns about the racer's up axis, as math::AngleAxis builds them, with the
     // half-angle's sine and cosine worked out once instead of twice a frame for every racer.
     static const float halfAngle = glm::radians(30.0f) * 0.5f;
     static const float c = std::cos(halfAngle), s = std::sin(halfAngle);
-    const Vec3 up = glm::normalize(self.up());
+    const Vec3 up = glm::normalize(upAxis);
     const Vec3 angledRight = engine::Quat(c, up * s) * forward;
     const Vec3 angledLeft = engine::Quat(c, up * -s) * forward;
-
-    // The seven rays reach no further than this box round the racer: the world rules out once
-    // what lies outside it (the other racers, mostly) instead of for every ray.
     const Vec3 aside = right * tuning.forwardLateralDistance;
-    Vec3 lo = origin, hi = origin;
-    for (const Vec3 p :
-         {origin + aside, origin - aside, origin + forward * tuning.forwardDistance,
-          origin + aside + forward * tuning.forwardDistance,
-          origin - aside + forward * tuning.forwardDistance,
-          origin + angledRight * tuning.angleDistance, origin + angledLeft * tuning.angleDistance,
-          origin + right * tuning.sidewayDistance, origin - right * tuning.sidewayDistance}) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
+    struct Ray {
+        Vec3 origin, direction;
+        float length;
+    };
+    const Ray rays[kRays] = {{origin, forward, tuning.forwardDistance},
+                             {origin + aside, forward, tuning.forwardDistance},
+                             {origin - aside, forward, tuning.forwardDistance},
+                             {origin, angledRight, tuning.angleDistance},
+                             {origin, angledLeft, tuning.angleDistance},
+                             {origin, right, tuning.sidewayDistance},
+                             {origin, -right, tuning.sidewayDistance}};
+
     const engine::QueryStamp stamp = world.Stamp();
-    const float reach[4] = {tuning.forwardDistance, tuning.forwardLateralDistance,
-                            tuning.angleDistance, tuning.sidewayDistance};
-    SensorMemo& m = memo_;
-    m.replaying = m.valid && m.stamp == stamp && m.origin == origin && m.forward == forward &&
-                  m.right == right && m.up == up && m.ignore == body_.get() &&
-                  std::equal(std::begin(reach), std::end(reach), std::begin(m.reach));
-    m.count = 0;
-    std::optional<engine::RayGroup> group;
-    if (!m.replaying) {
-        m.valid = true;
-        m.stamp = stamp;
-        m.origin = origin;
-        m.forward = forward;
-        m.right = right;
-        m.up = up;
-        m.ignore = body_.get();
-        std::copy(std::begin(reach), std::end(reach), std::begin(m.reach));
-        const Vec3 margin(0.05f);
-        group.emplace(world, lo - margin, hi + margin, kSensorMask, engine::QueryTriggers::Ignore,
-                      body_.get(), &walls_);
-        sensing_ = &*group;
+    bool same = last_.valid && last_.stamp == stamp && last_.ignore == body_.get();
+    for (size_t i = 0; i < kRays && same; ++i)
+        same = rays_[i].origin == rays[i].origin && rays_[i].direction == rays[i].direction &&
+               rays_[i].maxDistance == rays[i].length;
+    if (!same) {
+        for (size_t i = 0; i < kRays; ++i) {
+            rays_[i].origin = rays[i].origin;
+            rays_[i].direction = rays[i].direction;
+            rays_[i].maxDistance = rays[i].length;
+        }
+        // The rays start inside the racer's own body, which they leave out.
+        world.RaycastBatch(rays_, kSensorMask, engine::QueryTriggers::Ignore, body_.get(), &walls_);
+        last_ = LastLook{true, stamp, body_.get()};
     }
 
     SceneObject* ahead = nullptr;
-    if (Ray(origin, forward, tuning.forwardDistance, &ahead)) {
+    if (Seen(0, &ahead)) {
         live.somethingFront = true;
         if (ahead) {
             live.overtakeTarget = engine::Ref<SceneObject>(ahead);
             if (!live.overtakeNow) BeginOvertake(*ahead);
         }
     }
-    // The outer forward rays only set the flag: once it is set they could not change anything.
-    if (!live.somethingFront && Ray(origin + aside, forward, tuning.forwardDistance, nullptr))
-        live.somethingFront = true;
-    if (!live.somethingFront && Ray(origin - aside, forward, tuning.forwardDistance, nullptr))
-        live.somethingFront = true;
-
-    SideRay(origin, angledRight, tuning.angleDistance, live.somethingRight, -0.5f);
-    SideRay(origin, angledLeft, tuning.angleDistance, live.somethingLeft, 0.5f);
-    SideRay(origin, right, tuning.sidewayDistance, live.somethingRight, -0.5f);
-    SideRay(origin, -right, tuning.sidewayDistance, live.somethingLeft, 0.5f);
-    sensing_ = nullptr;
-    m.replaying = false;
+    if (rays_[1].hit || rays_[2].hit) live.somethingFront = true;
+    SideRay(3, live.somethingRight, -0.5f);
+    SideRay(4, live.somethingLeft, 0.5f);
+    SideRay(5, live.somethingRight, -0.5f);
+    SideRay(6, live.somethingLeft, 0.5f);
 }
 
 void OpponentControl::HandleStuck() {

@@ -1,5 +1,7 @@
 #pragma once
 // Drives a computer racer along the look-ahead point of its progress tracker.
+#include <array>
+
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
@@ -12,7 +14,6 @@ class SceneObject;
 class RigidBody;
 class Collider;
 class PhysicsWorld;
-class RayGroup;
 }  // namespace engine
 
 namespace Kestrix {
@@ -56,12 +57,10 @@ private:
     void Sense();
     void Look(engine::PhysicsWorld& world);
     void HandleStuck();
-    // A sensor ray; true on any hit. `racer` is the racer hit, unless it rides in
+    // Whether sensor ray `ray` hit; `racer` is the racer hit, unless it rides in
     // "IgnoreCollision".
-    bool Ray(engine::Vec3 origin, engine::Vec3 direction, float length,
-             engine::SceneObject** racer);
-    void SideRay(engine::Vec3 origin, engine::Vec3 direction, float length, bool& flag,
-                 float steer);
+    bool Seen(size_t ray, engine::SceneObject** racer) const;
+    void SideRay(size_t ray, bool& flag, float steer);
     void BeginOvertake(engine::SceneObject& racer);
     void EndOvertake();
     engine::Sequence OvertakeSequence();
@@ -70,29 +69,18 @@ private:
 
     engine::Ref<engine::RigidBody> body_;
     float offRoadTimer_ = 0.0f;  // seconds in a row on a penalty surface
-    // While the sensors look around: the rays of this look, cast together.
-    engine::RayGroup* sensing_ = nullptr;
-
-    // What the last look saw, ray by ray in the order cast. A look from the same place along
-    // the same axes with the same reaches, in a world with the same query stamp (no step since:
-    // a frame between two fixed steps), would cast the same rays and meet the same things, so it
-    // replays these answers instead.
-    struct SensorMemo {
-        static constexpr size_t kRays = 7;
-        struct Seen {
-            bool hit = false;
-            engine::Ref<engine::Collider> collider;
-        };
+    // The sensors' rays as last cast, with what they met: straight ahead from the centre and
+    // from either side, angled right and left, right and left.
+    static constexpr size_t kRays = 7;
+    std::array<engine::BatchRay, kRays> rays_;
+    // A look casting the same rays as the last, in a world with the same query stamp (no step
+    // since: a frame between two fixed steps), would meet the same things: it keeps the answers.
+    struct LastLook {
         bool valid = false;
-        bool replaying = false;
         engine::QueryStamp stamp;
-        engine::Vec3 origin{0.0f}, forward{0.0f}, right{0.0f}, up{0.0f};
-        float reach[4] = {};  // forward, lateral, angled, sideways
         const engine::RigidBody* ignore = nullptr;
-        size_t count = 0;  // rays recorded, or replayed so far
-        Seen rays[kRays];
     };
-    SensorMemo memo_;
+    LastLook last_;
     // The walls' triangles round the racer, kept from one look to the next.
     engine::RayGroupCache walls_;
 };

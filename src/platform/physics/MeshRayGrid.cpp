@@ -1,6 +1,7 @@
 #include "platform/physics/MeshRayGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -132,11 +133,25 @@ bool MeshRayGrid::Cross(uint32_t t, const btVector3& from, const btVector3& to, 
 
 bool MeshRayGrid::CrossTriangle(const btVector3 (&v)[3], const btVector3& from, const btVector3& to,
                                 btScalar limit, Crossing& out) {
+    Facet facet;
+    MakeFacet(v, facet);
+    return CrossFacet(facet, from, to, limit, out);
+}
+
+void MeshRayGrid::MakeFacet(const btVector3 (&v)[3], Facet& out) {
+    out.corner[0] = v[0];
+    out.corner[1] = v[1];
+    out.corner[2] = v[2];
+    out.normal = (v[1] - v[0]).cross(v[2] - v[0]);
+    out.plane = v[0].dot(out.normal);
+}
+
+bool MeshRayGrid::CrossFacet(const Facet& f, const btVector3& from, const btVector3& to,
+                             btScalar limit, Crossing& out) {
     // The segment's ends on either side of the triangle's plane...
-    const btVector3 normal = (v[1] - v[0]).cross(v[2] - v[0]);
-    const btScalar plane = v[0].dot(normal);
-    const btScalar a = normal.dot(from) - plane;
-    const btScalar b = normal.dot(to) - plane;
+    const btVector3& normal = f.normal;
+    const btScalar a = normal.dot(from) - f.plane;
+    const btScalar b = normal.dot(to) - f.plane;
     if (a * b >= btScalar(0)) return false;
     const btScalar fraction = a / (a - b);
     if (!(fraction < limit)) return false;
@@ -145,9 +160,9 @@ bool MeshRayGrid::CrossTriangle(const btVector3 (&v)[3], const btVector3& from, 
     const btScalar tolerance = normal.length2() * btScalar(-0.0001);
     btVector3 point;
     point.setInterpolate3(from, to, fraction);
-    const btVector3 p0 = v[0] - point, p1 = v[1] - point;
+    const btVector3 p0 = f.corner[0] - point, p1 = f.corner[1] - point;
     if (!(p0.cross(p1).dot(normal) >= tolerance)) return false;
-    const btVector3 p2 = v[2] - point;
+    const btVector3 p2 = f.corner[2] - point;
     if (!(p1.cross(p2).dot(normal) >= tolerance)) return false;
     if (!(p2.cross(p0).dot(normal) >= tolerance)) return false;
     out.fraction = fraction;
@@ -248,26 +263,32 @@ void MeshRayGrid::TrianglesInBox(const btVector3& lo, const btVector3& hi,
         }
 }
 
-void MeshRayGrid::KeepInBox(const std::vector<uint32_t>& triangles, const btVector3& lo,
-                            const btVector3& hi, std::vector<uint32_t>& out) const {
-    const float q[6] = {float(lo.x()), float(lo.y()), float(lo.z()),
-                        float(hi.x()), float(hi.y()), float(hi.z())};
-    out.clear();
-    for (const uint32_t t : triangles)
-        if (Near(t, q)) out.push_back(t);
-}
-
-bool MeshRayGrid::MayCross(const std::vector<uint32_t>& triangles, const btVector3& from,
-                           const btVector3& to, btScalar limit) const {
+uint32_t MeshRayGrid::MayCross(const std::vector<uint32_t>& triangles, const float (&box)[6],
+                               const Segment* segments, uint32_t which) const {
     // Nearest reports a triangle only if its box meets the segment's and Cross finds the
     // crossing before the limit it was given (it only ever lowers that limit).
-    const float ray[6] = {float(std::min(from.x(), to.x())), float(std::min(from.y(), to.y())),
-                          float(std::min(from.z(), to.z())), float(std::max(from.x(), to.x())),
-                          float(std::max(from.y(), to.y())), float(std::max(from.z(), to.z()))};
+    uint32_t found = 0;
     Crossing unused;
-    for (const uint32_t t : triangles)
-        if (Near(t, ray) && Cross(t, from, to, limit, unused)) return true;
-    return false;
+    for (const uint32_t t : triangles) {
+        if ((which & ~found) == 0) break;
+        if (!Near(t, box)) continue;
+        uint32_t near = 0;  // the segments whose boxes meet the triangle's
+        for (uint32_t left = which & ~found; left != 0; left &= left - 1) {
+            const int i = std::countr_zero(left);
+            if (Near(t, segments[i].box)) near |= 1u << i;
+        }
+        if (near == 0) continue;
+        btVector3 v[3];
+        Corners(t, v);
+        Facet facet;
+        MakeFacet(v, facet);
+        for (; near != 0; near &= near - 1) {
+            const int i = std::countr_zero(near);
+            const Segment& s = segments[i];
+            if (CrossFacet(facet, s.from, s.to, s.limit, unused)) found |= 1u << i;
+        }
+    }
+    return found;
 }
 
 bool MeshRayGrid::Nearest(const btVector3& from, const btVector3& to, btScalar limit,

@@ -40,17 +40,33 @@ public:
     // The same test against one triangle given by its corners; leaves out.triangle alone.
     static bool CrossTriangle(const btVector3 (&corners)[3], const btVector3& from,
                               const btVector3& to, btScalar limit, Crossing& out);
+    // A triangle's corners and plane, worked out once for testing several segments against it.
+    struct Facet {
+        btVector3 corner[3];
+        btVector3 normal;  // (corner 1 - corner 0) x (corner 2 - corner 0)
+        btScalar plane;    // corner 0 . normal
+    };
+    static void MakeFacet(const btVector3 (&corners)[3], Facet& out);
+    // CrossTriangle on a facet made from the same corners: the same answer, bit for bit.
+    static bool CrossFacet(const Facet& facet, const btVector3& from, const btVector3& to,
+                           btScalar limit, Crossing& out);
 
     // Appends to `out`, once each, the triangles whose box meets the box lo..hi (mesh space).
     // Uses the marks ForEachInBox uses.
     void TrianglesInBox(const btVector3& lo, const btVector3& hi, std::vector<uint32_t>& out) const;
-    // Those of `triangles` whose box meets the box lo..hi, into `out` (replaced).
-    void KeepInBox(const std::vector<uint32_t>& triangles, const btVector3& lo, const btVector3& hi,
-                   std::vector<uint32_t>& out) const;
-    // Whether the segment may cross one of `triangles` before `limit`: true if Nearest, were
-    // those all the mesh's triangles near the segment, would find a crossing.
-    bool MayCross(const std::vector<uint32_t>& triangles, const btVector3& from,
-                  const btVector3& to, btScalar limit) const;
+    // One of several segments tested together: its ends (mesh space), its box (min x, y, z,
+    // max x, y, z) and the fraction a crossing must come before.
+    struct Segment {
+        btVector3 from, to;
+        float box[6];
+        btScalar limit;
+    };
+    // Of the segments whose bits are set in `which` (at most 32), those that may cross one of
+    // `triangles` before their limits, as bits: segment i's bit is set when Nearest, were those
+    // all the mesh's triangles near it, would find a crossing for it. `box` holds every
+    // segment's box; a triangle whose box misses it is passed over once for all of them.
+    uint32_t MayCross(const std::vector<uint32_t>& triangles, const float (&box)[6],
+                      const Segment* segments, uint32_t which) const;
 
     // Hands callback.processTriangle, once each, every triangle whose box overlaps the given
     // box (mesh space): what Bullet's tree gives a body's contact test. Not for two threads at

@@ -1,5 +1,6 @@
 // Ray casts and sphere casts against one world.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/physics/PhysicsInternal.h"
@@ -70,11 +71,11 @@ btVector3 WorldNormal(const btCollisionObject* o, const btVector3& n, bool inWor
 }
 
 struct RayCallback final : btCollisionWorld::RayResultCallback {
-    RayCallback(QueryFilter f, bool all) : filter(f), collectAll(all) {}
+    // all: every hit goes there, else only the closest is kept.
+    explicit RayCallback(QueryFilter f, std::vector<Found>* all = nullptr) : filter(f), hits(all) {}
     QueryFilter filter;
-    bool collectAll;
     Found closest;
-    std::vector<Found> hits;
+    std::vector<Found>* hits;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.MayAccept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -87,8 +88,8 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
                 WorldNormal(r.m_collisionObject, r.m_hitNormalLocal, normalInWorldSpace),
                 btVector3(0, 0, 0), TriangleOf(*c, r.m_localShapeInfo)};
         m_collisionObject = r.m_collisionObject;
-        if (collectAll) {
-            hits.push_back(f);
+        if (hits) {
+            hits->push_back(f);
             return m_closestHitFraction;
         }
         closest = f;
@@ -269,74 +270,130 @@ void RayAgainstBody(const btCollisionObject* object, const btVector3& from, cons
                        cb);
 }
 
-// Bullet's own ray test walks the broadphase with a stack it allocates for every ray and asks
-// the callback about each object on the way. This reads the world's query list instead, with
-// the layer and trigger tests on bits kept there, and skips objects beyond the closest hit found
-// so far. Static meshes go through their ray grid and bodies' balls and capsules through the
-// closed-form tests above; the rest through Bullet's own narrow phase.
-// `near`: the solids to test, by their place in the list (null: all of them). With `kOnly`,
-// `only` holds per near solid the triangles of its mesh the ray could cross, if known: the
-// mesh's grid is walked only when the ray may cross one of them.
-template <bool kOnly>
-void CastRayThrough(const PhysicsWorld::Impl::QueryIndex& index, const uint16_t* near,
-                    size_t nearCount, const btVector3& from, const btVector3& to,
-                    const QueryFilter& filter, const RigidBody* ignore, RayCallback& cb,
-                    const std::vector<uint32_t>* const* only) {
-    btVector3 rayMin = from, rayMax = from;
-    rayMin.setMin(to);
-    rayMax.setMax(to);
-    // The slab test's terms, worked out for the first object whose box the ray's box meets.
-    btVector3 inv(0, 0, 0);
-    unsigned sign[3] = {0, 0, 0};
-    bool slabs = false;
-    auto test = [&](const PhysicsWorld::Impl::QueryEntry& e, bool live,
-                    const std::vector<uint32_t>* triangles) {
-        if ((e.layers & filter.mask) == 0 || (ignore && e.body == ignore)) return;
-        const btBroadphaseProxy* proxy = live ? e.object->getBroadphaseHandle() : nullptr;
-        const btVector3& lo = proxy ? proxy->m_aabbMin : e.lo;
-        const btVector3& hi = proxy ? proxy->m_aabbMax : e.hi;
-        // Most objects lie nowhere near a short ray: a box test rules them out first.
-        if (!TestAabbAgainstAabb2(rayMin, rayMax, lo, hi)) return;
-        // A mesh's grid clips the ray to its cells and stops at the closest hit so far; any
-        // crossing it finds lies in the mesh's box, so the slab test could rule nothing more out.
-        if (e.grid) {
-            if (!kOnly || !triangles ||
-                e.grid->MayCross(*triangles, from, to, cb.m_closestHitFraction))
-                RayThroughGrid(e, from, to, cb);
-            return;
-        }
-        if (!slabs) {
-            const btVector3 d = to - from;
-            inv.setValue(d.x() != 0 ? 1 / d.x() : BT_LARGE_FLOAT,
-                         d.y() != 0 ? 1 / d.y() : BT_LARGE_FLOAT,
-                         d.z() != 0 ? 1 / d.z() : BT_LARGE_FLOAT);
-            sign[0] = inv.x() < 0;
-            sign[1] = inv.y() < 0;
-            sign[2] = inv.z() < 0;
-            slabs = true;
-        }
-        const btVector3 bounds[2] = {lo, hi};
-        btScalar enter = 0;
-        if (!btRayAabb2(from, inv, sign, bounds, enter, 0, cb.m_closestHitFraction)) return;
-        if (e.bounds) RayAgainstBody(e.object, from, to, cb);
-        else
-            BulletRayTest(e.object, e.object->getCollisionShape(), e.object->getWorldTransform(),
-                          from, to, cb);
-    };
-    if (near) {
-        for (size_t k = 0; k < nearCount; ++k)
-            test(index.solids[near[k]], false, kOnly ? only[k] : nullptr);
-    } else {
-        for (const PhysicsWorld::Impl::QueryEntry& e : index.solids) test(e, false, nullptr);
+// A ray's segment in world space, its box, and the terms of its slab test, worked out for the
+// first object whose box the segment's box meets.
+struct Segment {
+    void Set(const btVector3& f, const btVector3& t) {
+        from = f;
+        to = t;
+        lo.setValue(std::min(f.x(), t.x()), std::min(f.y(), t.y()), std::min(f.z(), t.z()));
+        hi.setValue(std::max(f.x(), t.x()), std::max(f.y(), t.y()), std::max(f.z(), t.z()));
+        slabs = false;
     }
-    if (filter.triggers)  // volumes riding on bodies move each step: boxes from the broadphase
-        for (const PhysicsWorld::Impl::QueryEntry& e : index.triggers) test(e, true, nullptr);
+    btVector3 from, to, lo, hi;  // set by Set
+    btVector3 inv;               // the slab test's terms, once slabs is set
+    unsigned sign[3];
+    bool slabs = false;
+};
+
+// One object of the world's query list against a ray, unless the filter leaves it out. Bullet's
+// own ray test walks the broadphase with a stack it allocates for every ray and asks the
+// callback about each object on the way; the query list has the layer and trigger tests on bits
+// kept there, and objects beyond the closest hit found so far are skipped. Static meshes go
+// through their ray grid and bodies' balls and capsules through the closed-form tests above; the
+// rest through Bullet's own narrow phase. `live`: the object's box is read from the broadphase.
+void TestEntry(const PhysicsWorld::Impl::QueryEntry& e, bool live, Segment& s,
+               const QueryFilter& filter, const RigidBody* ignore, RayCallback& cb) {
+    if ((e.layers & filter.mask) == 0 || (ignore && e.body == ignore)) return;
+    const btBroadphaseProxy* proxy = live ? e.object->getBroadphaseHandle() : nullptr;
+    const btVector3& lo = proxy ? proxy->m_aabbMin : e.lo;
+    const btVector3& hi = proxy ? proxy->m_aabbMax : e.hi;
+    // Most objects lie nowhere near a short ray: a box test rules them out first.
+    if (!TestAabbAgainstAabb2(s.lo, s.hi, lo, hi)) return;
+    // A mesh's grid clips the ray to its cells and stops at the closest hit so far; any
+    // crossing it finds lies in the mesh's box, so the slab test could rule nothing more out.
+    if (e.grid) {
+        RayThroughGrid(e, s.from, s.to, cb);
+        return;
+    }
+    if (!s.slabs) {
+        const btVector3 d = s.to - s.from;
+        s.inv.setValue(d.x() != 0 ? 1 / d.x() : BT_LARGE_FLOAT,
+                       d.y() != 0 ? 1 / d.y() : BT_LARGE_FLOAT,
+                       d.z() != 0 ? 1 / d.z() : BT_LARGE_FLOAT);
+        s.sign[0] = s.inv.x() < 0;
+        s.sign[1] = s.inv.y() < 0;
+        s.sign[2] = s.inv.z() < 0;
+        s.slabs = true;
+    }
+    const btVector3 bounds[2] = {lo, hi};
+    btScalar enter = 0;
+    if (!btRayAabb2(s.from, s.inv, s.sign, bounds, enter, 0, cb.m_closestHitFraction)) return;
+    if (e.bounds) RayAgainstBody(e.object, s.from, s.to, cb);
+    else
+        BulletRayTest(e.object, e.object->getCollisionShape(), e.object->getWorldTransform(),
+                      s.from, s.to, cb);
 }
 
-void CastRay(const PhysicsWorld::Impl::QueryIndex& index, const uint16_t* near, size_t nearCount,
-             const btVector3& from, const btVector3& to, const QueryFilter& filter,
+void CastRay(const PhysicsWorld::Impl::QueryIndex& index, Segment& s, const QueryFilter& filter,
              const RigidBody* ignore, RayCallback& cb) {
-    CastRayThrough<false>(index, near, nearCount, from, to, filter, ignore, cb, nullptr);
+    for (const PhysicsWorld::Impl::QueryEntry& e : index.solids)
+        TestEntry(e, false, s, filter, ignore, cb);
+    if (filter.triggers)  // volumes riding on bodies move each step: boxes from the broadphase
+        for (const PhysicsWorld::Impl::QueryEntry& e : index.triggers)
+            TestEntry(e, true, s, filter, ignore, cb);
+}
+
+void CastRay(const PhysicsWorld::Impl::QueryIndex& index, const btVector3& from,
+             const btVector3& to, const QueryFilter& filter, const RigidBody* ignore,
+             RayCallback& cb) {
+    Segment s;
+    s.Set(from, to);
+    CastRay(index, s, filter, ignore, cb);
+}
+
+// One ray of a batch on its way through the query list.
+struct Lane {
+    Vec3 direction{0.0f};  // unit length
+    float length = 0.0f;
+    Segment segment;
+    RayCallback cb{QueryFilter{0, false}};
+};
+
+// The rays of a batch (bits of `live`) against the solids near them (`near`, by their place in
+// the query list; per near solid, `only` holds the triangles of its mesh near the rays, if
+// known) and the trigger volumes, solid by solid: each ray meets the solids in the order a ray
+// cast alone would, so it finds what it would find alone. A mesh's grid is walked only for the
+// rays that may cross one of its near triangles; the triangles are met once for all the rays.
+void CastLanes(const PhysicsWorld::Impl::QueryIndex& index, const uint16_t* near, size_t count,
+               const std::vector<uint32_t>* const* only, const btVector3& boxLo,
+               const btVector3& boxHi, Lane* lanes, uint32_t live, const QueryFilter& filter,
+               const RigidBody* ignore) {
+    auto each = [live](auto&& f) {
+        for (uint32_t left = live; left != 0; left &= left - 1) f(std::countr_zero(left));
+    };
+    const float box[6] = {boxLo.x(), boxLo.y(), boxLo.z(), boxHi.x(), boxHi.y(), boxHi.z()};
+    MeshRayGrid::Segment segments[32];
+    for (size_t k = 0; k < count; ++k) {
+        const PhysicsWorld::Impl::QueryEntry& e = index.solids[near[k]];
+        if (!e.grid || !only[k]) {
+            each(
+                [&](int i) { TestEntry(e, false, lanes[i].segment, filter, ignore, lanes[i].cb); });
+            continue;
+        }
+        uint32_t which = 0;
+        each([&](int i) {
+            const Segment& s = lanes[i].segment;
+            if (!TestAabbAgainstAabb2(s.lo, s.hi, e.lo, e.hi)) return;
+            segments[i] =
+                MeshRayGrid::Segment{s.from,
+                                     s.to,
+                                     {s.lo.x(), s.lo.y(), s.lo.z(), s.hi.x(), s.hi.y(), s.hi.z()},
+                                     lanes[i].cb.m_closestHitFraction};
+            which |= 1u << i;
+        });
+        if (which == 0) continue;
+        for (uint32_t walk = e.grid->MayCross(*only[k], box, segments, which); walk != 0;
+             walk &= walk - 1) {
+            Lane& lane = lanes[std::countr_zero(walk)];
+            RayThroughGrid(e, lane.segment.from, lane.segment.to, lane.cb);
+        }
+    }
+    if (filter.triggers)
+        each([&](int i) {
+            for (const PhysicsWorld::Impl::QueryEntry& e : index.triggers)
+                TestEntry(e, true, lanes[i].segment, filter, ignore, lanes[i].cb);
+        });
 }
 
 // How far round a racer's sensors a cache of near triangles reaches: a racer moves about a metre
@@ -366,9 +423,9 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     if (!PrepareRay(origin, direction, maxDistance)) return false;
     Flush();
     const QueryFilter filter{layerMask, triggers == QueryTriggers::Collide};
-    RayCallback cb(filter, false);
-    CastRay(impl_->Queries(), nullptr, 0, ToBt(origin), ToBt(origin + direction * maxDistance),
-            filter, ignore, cb);
+    RayCallback cb(filter);
+    CastRay(impl_->Queries(), ToBt(origin), ToBt(origin + direction * maxDistance), filter, ignore,
+            cb);
     if (!cb.closest.collider) return false;
     hit = ToHit(cb.closest, origin, direction, maxDistance, true);
     return true;
@@ -431,86 +488,106 @@ bool PhysicsWorld::RaycastDownOnStrip(const Collider& strip, Vec3 origin, float 
 RayGroupCache::RayGroupCache() = default;
 RayGroupCache::~RayGroupCache() = default;
 
-RayGroup::RayGroup(PhysicsWorld& world, Vec3 boxMin, Vec3 boxMax, uint32_t layerMask,
-                   QueryTriggers triggers, const RigidBody* ignore, RayGroupCache* cache)
-    : world_(world),
-      boxMin_(boxMin),
-      boxMax_(boxMax),
-      mask_(layerMask),
-      triggers_(triggers),
-      ignore_(ignore) {
-    world.Flush();
-    const PhysicsWorld::Impl::QueryIndex& index = world.impl_->Queries();
-    stamp_[0] = index.builds;
-    stamp_[1] = index.bodyMoves;
-    stamp_[2] = index.layerChanges;
-    const btVector3 lo = ToBt(boxMin), hi = ToBt(boxMax);
-    for (size_t i = 0; i < index.solids.size(); ++i) {
-        const PhysicsWorld::Impl::QueryEntry& e = index.solids[i];
-        if ((e.layers & layerMask) == 0 || (ignore && e.body == ignore)) continue;
-        if (!TestAabbAgainstAabb2(lo, hi, e.lo, e.hi)) continue;
-        if (count_ == kMaxNear || i > UINT16_MAX) {
-            all_ = true;
-            return;
-        }
-        near_[count_++] = uint16_t(i);
-    }
-    if (!cache) return;
-    RayGroupCache& c = *cache;
-    const bool holds = c.valid_ && c.builds_ == index.builds &&
-                       c.layerChanges_ == index.layerChanges && c.mask_ == layerMask &&
-                       glm::all(glm::lessThanEqual(c.lo_, boxMin)) &&
-                       glm::all(glm::lessThanEqual(boxMax, c.hi_));
-    if (!holds) {
-        c.valid_ = true;
-        c.builds_ = index.builds;
-        c.layerChanges_ = index.layerChanges;
-        c.mask_ = layerMask;
-        c.lo_ = boxMin - Vec3(kCacheReach);
-        c.hi_ = boxMax + Vec3(kCacheReach);
-        const btVector3 regionLo = ToBt(c.lo_), regionHi = ToBt(c.hi_);
-        size_t used = 0;
-        for (size_t i = 0; i < index.solids.size(); ++i) {
-            const PhysicsWorld::Impl::QueryEntry& e = index.solids[i];
-            if (!e.grid || !e.inPlace || e.bounds || (e.layers & layerMask) == 0) continue;
-            if (!TestAabbAgainstAabb2(regionLo, regionHi, e.lo, e.hi)) continue;
-            if (used == c.meshes_.size()) c.meshes_.emplace_back();
-            RayGroupCache::Mesh& m = c.meshes_[used++];
-            m.entry = i;
-            m.triangle.clear();
-            e.grid->TrianglesInBox(regionLo, regionHi, m.triangle);
-        }
-        c.meshes_.resize(used);
-    }
-    for (size_t k = 0; k < count_; ++k)
-        for (RayGroupCache::Mesh& m : c.meshes_)
-            if (m.entry == near_[k]) {
-                index.solids[m.entry].grid->KeepInBox(m.triangle, lo, hi, m.near);
-                triangles_[k] = &m.near;
+void PhysicsWorld::RaycastBatch(std::span<BatchRay> rays, uint32_t layerMask,
+                                QueryTriggers triggers, const RigidBody* ignore,
+                                RayGroupCache* cache) {
+    // Rays are taken a few at a time; the near objects are gathered for each lot.
+    constexpr size_t kLanes = 8;
+    constexpr size_t kMaxNear = 16;
+    Flush();
+    const Impl::QueryIndex& index = impl_->Queries();
+    const QueryFilter filter{layerMask, triggers == QueryTriggers::Collide};
+    for (size_t first = 0; first < rays.size(); first += kLanes) {
+        const std::span<BatchRay> lot = rays.subspan(first, std::min(kLanes, rays.size() - first));
+        Lane lanes[kLanes];
+        uint32_t live = 0;
+        btVector3 lo(0, 0, 0), hi(0, 0, 0);
+        for (size_t i = 0; i < lot.size(); ++i) {
+            BatchRay& ray = lot[i];
+            ray.hit = false;
+            Lane& lane = lanes[i];
+            lane.direction = ray.direction;
+            lane.length = ray.maxDistance;
+            if (!PrepareRay(ray.origin, lane.direction, lane.length)) continue;
+            lane.cb.filter = filter;
+            lane.segment.Set(ToBt(ray.origin), ToBt(ray.origin + lane.direction * lane.length));
+            if (live == 0) {
+                lo = lane.segment.lo;
+                hi = lane.segment.hi;
             }
-}
+            lo.setMin(lane.segment.lo);
+            hi.setMax(lane.segment.hi);
+            live |= 1u << i;
+        }
+        if (live == 0) continue;
 
-bool RayGroup::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance) {
-    PhysicsWorld::Impl& impl = *world_.impl_;
-    const PhysicsWorld::Impl::QueryIndex& index = impl.queries;
-    const bool fresh = !impl.dirty && index.valid && index.builds == stamp_[0] &&
-                       index.bodyMoves == impl.bodyMoves && index.bodyMoves == stamp_[1] &&
-                       index.layerChanges == stamp_[2] && stamp_[2] == SceneObject::layerChanges();
-    Vec3 dir = direction;
-    float length = maxDistance;
-    if (!PrepareRay(origin, dir, length)) return false;
-    const Vec3 end = origin + dir * length;
-    const bool inside = glm::all(glm::lessThanEqual(boxMin_, glm::min(origin, end))) &&
-                        glm::all(glm::lessThanEqual(glm::max(origin, end), boxMax_));
-    if (!fresh || all_ || !inside)
-        return world_.Raycast(origin, direction, hit, maxDistance, mask_, triggers_, ignore_);
-    const QueryFilter filter{mask_, triggers_ == QueryTriggers::Collide};
-    RayCallback cb(filter, false);
-    CastRayThrough<true>(index, near_, count_, ToBt(origin), ToBt(end), filter, ignore_, cb,
-                         triangles_);
-    if (!cb.closest.collider) return false;
-    hit = ToHit(cb.closest, origin, dir, length, true);
-    return true;
+        // The solids the filter keeps whose boxes meet the box of all the rays: only those can
+        // be met by any of them.
+        uint16_t near[kMaxNear];
+        size_t count = 0;
+        bool all = false;
+        for (size_t i = 0; i < index.solids.size(); ++i) {
+            const Impl::QueryEntry& e = index.solids[i];
+            if ((e.layers & layerMask) == 0 || (ignore && e.body == ignore)) continue;
+            if (!TestAabbAgainstAabb2(lo, hi, e.lo, e.hi)) continue;
+            if (count == kMaxNear || i > UINT16_MAX) {
+                all = true;
+                break;
+            }
+            near[count++] = uint16_t(i);
+        }
+        if (all) {  // too many to keep: every ray tests the whole list
+            for (uint32_t left = live; left != 0; left &= left - 1) {
+                Lane& lane = lanes[std::countr_zero(left)];
+                CastRay(index, lane.segment, filter, ignore, lane.cb);
+            }
+        } else {
+            const std::vector<uint32_t>* only[kMaxNear] = {};
+            if (cache) {
+                RayGroupCache& c = *cache;
+                const Vec3 boxMin = ToVec(lo), boxMax = ToVec(hi);
+                const bool holds = c.valid_ && c.builds_ == index.builds &&
+                                   c.layerChanges_ == index.layerChanges && c.mask_ == layerMask &&
+                                   glm::all(glm::lessThanEqual(c.lo_, boxMin)) &&
+                                   glm::all(glm::lessThanEqual(boxMax, c.hi_));
+                if (!holds) {
+                    c.valid_ = true;
+                    c.builds_ = index.builds;
+                    c.layerChanges_ = index.layerChanges;
+                    c.mask_ = layerMask;
+                    c.lo_ = boxMin - Vec3(kCacheReach);
+                    c.hi_ = boxMax + Vec3(kCacheReach);
+                    const btVector3 regionLo = ToBt(c.lo_), regionHi = ToBt(c.hi_);
+                    size_t used = 0;
+                    for (size_t i = 0; i < index.solids.size(); ++i) {
+                        const Impl::QueryEntry& e = index.solids[i];
+                        if (!e.grid || !e.inPlace || e.bounds || (e.layers & layerMask) == 0)
+                            continue;
+                        if (!TestAabbAgainstAabb2(regionLo, regionHi, e.lo, e.hi)) continue;
+                        if (used == c.meshes_.size()) c.meshes_.emplace_back();
+                        RayGroupCache::Mesh& m = c.meshes_[used++];
+                        m.entry = i;
+                        m.triangle.clear();
+                        e.grid->TrianglesInBox(regionLo, regionHi, m.triangle);
+                    }
+                    c.meshes_.resize(used);
+                }
+                for (size_t k = 0; k < count; ++k)
+                    for (const RayGroupCache::Mesh& m : c.meshes_)
+                        if (m.entry == near[k]) only[k] = &m.triangle;
+            }
+            CastLanes(index, near, count, only, lo, hi, lanes, live, filter, ignore);
+        }
+
+        for (uint32_t left = live; left != 0; left &= left - 1) {
+            const int i = std::countr_zero(left);
+            const Lane& lane = lanes[i];
+            if (!lane.cb.closest.collider) continue;
+            lot[size_t(i)].hit = true;
+            lot[size_t(i)].info =
+                ToHit(lane.cb.closest, lot[size_t(i)].origin, lane.direction, lane.length, true);
+        }
+    }
 }
 
 void PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
@@ -518,15 +595,16 @@ void PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, ui
     if (!PrepareRay(origin, direction, maxDistance)) return;
     Flush();
     const QueryFilter filter{layerMask, triggers == QueryTriggers::Collide};
-    RayCallback cb(filter, true);
-    CastRay(impl_->Queries(), nullptr, 0, ToBt(origin), ToBt(origin + direction * maxDistance),
-            filter, nullptr, cb);
-    std::sort(cb.hits.begin(), cb.hits.end(), [](const Found& a, const Found& b) {
+    std::vector<Found> hits;
+    RayCallback cb(filter, &hits);
+    CastRay(impl_->Queries(), ToBt(origin), ToBt(origin + direction * maxDistance), filter, nullptr,
+            cb);
+    std::sort(hits.begin(), hits.end(), [](const Found& a, const Found& b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction
                                         : a.collider->serial < b.collider->serial;
     });
     std::vector<const ColliderBinding*> seen;
-    for (const Found& f : cb.hits) {
+    for (const Found& f : hits) {
         if (std::find(seen.begin(), seen.end(), f.collider) != seen.end())
             continue;  // nearest face only
         seen.push_back(f.collider);

@@ -4,6 +4,7 @@
 // this order: trigger exits, trigger enters, trigger stays, collision enters.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/physics/Physics.h"
@@ -22,6 +23,17 @@ struct QueryStamp {
     uint64_t bodyMoves = 0;     // refreshes of the bodies' boxes
     uint64_t layerChanges = 0;  // objects moved to another layer, process-wide
     bool operator==(const QueryStamp&) const = default;
+};
+
+class RayGroupCache;
+
+// One ray of a batch (PhysicsWorld::RaycastBatch) and, once cast, what it met.
+struct BatchRay {
+    Vec3 origin{0.0f};
+    Vec3 direction{0.0f};  // need not be unit length
+    float maxDistance = 0.0f;
+    bool hit = false;  // set by the cast
+    RaycastHit info;   // the hit, when there was one (else left as it was)
 };
 
 class PhysicsWorld final : public ScenePhysics {
@@ -54,6 +66,14 @@ public:
                             RaycastHit& hit);
     bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
                     uint32_t layerMask, QueryTriggers triggers);
+    // Rays cast together with one filter (a racer's sensors): each finds exactly what Raycast
+    // would find for it alone. What the filter leaves out, and what lies outside the box of all
+    // the rays, is ruled out once for all of them, and each near triangle is met once for all.
+    // With a cache kept from one batch to the next round a moving place, a static mesh's grid
+    // is walked only for a ray that may cross one of the triangles near the rays (the cache
+    // finds them again only once the rays leave the region it holds them for).
+    void RaycastBatch(std::span<BatchRay> rays, uint32_t layerMask, QueryTriggers triggers,
+                      const RigidBody* ignore = nullptr, RayGroupCache* cache = nullptr);
 
     // The stamp of what queries would meet now; pending changes are built first, as a query
     // would build them.
@@ -79,14 +99,13 @@ public:
     struct Impl;
 
 private:
-    friend class RayGroup;
     Scene& scene_;
     std::unique_ptr<Impl> impl_;
 };
 
-// What the RayGroups made again and again round one moving place (a racer's sensors, a group
+// What the ray batches cast again and again round one moving place (a racer's sensors, a batch
 // every frame) keep from one to the next: the triangles of the static meshes whose boxes meet a
-// region round the place, found once for many groups. Filled in and read by RayGroup only.
+// region round the place, found once for many batches. Filled in and read by RaycastBatch only.
 class RayGroupCache {
 public:
     RayGroupCache();
@@ -95,45 +114,16 @@ public:
     RayGroupCache& operator=(const RayGroupCache&) = delete;
 
 private:
-    friend class RayGroup;
+    friend class PhysicsWorld;
     struct Mesh {
         size_t entry = 0;                // place in the query list
         std::vector<uint32_t> triangle;  // those whose box meets the region
-        std::vector<uint32_t> near;      // of them, those whose box meets the group's box
     };
     bool valid_ = false;
     uint64_t builds_ = 0, layerChanges_ = 0;  // the query list it was found on
     uint32_t mask_ = 0;
     Vec3 lo_{0.0f}, hi_{0.0f};  // the region
     std::vector<Mesh> meshes_;
-};
-
-// Rays cast from one neighbourhood with one filter (a racer's sensors). The objects that the
-// filter leaves out or whose box does not meet the group's box are ruled out once, for all of
-// the group's rays; each ray then finds exactly what Raycast would. A ray reaching outside
-// the box, or cast after the world changed, is cast against everything.
-// With a cache, a static mesh's grid is walked only for a ray that may cross one of the
-// triangles whose box meets the group's box (the cache finds them again only once the group's
-// box leaves the region it holds them for); a ray that could cross none of them would find none.
-class RayGroup {
-public:
-    RayGroup(PhysicsWorld& world, Vec3 boxMin, Vec3 boxMax, uint32_t layerMask,
-             QueryTriggers triggers, const RigidBody* ignore, RayGroupCache* cache = nullptr);
-    bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance);
-
-private:
-    static constexpr size_t kMaxNear = 16;
-    PhysicsWorld& world_;
-    Vec3 boxMin_, boxMax_;
-    uint32_t mask_;
-    QueryTriggers triggers_;
-    const RigidBody* ignore_;
-    uint64_t stamp_[3];  // the query list's build, body boxes and layer changes when gathered
-    bool all_ = false;   // more near objects than kept here: every ray tests the whole list
-    size_t count_ = 0;
-    uint16_t near_[kMaxNear];  // solids near the box, by their place in the query list
-    // Per near solid: a static mesh's triangles near the box, from the cache (null: walk it).
-    const std::vector<uint32_t>* triangles_[kMaxNear] = {};
 };
 
 }  // namespace engine

@@ -240,9 +240,10 @@ TEST_F(QueryTest, RaysSeeObjectsAddedRemovedAndMovedSinceTheLastQuery) {
     EXPECT_EQ(across(Vec3(15, 0.4f, z)), "-");
 }
 
-// Rays cast as a group find what each would find alone, whatever the group's box: inside it,
-// reaching out of it, and after the world changed under the group.
-TEST_F(QueryTest, RaysOfAGroupFindWhatTheyWouldFindAlone) {
+// Rays cast together find what each would find alone: short and long ones, lots larger than
+// the batch takes at once, rays that cannot hit anything, and after the world changed between
+// two batches.
+TEST_F(QueryTest, RaysCastTogetherFindWhatTheyWouldFindAlone) {
     MeshCollider& track = FlatTrack(-1.0f, 8, 2.0f);  // a floor with a ray grid, -8..8
     RigidBody& self = BodyBox("Self", Vec3(0, 0, -3), Vec3(1, 1, 2));
     self.isKinematic = true;
@@ -257,52 +258,69 @@ TEST_F(QueryTest, RaysOfAGroupFindWhatTheyWouldFindAlone) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f), length(0.5f, 9.0f);
     const Vec3 from(0, 0.2f, -3);
-    RaycastHit alone, grouped;
     int hits = 0, bodies = 0, floor = 0;
-    auto same = [&](RayGroup& group, Vec3 origin, Vec3 dir, float len, const std::string& what) {
-        const bool a = world().Raycast(origin, dir, alone, len, Physics::kAllLayers,
-                                       QueryTriggers::Ignore, &self);
-        const bool g = group.Raycast(origin, dir, grouped, len);
-        ASSERT_EQ(a, g) << what;
-        if (!a) return;
-        ++hits;
-        if (alone.rigidbody()) ++bodies;
-        if (alone.collider.get() == &track) ++floor;
-        EXPECT_EQ(alone.collider.get(), grouped.collider.get()) << what;
-        EXPECT_EQ(alone.distance, grouped.distance) << what;
-        EXPECT_EQ(alone.point, grouped.point) << what;
-        EXPECT_EQ(alone.normal, grouped.normal) << what;
-        EXPECT_EQ(alone.triangleIndex, grouped.triangleIndex) << what;
+    auto cast = [&](std::vector<BatchRay>& rays, const std::string& what) {
+        world().RaycastBatch(rays, Physics::kAllLayers, QueryTriggers::Ignore, &self);
+        for (size_t i = 0; i < rays.size(); ++i) {
+            const BatchRay& r = rays[i];
+            SCOPED_TRACE(what + ", ray " + std::to_string(i));
+            RaycastHit alone;
+            const bool a = world().Raycast(r.origin, r.direction, alone, r.maxDistance,
+                                           Physics::kAllLayers, QueryTriggers::Ignore, &self);
+            ASSERT_EQ(a, r.hit);
+            if (!a) continue;
+            ++hits;
+            if (alone.rigidbody()) ++bodies;
+            if (alone.collider.get() == &track) ++floor;
+            EXPECT_EQ(alone.collider.get(), r.info.collider.get());
+            EXPECT_EQ(alone.distance, r.info.distance);
+            EXPECT_EQ(alone.point, r.info.point);
+            EXPECT_EQ(alone.normal, r.info.normal);
+            EXPECT_EQ(alone.triangleIndex, r.info.triangleIndex);
+        }
     };
-    // The group's box holds the first 150 rays; the rest reach out of it.
-    RayGroup group(world(), from - Vec3(10), from + Vec3(10), Physics::kAllLayers,
-                   QueryTriggers::Ignore, &self);
-    for (int i = 0; i < 300; ++i) {
-        const Vec3 dir(unit(rng), 0.3f * unit(rng), unit(rng));
-        const float len = i < 150 ? length(rng) : 25.0f;
-        same(group, from, dir, len, "ray " + std::to_string(i));
+    // Lots of 1 to 20 rays from one place (a batch takes 8 at a time), some from beside it,
+    // a few of them long.
+    for (int lot = 0; lot < 40; ++lot) {
+        std::vector<BatchRay> rays(size_t(1 + lot % 20));
+        for (BatchRay& r : rays) {
+            r.origin = (rng() % 3 == 0) ? from + Vec3(unit(rng), 0.0f, unit(rng)) : from;
+            r.direction = Vec3(unit(rng), 0.3f * unit(rng), unit(rng));
+            r.maxDistance = rng() % 5 == 0 ? 25.0f : length(rng);
+        }
+        cast(rays, "lot " + std::to_string(lot));
     }
     EXPECT_GT(hits, 100);
     EXPECT_GT(bodies, 40) << "the rays should meet the other bodies often enough";
     EXPECT_GT(floor, 20) << "and the floor's grid";
-    // A box too small for any of them: they are cast against everything.
-    RayGroup tiny(world(), from - Vec3(0.1f), from + Vec3(0.1f), Physics::kAllLayers,
-                  QueryTriggers::Ignore, &self);
-    same(tiny, from, Vec3(0, 0, 1), 9.0f, "out of a tiny box");
-    // Something added and something moved after the group gathered its near objects.
+    // Rays that cannot hit anything beside ones that do: no direction, no length, not a number.
+    std::vector<BatchRay> odd(4);
+    odd[0] = {from, Vec3(0.0f), 5.0f};
+    odd[1] = {from, Vec3(0, 0, 1), 0.0f};
+    odd[2] = {from, Vec3(std::nanf(""), 0, 1), 5.0f};
+    odd[3] = {from, Vec3(0, -1, 0), 5.0f};
+    for (BatchRay& r : odd) r.hit = true;  // the cast sets every answer
+    cast(odd, "odd rays");
+    EXPECT_FALSE(odd[0].hit || odd[1].hit || odd[2].hit);
+    EXPECT_TRUE(odd[3].hit) << "the floor under the start";
+    // Something added and something moved since the last batch.
+    std::vector<BatchRay> ahead(2, BatchRay{from, Vec3(0, 0, 1), 9.0f});
+    ahead[1].origin += Vec3(0.2f, 0, 0);
     SceneObject& added = StaticBox("Added", Vec3(0, 0, 0), Vec3(3, 3, 0.5f));
-    same(group, from, Vec3(0, 0, 1), 9.0f, "after an object was added");
-    EXPECT_EQ(grouped.collider->gameObject().name(), "Added");
+    cast(ahead, "after an object was added");
+    ASSERT_TRUE(ahead[0].hit);
+    EXPECT_EQ(ahead[0].info.collider->gameObject().name(), "Added");
     engine.DestroyImmediate(&added);
     scene->Find("Other0")->GetComponent<RigidBody>()->Teleport(Vec3(0, 0.3f, 0), Quat(1, 0, 0, 0));
-    same(group, from, Vec3(0, 0, 1), 9.0f, "after a body was put in the way");
-    EXPECT_EQ(grouped.collider->gameObject().name(), "Other0");
+    cast(ahead, "after a body was put in the way");
+    ASSERT_TRUE(ahead[0].hit);
+    EXPECT_EQ(ahead[0].info.collider->gameObject().name(), "Other0");
 }
 
-// A racer riding round a walled ring looks out every frame through a group made afresh round
-// it, the groups sharing one cache of the walls' triangles near it: each ray finds what it would
-// find alone, as the racer leaves the region the cache holds triangles for, and after the walls
-// were built anew between two looks.
+// A racer riding round a walled ring looks out every frame with a batch of rays, the batches
+// sharing one cache of the walls' triangles near it: each ray finds what it would find alone,
+// as the racer leaves the region the cache holds triangles for, and after the walls were built
+// anew between two looks.
 class RayGroupCacheTest : public PhysicsTest {
 protected:
     // Two walls 3 m high either side of a road 12 m wide round a ring of radius r, in sections.
@@ -328,7 +346,7 @@ protected:
     }
 };
 
-TEST_F(RayGroupCacheTest, RaysThroughACachedGroupFindWhatTheyWouldFindAlone) {
+TEST_F(RayGroupCacheTest, RaysCastWithACacheFindWhatTheyWouldFindAlone) {
     MeshCollider* walls = &Walls("Walls", 80.0f);
     RigidBody& self = BodyBox("Self", Vec3(80, 0.5f, 0), Vec3(1, 1, 2));
     self.isKinematic = true;
@@ -356,26 +374,29 @@ TEST_F(RayGroupCacheTest, RaysThroughACachedGroupFindWhatTheyWouldFindAlone) {
         const float r = 80.0f + 4.0f * std::sin(0.1f * float(look));
         const Vec3 at(r * std::cos(a), 0.5f, r * std::sin(a));
         self.Teleport(at, Quat(1, 0, 0, 0));
-        const Vec3 reach(19.0f, 2.0f, 19.0f);
-        RayGroup group(world(), at - reach, at + reach, Physics::kAllLayers, QueryTriggers::Ignore,
-                       &self, &cache);
+        BatchRay rays[7];
+        for (BatchRay& ray : rays) {
+            ray.origin = at;
+            ray.direction = Vec3(unit(rng), 0.1f * unit(rng), unit(rng));
+            ray.maxDistance = length(rng);
+        }
+        world().RaycastBatch(rays, Physics::kAllLayers, QueryTriggers::Ignore, &self, &cache);
         for (int k = 0; k < 7; ++k) {
-            const Vec3 dir(unit(rng), 0.1f * unit(rng), unit(rng));
-            const float len = length(rng);
+            const BatchRay& ray = rays[k];
             SCOPED_TRACE("look " + std::to_string(look) + " ray " + std::to_string(k));
-            RaycastHit alone, grouped;
-            const bool a1 = world().Raycast(at, dir, alone, len, Physics::kAllLayers,
-                                            QueryTriggers::Ignore, &self);
-            ASSERT_EQ(group.Raycast(at, dir, grouped, len), a1);
+            RaycastHit alone;
+            const bool a1 = world().Raycast(at, ray.direction, alone, ray.maxDistance,
+                                            Physics::kAllLayers, QueryTriggers::Ignore, &self);
+            ASSERT_EQ(ray.hit, a1);
             if (!a1) {
                 ++misses;
                 continue;
             }
             (alone.rigidbody() ? bodies : walled)++;
-            EXPECT_EQ(alone.collider.get(), grouped.collider.get());
-            EXPECT_EQ(alone.distance, grouped.distance);
-            EXPECT_EQ(alone.normal, grouped.normal);
-            EXPECT_EQ(alone.triangleIndex, grouped.triangleIndex);
+            EXPECT_EQ(alone.collider.get(), ray.info.collider.get());
+            EXPECT_EQ(alone.distance, ray.info.distance);
+            EXPECT_EQ(alone.normal, ray.info.normal);
+            EXPECT_EQ(alone.triangleIndex, ray.info.triangleIndex);
         }
     }
     EXPECT_GT(walled, 300) << "the rays should meet the walls often enough to mean something";
