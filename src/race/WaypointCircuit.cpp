@@ -123,34 +123,69 @@ void WaypointCircuit::MakeSegments() {
     segmentNodes_ = numPoints;
 }
 
-Vec3 WaypointCircuit::GetRoutePosition(float dist) { return GetRoutePosition(dist, lastSegment_); }
-
-Vec3 WaypointCircuit::GetRoutePosition(float dist, size_t& hint) {
-    if (distances.empty() || numPoints < 2) return Vec3(0.0f);
+const WaypointCircuit::Segment* WaypointCircuit::Locate(float& dist, size_t& hint, Vec3& none) {
+    if (distances.empty() || numPoints < 2) {
+        none = Vec3(0.0f);
+        return nullptr;
+    }
     if (Length == 0.0f) Length = distances.back();
-    if (Length <= 0.0f) return points.front();
+    if (Length <= 0.0f) {
+        none = points.front();
+        return nullptr;
+    }
     dist = WrapDistance(dist, Length);
     if (dist < 0.0f) dist += Length;
-    const Segment& g = SegmentAt(SegmentEnd(dist, hint));
-    p0n = g.p0n;
-    p1n = g.p1n;
-    p2n = g.p2n;
-    p3n = g.p3n;
-    i = g.span != 0.0f ? std::clamp((dist - g.start) / g.span, 0.0f, 1.0f) : 0.0f;
+    return &SegmentAt(SegmentEnd(dist, hint));
+}
+
+namespace {
+// The share of the way along piece g at (wrapped) dist.
+template <class Segment>
+float ShareAlong(const Segment& g, float dist) {
+    return g.span != 0.0f ? std::clamp((dist - g.start) / g.span, 0.0f, 1.0f) : 0.0f;
+}
+}  // namespace
+
+// CatmullRom(P0, P1, P2, P3, t), its terms taken from the segment.
+Vec3 WaypointCircuit::Evaluate(const Segment& g, float t) {
+    return 0.5f * (g.constant + g.linear * t + g.square * t * t + g.cube * t * t * t);
+}
+
+Vec3 WaypointCircuit::GetRoutePosition(float dist) {
+    Vec3 none;
+    const Segment* g = Locate(dist, lastSegment_, none);
+    if (!g) return none;
+    p0n = g->p0n;
+    p1n = g->p1n;
+    p2n = g->p2n;
+    p3n = g->p3n;
+    i = ShareAlong(*g, dist);
     P0 = points[size_t(p0n)];
     P1 = points[size_t(p1n)];
     P2 = points[size_t(p2n)];
     P3 = points[size_t(p3n)];
-    // CatmullRom(P0, P1, P2, P3, i), its terms taken from the segment.
-    const float t = i;
-    return 0.5f * (g.constant + g.linear * t + g.square * t * t + g.cube * t * t * t);
+    return Evaluate(*g, i);
 }
 
-RoutePoint WaypointCircuit::GetRoutePoint(float dist) { return GetRoutePoint(dist, lastSegment_); }
+Vec3 WaypointCircuit::GetRoutePosition(float dist, size_t& hint) {
+    Vec3 none;
+    const Segment* g = Locate(dist, hint, none);
+    return g ? Evaluate(*g, ShareAlong(*g, dist)) : none;
+}
+
+RoutePoint WaypointCircuit::GetRoutePoint(float dist) {
+    const Vec3 p1 = GetRoutePosition(dist);
+    const Vec3 p2 = GetRoutePosition(dist + 0.1f);
+    return Towards(p1, p2);
+}
 
 RoutePoint WaypointCircuit::GetRoutePoint(float dist, size_t& hint) {
     const Vec3 p1 = GetRoutePosition(dist, hint);
     const Vec3 p2 = GetRoutePosition(dist + 0.1f, hint);
+    return Towards(p1, p2);
+}
+
+RoutePoint WaypointCircuit::Towards(Vec3 p1, Vec3 p2) {
     const Vec3 delta = p2 - p1;
     const float len = glm::length(delta);
     return {p1, len > 1e-9f ? delta / len : Vec3(0, 0, 1)};

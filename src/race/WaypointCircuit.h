@@ -29,7 +29,7 @@ public:
     int numPoints = 0;
     std::vector<engine::Vec3> points;
     float Length = 0.0f;
-    // Working values of the last curve evaluation.
+    // Working values of the last curve evaluation without a hint (Interpolate reads them).
     int p0n = 0, p1n = 0, p2n = 0, p3n = 0;
     float i = 0.0f;
     engine::Vec3 P0{0.0f}, P1{0.0f}, P2{0.0f}, P3{0.0f};
@@ -41,7 +41,8 @@ public:
     RoutePoint GetRoutePoint(float dist);
     engine::Vec3 GetRoutePosition(float dist);
     // The same, for a caller that follows its own point along the curve: `hint` (its own, 0 at
-    // first) remembers where that point was, so the lookup starts there.
+    // first) remembers where that point was, so the lookup starts there. These leave the
+    // working values above as they were.
     RoutePoint GetRoutePoint(float dist, size_t& hint);
     engine::Vec3 GetRoutePosition(float dist, size_t& hint);
     // Caches node positions and the running distances (n + 1 entries, closing the loop).
@@ -78,6 +79,12 @@ private:
         return segments_[point];
     }
     void MakeSegments();
+    // The segment dist falls in, with dist brought into the first lap; null for a curve without
+    // segments, whose answer is then `none`.
+    const Segment* Locate(float& dist, size_t& hint, engine::Vec3& none);
+    static engine::Vec3 Evaluate(const Segment& g, float t);
+    // A route point at p1 heading towards p2.
+    static RoutePoint Towards(engine::Vec3 p1, engine::Vec3 p2);
     std::vector<Segment> segments_;
     int segmentNodes_ = -1;  // numPoints the segments were made for; -1: none made
 

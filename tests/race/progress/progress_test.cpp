@@ -163,6 +163,14 @@ TEST(WaypointCircuitLookup, FindsTheSamePointsAsAWalkOverTheDistances) {
             expectSame(circuit.GetRoutePosition(d), want, d, "shared lookup");
             expectSame(circuit.GetRoutePosition(d, hint), want, d, "a caller's own lookup");
             expectSame(circuit.GetRoutePosition(d, far), want, d, "a caller's own lookup");
+            // A route point heads from its position towards the one 0.1 further on, and a
+            // caller's own lookup leaves the shared lookup's working values alone.
+            const Kestrix::RoutePoint shared = circuit.GetRoutePoint(d);
+            const float share = circuit.i;
+            const Kestrix::RoutePoint own = circuit.GetRoutePoint(d, hint);
+            expectSame(own.position, want, d, "a route point's position");
+            expectSame(own.direction, shared.direction, d, "a route point's direction");
+            EXPECT_TRUE(circuit.i == share || (std::isnan(share) && std::isnan(circuit.i)));
         }
         // Nodes moved and measured again: the curve follows them.
         path.Find("Node4")->transform().setPosition(Vec3(3.0f, 7.0f, -11.0f));
