@@ -159,7 +159,7 @@ void GameApp::HandOverToComputer() {
     // back (the time trial's flying start does).
     engine::SceneObject* player = handedOver_.get();
     if (player) {
-        auto* input = player->GetComponent<Kestrix::PlayerControl>();
+        auto* input = handedInput_.Get(*player);
         if (!input || !input->enabled()) return;
     } else {
         player = engine_->FindWithTag("Player");

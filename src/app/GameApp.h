@@ -7,6 +7,8 @@
 
 #include "app/CommandLine.h"
 #include "app/UiScript.h"
+#include "kit/ComponentLookup.h"
+#include "kit/PlayerControl.h"
 #include "platform/runtime/Ref.h"
 
 namespace engine {
@@ -45,6 +47,8 @@ private:
     std::optional<UiScript> script_;
     const WindowEntry* window_ = nullptr;  // the window module, loaded by a windowed start-up
     engine::Ref<engine::SceneObject> handedOver_;  // empties with its scene: a new race looks again
+    // Its input, asked after every frame whether the race handed the player back.
+    Kestrix::OwnLookup<Kestrix::PlayerControl> handedInput_;
 };
 
 }  // namespace app

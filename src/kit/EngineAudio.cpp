@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/VehicleController.h"
+#include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipSynth.h"
 #include "platform/packages/BikePhysicsController.h"
@@ -45,7 +46,9 @@ float EngineAudio::SpeedShare() const {
 
 void EngineAudio::Update() {
     engine::AudioSource* s = source_.get();
-    if (!s) return;
+    // An output that does not follow mixes (the headless game's) never hears the pitch or the
+    // volume change: the note plays on as it started.
+    if (!s || !engine::AudioOutput::backend().FollowsMixes()) return;
     const float share = SpeedShare();
     const float target = idlePitch + (maxPitch - idlePitch) * share;
     const float k = std::clamp(response * engine::Time::deltaTime(), 0.0f, 1.0f);

@@ -16,8 +16,8 @@ int StandingsBox::rowsInUse() const {
 
 void StandingsBox::LateUpdate() {
     const int rows = rowsInUse();
-    if (auto* image = gameObject().GetComponent<engine::ui::Image>()) image->setEnabled(rows > 0);
-    if (auto* rect = gameObject().GetComponent<engine::ui::RectTransform>())
+    if (auto* image = image_.Get(gameObject())) image->setEnabled(rows > 0);
+    if (auto* rect = rect_.Get(gameObject()))
         rect->sizeDelta.y = rows > 0 ? rowHeight * float(rows) + padding : 0.0f;
 }
 

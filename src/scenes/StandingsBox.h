@@ -4,12 +4,15 @@
 // top), so the rows stay where they are; with no row in use it is hidden.
 #include <vector>
 
+#include "kit/ComponentLookup.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 
 namespace engine::ui {
+class Image;
+class RectTransform;
 class Text;
-}
+}  // namespace engine::ui
 
 namespace scenes {
 
@@ -21,6 +24,10 @@ public:
 
     void LateUpdate() override;
     int rowsInUse() const;
+
+private:
+    Kestrix::OwnLookup<engine::ui::Image> image_;
+    Kestrix::OwnLookup<engine::ui::RectTransform> rect_;
 };
 
 }  // namespace scenes

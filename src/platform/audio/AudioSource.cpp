@@ -146,6 +146,7 @@ void AudioSource::OnEnable() {
 void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::Update() {
+    if (!main_.id && oneShots_.empty()) return;  // nothing playing to move on
     if (Frozen()) return;
     const float step = (ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime()) *
                        (std::isfinite(pitch) ? std::clamp(pitch, 0.0f, 3.0f) : 1.0f);
