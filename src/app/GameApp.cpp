@@ -21,6 +21,7 @@
 #include "platform/device/Application.h"
 #include "platform/input/Input.h"
 #include "platform/packages/BikePhysicsController.h"
+#include "platform/packages/RideModel.h"
 #include "platform/physics/Physics.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameTime.h"
@@ -90,6 +91,8 @@ bool GameApp::StartUp() {
     // Nor is anything drawn: the passes that pin the rider's hands to the bars have no pose to
     // set.
     engine::Animator::SetIKPasses(!options_.headless);
+    // Nor do its riders lean into the turns.
+    engine::RideModel::SetLeansShown(!options_.headless);
     // Nor do its cameras need keeping out of the walls, nor its HUD texts writing.
     engine::SetViewChecks(!options_.headless);
     Kestrix::RaceUI::SetLiveTexts(!options_.headless);

@@ -69,7 +69,7 @@ void VehicleController::RunNitro(float dt) {
 }
 
 void VehicleController::ShowLean(float degrees) {
-    if (engine::SceneObject* lean = leanBody.get())
+    if (engine::SceneObject* lean = leanBody.get(); lean && engine::RideModel::leansShown())
         lean->transform().setLocalRotation(
             engine::math::AngleAxis(-degrees, engine::math::Forward));
 }

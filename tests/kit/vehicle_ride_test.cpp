@@ -138,6 +138,39 @@ TEST_F(DriveTest, SteeringTurnsThatWayAndTheRiderLeansIntoTheTurn) {
     }
 }
 
+TEST_F(DriveTest, WithLeansSwitchedOffTheBikeTurnsAsBeforeAndItsBodyStaysUpright) {
+    // The headless game switches leans off: nothing is drawn there.
+    struct Restore {
+        ~Restore() { engine::RideModel::SetLeansShown(true); }
+    } restore;
+    struct Turn {
+        float turned, lean, bodyRightY;
+    };
+    const auto turn = [this](float x) {
+        SceneObject& v = Vehicle(Kind::Bike, Vec3(x, 0.0f, 0.0f), 0.0f, "Turning");
+        auto& bike = Controller(v);
+        bike.topSpeed = bike.topspeedCache = 60.0f;
+        bike.motorInput = 1.0f;
+        Seconds(4.0f);
+        bike.steerInput = 1.0f;
+        Seconds(0.6f);
+        const Turn t{math::DeltaAngle(0.0f, Heading(v)), bike.ride.state().lean,
+                     v.Find("Body")->transform().right().y};
+        bike.motorInput = 0.0f;
+        bike.brakeInput = 1.0f;
+        return t;
+    };
+    const Turn leaning = turn(-40.0f);
+    engine::RideModel::SetLeansShown(false);
+    const Turn upright = turn(40.0f);
+    EXPECT_LT(leaning.bodyRightY, -0.2f);
+    EXPECT_EQ(upright.lean, 0.0f);
+    EXPECT_NEAR(upright.bodyRightY, 0.0f, 1e-6f);
+    // The lean is only shown: the turn is the same.
+    EXPECT_GT(upright.turned, 20.0f);
+    EXPECT_NEAR(upright.turned, leaning.turned, 0.5f);
+}
+
 TEST_F(DriveTest, TyresHoldTheLineInATurnButTheHandbrakeBreaksThemLoose) {
     SceneObject& v = Vehicle(Kind::Car, Vec3(0.0f));
     auto& car = *v.GetComponent<Kestrix::Car_Controller>();

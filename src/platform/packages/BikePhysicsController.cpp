@@ -122,7 +122,7 @@ void BikePhysicsController::FixedUpdate() {
     }
     ride.Step(*body, in, std::max(0.0f, maxSpeed) / RideModel::kKphPerMs, dt);
     currentSpeed = ride.state().forwardSpeed * RideModel::kKphPerMs;
-    if (SceneObject* lean = leanBody.get())
+    if (SceneObject* lean = leanBody.get(); lean && RideModel::leansShown())
         lean->transform().setLocalRotation(math::AngleAxis(-ride.state().lean, math::Forward));
 }
 

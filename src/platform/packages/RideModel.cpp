@@ -1,6 +1,7 @@
 #include "platform/packages/RideModel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/physics/Collider.h"
@@ -19,7 +20,13 @@ constexpr float kWheelReach = 0.15f;
 
 float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
+std::atomic<bool> g_leansShown{true};
+
 }  // namespace
+
+void RideModel::SetLeansShown(bool shown) { g_leansShown.store(shown, std::memory_order_relaxed); }
+
+bool RideModel::leansShown() { return g_leansShown.load(std::memory_order_relaxed); }
 
 RideModel::Frame RideModel::Read(RigidBody& body) const {
     Frame f;
@@ -183,7 +190,7 @@ void RideModel::Step(RigidBody& body, const RideInputs& in, float topSpeed, floa
     body.setAngularVelocity(Vec3(0.0f, yaw, 0.0f));
     body.AddForce(accel, ForceMode::Acceleration);
 
-    if (s.lean) {
+    if (s.lean && leansShown()) {
         const float wanted =
             state_.wheelContact ? glm::degrees(std::atan2(vf * yaw, kGravity)) : 0.0f;
         const float target = std::clamp(wanted, -s.maxLean, s.maxLean);

@@ -99,6 +99,11 @@ public:
     void Observe(RigidBody& body);
 
     const RideState& state() const { return state_; }
+    // Whether rides work out their lean: a run that draws nothing (the headless game) has no
+    // body to lean, and nothing else reads it, so it stays 0 there. On unless switched off for
+    // the process.
+    static void SetLeansShown(bool shown);
+    static bool leansShown();
     // Converts m/s to the vehicle speed units.
     static constexpr float kKphPerMs = 3.6f;
     static constexpr float kMphPerMs = 2.2369363f;
