@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/runtime/Transform.h"
+
 namespace Kestrix {
 
 namespace {
@@ -55,6 +57,20 @@ bool MayRollOver(const engine::Quat& q) {
     const float upY = s - 2.0f * (q.x * q.x + q.z * q.z);  // the up axis's height, scaled
     const float rightY = 2.0f * (q.x * q.y + q.w * q.z);   // the right axis's height, scaled
     return !(upY > 0.0f && upY >= std::abs(rightY));
+}
+
+bool WithinReach(const engine::Transform& point, engine::Vec3 world, float reach) {
+    if (reach >= 0.0f && !point.parent() && point.localScale() == engine::Vec3(1.0f)) {
+        const engine::Quat q = point.localRotation();
+        const float norm = glm::dot(q, q);
+        if (norm > 1.0f - 1e-5f && norm < 1.0f + 1e-5f) {
+            const engine::Vec3 d = world - point.localPosition();
+            const float d2 = glm::dot(d, d), r2 = reach * reach;
+            if (d2 > r2 * 1.002f) return false;
+            if (d2 < r2 * 0.998f) return true;
+        }
+    }
+    return glm::length(point.InverseTransformPoint(world)) <= reach;
 }
 
 }  // namespace Kestrix

@@ -1,8 +1,12 @@
 #pragma once
 // Single parts of math::EulerAngles. Each racer's wrong-way and flip checks read one angle of two
 // rotations every frame; these work that angle out by the very same steps (so to the same bit)
-// without the arc sine and arc tangent of the angles nobody reads.
+// without the arc sine and arc tangent of the angles nobody reads. Last, the node check's reach.
 #include "platform/runtime/Math.h"
+
+namespace engine {
+class Transform;
+}
 
 namespace Kestrix {
 
@@ -18,5 +22,11 @@ bool HeadingsMayOppose(const engine::Quat& a, const engine::Quat& b);
 // False when EulerZ(q) cannot lie more than 80 degrees from 0: the up axis points upward and
 // is tilted sideways by no more than it points up (a roll of at most 45 degrees).
 bool MayRollOver(const engine::Quat& q);
+
+// glm::length(point.InverseTransformPoint(world)) <= reach. The point is mostly a root object of
+// unit scale, and turning an offset by its rotation (of unit length within 1e-5) moves the
+// offset's length by well under a thousandth, so an offset clear of the reach by a thousandth
+// either way decides without being turned; the rest are measured in full.
+bool WithinReach(const engine::Transform& point, engine::Vec3 world, float reach);
 
 }  // namespace Kestrix

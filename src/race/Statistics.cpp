@@ -113,9 +113,7 @@ void Statistics::PassNodes() {
     const size_t k = size_t(currentNodeNumber);
     SceneObject* node = path[k].get();
     if (!node) return;
-    const engine::Vec3 local =
-        point->transform().InverseTransformPoint(node->transform().position());
-    if (glm::length(local) <= registerDistance) {
+    if (WithinReach(point->transform(), node->transform().position(), registerDistance)) {
         passednodes[k] = true;
         ++currentNodeNumber;
         lastPassedNode = path[k == 0 ? n - 1 : k - 1];

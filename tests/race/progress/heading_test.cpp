@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/SceneObject.h"
+
 #include <cmath>
 #include <random>
 #include <vector>
@@ -94,3 +96,37 @@ TEST(HeadingTest, TheQuickTestsOnlyPassOverRotationsTheAnglesWouldPassOverToo) {
 }
 
 }  // namespace
+
+// The node check's quick answer must be the full measure's: points round the reach, on and off
+// the quick path (a parent, a scale, a rotation not of unit length), every way round.
+TEST(HeadingTest, TheReachCheckAnswersAsTheFullMeasureDoes) {
+    engine::SceneObject parent("Parent");
+    parent.transform().setPosition(engine::Vec3(5.0f, 1.0f, -3.0f));
+    std::mt19937 rng(37);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f), near(-0.004f, 0.004f);
+    int inside = 0, outside = 0;
+    for (int k = 0; k < 4000; ++k) {
+        engine::SceneObject lone("Point");
+        engine::SceneObject& point = k % 7 == 3 ? parent.CreateChild("Point") : lone;
+        const engine::Vec3 at(300.0f * unit(rng), 20.0f * unit(rng), 300.0f * unit(rng));
+        point.transform().setPosition(at);
+        point.transform().setRotation(engine::math::LookRotation(
+            engine::Vec3(unit(rng), 0.2f * unit(rng), unit(rng)), engine::math::Up));
+        if (k % 7 == 1) point.transform().setLocalScale(engine::Vec3(1.0f, 1.5f, 1.0f));
+        if (k % 7 == 2)
+            point.transform().setLocalRotation(engine::Quat(1.0f, 0.01f * unit(rng), 0.0f, 0.0f));
+        const float reach = k % 11 == 0 ? 0.0f : 10.0f * (1.0f + unit(rng));
+        const engine::Vec3 way = glm::normalize(engine::Vec3(unit(rng), unit(rng), unit(rng)));
+        const float ratio = k % 5 == 0 ? 1.0f + 0.5f * unit(rng) : 1.0f + near(rng);
+        const engine::Vec3 world = point.transform().TransformPoint(way * reach * ratio);
+        const bool full = glm::length(point.transform().InverseTransformPoint(world)) <= reach;
+        (full ? inside : outside) += 1;
+        EXPECT_EQ(Kestrix::WithinReach(point.transform(), world, reach), full)
+            << k << " reach " << reach << " ratio " << ratio;
+    }
+    EXPECT_GT(inside, 1000);
+    EXPECT_GT(outside, 1000);
+    engine::SceneObject lone("Lone");
+    EXPECT_FALSE(Kestrix::WithinReach(lone.transform(), engine::Vec3(1.0f), -1.0f));
+    EXPECT_FALSE(Kestrix::WithinReach(lone.transform(), engine::Vec3(std::nanf("")), 5.0f));
+}
