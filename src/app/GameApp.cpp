@@ -15,6 +15,7 @@
 #include "kit/FrameCounter.h"
 #include "kit/GameActions.h"
 #include "kit/PlayerControl.h"
+#include "kit/RaceFollowers.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/ClipSynth.h"
 #include "platform/audio/NullAudioBackend.h"
@@ -93,8 +94,11 @@ bool GameApp::StartUp() {
     engine::Animator::SetIKPasses(!options_.headless);
     // Nor do its riders lean into the turns.
     engine::RideModel::SetLeansShown(!options_.headless);
-    // Nor do its cameras need keeping out of the walls, nor its HUD texts writing.
+    // Nor do its cameras need to follow the bike and keep out of the walls, nor its labels to
+    // follow their racers, nor its HUD texts writing.
     engine::SetViewChecks(!options_.headless);
+    engine::SetCamerasFollow(!options_.headless);
+    Kestrix::FollowRacer::SetFollowing(!options_.headless);
     Kestrix::RaceUI::SetLiveTexts(!options_.headless);
     // Nor its surfaces' pixels painting.
     scenes::SetSurfacePixelsWanted(!options_.headless);

@@ -1,8 +1,18 @@
 #include "kit/RaceFollowers.h"
 
+#include <atomic>
+
 #include "platform/ui/Text.h"
 
 namespace Kestrix {
+
+namespace {
+std::atomic<bool> g_following{true};
+}  // namespace
+
+void FollowRacer::SetFollowing(bool on) { g_following.store(on, std::memory_order_relaxed); }
+
+bool FollowRacer::following() { return g_following.load(std::memory_order_relaxed); }
 
 void FollowRacer::LateUpdate() {
     engine::SceneObject* r = racer.get();
@@ -10,7 +20,7 @@ void FollowRacer::LateUpdate() {
         engine::Object::Destroy(&gameObject());
         return;
     }
-    transform().setPosition(r->transform().position() + offset);
+    if (following()) transform().setPosition(r->transform().position() + offset);
 }
 
 RacerLabel& RacerLabel::Create(const engine::ObjectTemplate& tmpl, engine::SceneObject& racer,

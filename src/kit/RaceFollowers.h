@@ -14,6 +14,11 @@ public:
     engine::Ref<engine::SceneObject> racer;
     engine::Vec3 offset{0.0f, 2.0f, 0.0f};
     void LateUpdate() override;
+
+    // Followers keep up with their racers unless switched off for the process: a run that draws
+    // nothing (the headless game) shows no label or marker. Off, they only go with their racers.
+    static void SetFollowing(bool on);
+    static bool following();
 };
 
 class RacerLabel : public FollowRacer {

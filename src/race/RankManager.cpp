@@ -60,7 +60,9 @@ void RankManager::Update() {
             slot = Ranker{};
             continue;
         }
-        slot.racer = engine::Ref<SceneObject>(&tracker->gameObject());
+        // The slot mostly holds the same racer as last frame; a fresh Ref would copy its handle.
+        if (slot.racer.get() != &tracker->gameObject())
+            slot.racer = engine::Ref<SceneObject>(&tracker->gameObject());
         // The rank term lets a racer hold its place against an equal completion until passed.
         slot.raceCompletion = tracker->raceCompletion - float(stats->rank) / 10000.0f;
         // Finished racers keep the order in which they crossed the line, ahead of those racing.

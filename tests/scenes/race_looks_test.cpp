@@ -179,6 +179,40 @@ TEST(RacerLooks, NameLabelsInTheStockLookAreRestyledForTheChaseCamera) {
     EXPECT_EQ(own.color, ui::colors::Red);  // a label the game styled keeps its look
 }
 
+// A run that draws nothing switches off what only shows: labels and chase cameras stay where
+// they are, and a label still goes with its racer.
+TEST(RacerLooks, WithNothingDrawnLabelsAndTheChaseCameraStayPut) {
+    struct Restore {
+        ~Restore() {
+            Kestrix::FollowRacer::SetFollowing(true);
+            SetCamerasFollow(true);
+        }
+    } restore;
+    Engine engine;
+    Scene& s = engine.CreateEmptyScene("T");
+    SceneObject& racer = s.CreateObject("Racer");
+    SceneObject& label = s.CreateObject("RacerName");
+    label.AddComponent<Kestrix::RacerLabel>().racer = Ref<SceneObject>(&racer);
+    SceneObject& camera = s.CreateObject("Camera");
+    camera.AddComponent<ChaseCamera>().target = Ref<SceneObject>(&racer);
+    racer.transform().setPosition(Vec3(10.0f, 0.0f, 0.0f));
+    engine.Tick(1.0f / 60);
+    EXPECT_EQ(label.transform().position(), Vec3(10.0f, 2.0f, 0.0f));
+    const Vec3 behind = camera.transform().position();
+    EXPECT_GT(glm::length(behind), 1.0f);
+
+    Kestrix::FollowRacer::SetFollowing(false);
+    SetCamerasFollow(false);
+    racer.transform().setPosition(Vec3(-30.0f, 0.0f, 5.0f));
+    engine.Tick(1.0f / 60);
+    EXPECT_EQ(label.transform().position(), Vec3(10.0f, 2.0f, 0.0f));
+    EXPECT_EQ(camera.transform().position(), behind);
+    Object::Destroy(&racer);
+    engine.Tick(1.0f / 60);
+    engine.Tick(1.0f / 60);
+    EXPECT_EQ(s.Find("RacerName"), nullptr);
+}
+
 class RaceSceneLooks : public ::testing::Test, protected testsupport::FreshGame {
 protected:
     void SetUp() override {

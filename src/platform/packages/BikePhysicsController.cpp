@@ -28,9 +28,12 @@ T* Hook(T* (*hook)()) {
 
 namespace {
 std::atomic<bool> g_viewChecks{true};
+std::atomic<bool> g_camerasFollow{true};
 }  // namespace
 
 void SetViewChecks(bool on) { g_viewChecks.store(on, std::memory_order_relaxed); }
+
+void SetCamerasFollow(bool on) { g_camerasFollow.store(on, std::memory_order_relaxed); }
 
 Vec3 ClearViewPoint(Vec3 focus, Vec3 wanted, float radius) {
     if (!g_viewChecks.load(std::memory_order_relaxed)) return wanted;
@@ -59,6 +62,7 @@ float AngleBetween(float a, float b) {
 }  // namespace
 
 void ChaseCamera::LateUpdate() {
+    if (!g_camerasFollow.load(std::memory_order_relaxed)) return;
     if (!target) {
         auto* bike = Engine::Current().FindObjectOfType<BikePhysicsController>();
         if (!bike) return;

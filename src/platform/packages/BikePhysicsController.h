@@ -40,6 +40,10 @@ Vec3 ClearViewPoint(Vec3 focus, Vec3 wanted, float radius = 0.3f);
 // nothing (the headless game) has no view to keep clear, and nothing else reads where a camera
 // stands. Off, ClearViewPoint gives `wanted`.
 void SetViewChecks(bool on);
+// Chase cameras follow their bikes unless switched off for the process: a run that draws
+// nothing has no view to follow with, and nothing else reads where its camera stands or looks.
+// Off, a chase camera stays where it is.
+void SetCamerasFollow(bool on);
 
 // The chase camera that follows the bike: `distance` behind it, `height` above it. Its yaw
 // follows the bike's heading as a critically damped spring (no overshoot, a small steady lag in
