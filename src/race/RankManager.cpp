@@ -1,6 +1,7 @@
 #include "race/RankManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/runtime/Engine.h"
@@ -43,46 +44,85 @@ void RankManager::RefreshRacerCount() {
     currentRacers = int32_t(racerStats.size());
 }
 
-float RankManager::SortKey(const Ranker& slot, bool bySpeedTrap) {
-    // An empty slot (its racer gone) never outranks a racer, even one behind the start line.
-    if (!slot.racer) return -std::numeric_limits<float>::infinity();
-    return bySpeedTrap ? slot.speedRecord : slot.raceCompletion;
-}
-
 void RankManager::Update() {
     const size_t filled =
         std::min({size_t(std::max(currentRacers, 0)), racerStats.size(), racerRanks.size()});
-    for (size_t k = 0; k < filled; ++k) {
-        Ranker& slot = racerRanks[k];
+    const RaceManager* race = RaceManager::instance.get();
+    const bool bySpeedTrap = race && race->settings._raceType == RaceType::SpeedTrap;
+
+    // The table as the frame starts it: each racer still in, in the order of racerStats, then
+    // the slots past them as they stand. It is sorted as a list of positions into that table,
+    // so the racers' handles are written only where a slot's racer changes.
+    entries_.resize(racerRanks.size());
+    for (size_t k = 0; k < racerRanks.size(); ++k) {
+        Entry& e = entries_[k];
+        if (k >= filled) {
+            const Ranker& slot = racerRanks[k];
+            e = Entry{slot.racer.get(), slot.raceCompletion, slot.speedRecord};
+            continue;
+        }
         const ProgressTracker* tracker = racerStats[k].get();
         const Statistics* stats = tracker ? tracker->_statistics.get() : nullptr;
         if (!tracker || !stats) {
-            slot = Ranker{};
+            e = Entry{};
             continue;
         }
-        // The slot mostly holds the same racer as last frame; a fresh Ref would copy its handle.
-        if (slot.racer.get() != &tracker->gameObject())
-            slot.racer = engine::Ref<SceneObject>(&tracker->gameObject());
+        e.racer = &tracker->gameObject();
         // The rank term lets a racer hold its place against an equal completion until passed.
-        slot.raceCompletion = tracker->raceCompletion - float(stats->rank) / 10000.0f;
+        e.raceCompletion = tracker->raceCompletion - float(stats->rank) / 10000.0f;
         // Finished racers keep the order in which they crossed the line, ahead of those racing.
         if (stats->finishPosition > 0)
-            slot.raceCompletion = 100.0f + float(kRankSlots - stats->finishPosition);
-        slot.speedRecord = stats->speedRecord;
+            e.raceCompletion = 100.0f + float(kRankSlots - stats->finishPosition);
+        e.speedRecord = stats->speedRecord;
     }
+    // An empty slot (its racer gone) never outranks a racer, even one behind the start line.
+    keys_.resize(entries_.size());
+    bool unordered = false;  // a NaN key
+    for (size_t k = 0; k < entries_.size(); ++k) {
+        const Entry& e = entries_[k];
+        keys_[k] = !e.racer ? -std::numeric_limits<float>::infinity()
+                            : (bySpeedTrap ? e.speedRecord : e.raceCompletion);
+        unordered = unordered || std::isnan(keys_[k]);
+    }
+    SortOrder(unordered);
 
-    const RaceManager* race = RaceManager::instance.get();
-    const bool bySpeedTrap = race && race->settings._raceType == RaceType::SpeedTrap;
-    // Insertion sort: stable, no allocation, and linear on the nearly sorted table it gets
-    // every frame.
-    for (size_t k = 1; k < racerRanks.size(); ++k) {
-        const float key = SortKey(racerRanks[k], bySpeedTrap);
+    // The slots past the racers may move up; their handles are kept before any is written.
+    tail_.clear();
+    for (size_t k = filled; k < racerRanks.size(); ++k) tail_.push_back(racerRanks[k].racer);
+    for (size_t j = 0; j < racerRanks.size(); ++j) {
+        const size_t from = order_[j];
+        const Entry& e = entries_[from];
+        Ranker& slot = racerRanks[j];
+        if (from >= filled) slot.racer = tail_[from - filled];
+        else if (slot.racer.get() != e.racer) slot.racer = engine::Ref<SceneObject>(e.racer);
+        slot.raceCompletion = e.raceCompletion;
+        slot.speedRecord = e.speedRecord;
+    }
+}
+
+// The order a stable insertion sort by falling key gives the table: the highest key first,
+// equal keys in the table's order. Without a NaN key that is one order whatever the sort
+// starts from, so it starts from last frame's, which is mostly right already: a pass over it
+// confirms it. A NaN compares with nothing, so then the table's own order is sorted as it
+// stands.
+void RankManager::SortOrder(bool unordered) {
+    const size_t n = keys_.size();
+    const bool fresh = unordered || order_.size() != n;
+    if (fresh) {
+        order_.resize(n);
+        for (size_t k = 0; k < n; ++k) order_[k] = k;
+    }
+    const auto before = [&](size_t a, size_t b) {
+        if (fresh) return keys_[a] > keys_[b];  // the stable sort's own test
+        return keys_[a] > keys_[b] || (keys_[a] == keys_[b] && a < b);
+    };
+    for (size_t k = 1; k < n; ++k) {
+        const size_t mine = order_[k];
         size_t j = k;
-        while (j > 0 && SortKey(racerRanks[j - 1], bySpeedTrap) < key) --j;
+        while (j > 0 && before(mine, order_[j - 1])) --j;
         if (j != k)
-            std::rotate(racerRanks.begin() + std::ptrdiff_t(j),
-                        racerRanks.begin() + std::ptrdiff_t(k),
-                        racerRanks.begin() + std::ptrdiff_t(k + 1));
+            std::rotate(order_.begin() + std::ptrdiff_t(j), order_.begin() + std::ptrdiff_t(k),
+                        order_.begin() + std::ptrdiff_t(k + 1));
     }
 }
 

@@ -38,7 +38,17 @@ public:
     void SetCarRank();
 
 private:
-    static float SortKey(const Ranker& slot, bool bySpeedTrap);
+    // A slot's racer and keys while the frame's ranking is worked out.
+    struct Entry {
+        engine::SceneObject* racer = nullptr;
+        float raceCompletion = 0.0f;
+        float speedRecord = 0.0f;
+    };
+    std::vector<Entry> entries_;
+    std::vector<float> keys_;
+    std::vector<size_t> order_;  // positions into entries_, best first; kept between frames
+    void SortOrder(bool unordered);
+    std::vector<engine::Ref<engine::SceneObject>> tail_;
     // The racer's drift score: the seam to the drift scorer (0 for a racer without one).
     static float TotalDriftPoints(const engine::SceneObject& racer);
     static int32_t DriftRank(float points, const RaceManager& race);

@@ -2,6 +2,9 @@
 // count after knockouts.
 #include "race/progress/ProgressScene.h"
 
+#include <cmath>
+#include <random>
+
 using namespace progresstest;
 
 namespace {
@@ -186,6 +189,50 @@ TEST_F(RankingTest, ARacerPastTheLineBeforeItsFinishRegistersStaysBehindTheFinis
     EXPECT_GT(late.tracker().raceCompletion, 100.0f) << "not held below 100";
     EXPECT_EQ(done.stats().rank, 1);
     EXPECT_EQ(late.stats().rank, 2);
+}
+
+// The table is sorted afresh every frame as a stable sort of the racers in the rank manager's
+// order would sort it, by falling completion: ties (a NaN among them) in that order, whatever
+// order the table was left in the frame before.
+TEST_F(RankingTest, TheTableIsEveryFrameTheStableSortOfTheRacersByCompletion) {
+    Load();
+    std::vector<Racer*> field;
+    for (int k = 0; k < 6; ++k)
+        field.push_back(&AddRacer("R" + std::to_string(k), k == 0, 10.0f * float(k)));
+    Frames(2);
+    RankManager& rm = ranks();
+    ASSERT_EQ(rm.racerStats.size(), field.size());
+    std::mt19937 rng(41);
+    const float completions[] = {0.0f, -0.0f, 12.5f, 12.5f, 40.0f, std::nanf(""), 99.0f};
+    for (int frame = 0; frame < 300; ++frame) {
+        for (const auto& tracked : rm.racerStats) {
+            Kestrix::ProgressTracker* t = tracked.get();
+            t->raceCompletion = completions[rng() % 7];
+            if (frame % 50 > 45) t->raceCompletion = completions[5];  // a run of NaNs
+            t->_statistics->rank = int(rng() % 3);
+        }
+        // As a stable sort of the racers' slots, in the rank manager's order, would give it.
+        std::vector<Kestrix::Ranker> want;
+        for (const auto& tracked : rm.racerStats) {
+            const Kestrix::ProgressTracker* t = tracked.get();
+            want.push_back({Ref<SceneObject>(&t->gameObject()),
+                            t->raceCompletion - float(t->_statistics->rank) / 10000.0f, 0.0f});
+        }
+        for (size_t k = 1; k < want.size(); ++k) {
+            size_t j = k;
+            while (j > 0 && want[j - 1].raceCompletion < want[k].raceCompletion) --j;
+            std::rotate(want.begin() + std::ptrdiff_t(j), want.begin() + std::ptrdiff_t(k),
+                        want.begin() + std::ptrdiff_t(k + 1));
+        }
+        rm.Update();
+        ASSERT_EQ(rm.racerRanks.size(), want.size());
+        for (size_t k = 0; k < want.size(); ++k) {
+            EXPECT_EQ(rm.racerRanks[k].racer.get(), want[k].racer.get()) << frame << " " << k;
+            const float got = rm.racerRanks[k].raceCompletion, expected = want[k].raceCompletion;
+            EXPECT_TRUE(got == expected || (std::isnan(got) && std::isnan(expected)))
+                << frame << " " << k;
+        }
+    }
 }
 
 }  // namespace
