@@ -39,7 +39,7 @@ void WaypointCircuit::CachePositionsAndDistances() {
     segmentNodes_ = -1;  // the nodes may have moved
 }
 
-size_t WaypointCircuit::SegmentEnd(float dist, size_t& hint) {
+inline size_t WaypointCircuit::SegmentEnd(float dist, size_t& hint) {
     const auto last = distances.end() - 1;
     // Every racer asks for several curve points each frame; on the usual, ordered table a
     // halving search replaces the walk. Both stop at the first entry that is not below dist.
@@ -123,7 +123,8 @@ void WaypointCircuit::MakeSegments() {
     segmentNodes_ = numPoints;
 }
 
-const WaypointCircuit::Segment* WaypointCircuit::Locate(float& dist, size_t& hint, Vec3& none) {
+inline const WaypointCircuit::Segment* WaypointCircuit::Locate(float& dist, size_t& hint,
+                                                               Vec3& none) {
     if (distances.empty() || numPoints < 2) {
         none = Vec3(0.0f);
         return nullptr;
@@ -147,7 +148,7 @@ float ShareAlong(const Segment& g, float dist) {
 }  // namespace
 
 // CatmullRom(P0, P1, P2, P3, t), its terms taken from the segment.
-Vec3 WaypointCircuit::Evaluate(const Segment& g, float t) {
+inline Vec3 WaypointCircuit::Evaluate(const Segment& g, float t) {
     return 0.5f * (g.constant + g.linear * t + g.square * t * t + g.cube * t * t * t);
 }
 
@@ -180,9 +181,22 @@ RoutePoint WaypointCircuit::GetRoutePoint(float dist) {
 }
 
 RoutePoint WaypointCircuit::GetRoutePoint(float dist, size_t& hint) {
-    const Vec3 p1 = GetRoutePosition(dist, hint);
-    const Vec3 p2 = GetRoutePosition(dist + 0.1f, hint);
-    return Towards(p1, p2);
+    Vec3 none;
+    float at = dist;
+    const Segment* g = Locate(at, hint, none);
+    if (!g) return Towards(none, GetRoutePosition(dist + 0.1f, hint));
+    const Vec3 p1 = Evaluate(*g, ShareAlong(*g, at));
+    // The point 0.1 further on mostly lies on the same piece. On an ordered table the lookup
+    // left `hint` at that piece's end, and SegmentEnd's first test would confirm it for the
+    // next point; nothing else Locate reads has changed since.
+    float next = WrapDistance(dist + 0.1f, Length);
+    if (next < 0.0f) next += Length;
+    const size_t k = hint, m = distances.size() - 1;
+    const bool samePiece = sortedDistances_ == distances.size() && k <= m && &segments_[k] == g &&
+                           (k == 0 || distances[k - 1] < next) &&
+                           (k == m || !(distances[k] < next));
+    if (!samePiece) return Towards(p1, GetRoutePosition(dist + 0.1f, hint));
+    return Towards(p1, Evaluate(*g, ShareAlong(*g, next)));
 }
 
 RoutePoint WaypointCircuit::Towards(Vec3 p1, Vec3 p2) {
