@@ -34,6 +34,13 @@ void EngineAudio::Awake() {
     if (s.playOnAwake && !s.isPlaying()) s.Play();
 }
 
+// An output that does not follow mixes (the headless game's) never hears the pitch or the volume
+// change: the note plays on as it started.
+unsigned char EngineAudio::FrameCalls() const {
+    if (engine::AudioOutput::backend().FollowsMixes()) return kEveryFrameCall;
+    return kEveryFrameCall & ~kUpdateCall;
+}
+
 float EngineAudio::SpeedShare() const {
     float share = 0.0f;
     const engine::SceneObject& obj = gameObject();
@@ -46,9 +53,7 @@ float EngineAudio::SpeedShare() const {
 
 void EngineAudio::Update() {
     engine::AudioSource* s = source_.get();
-    // An output that does not follow mixes (the headless game's) never hears the pitch or the
-    // volume change: the note plays on as it started.
-    if (!s || !engine::AudioOutput::backend().FollowsMixes()) return;
+    if (!s) return;
     const float share = SpeedShare();
     const float target = idlePitch + (maxPitch - idlePitch) * share;
     const float k = std::clamp(response * engine::Time::deltaTime(), 0.0f, 1.0f);

@@ -31,6 +31,8 @@ public:
 
     void Awake() override;
     void Update() override;
+    // No Update for an output that does not follow mixes: nobody would hear the note change.
+    unsigned char FrameCalls() const override;
 
 private:
     engine::Ref<engine::AudioSource> source_;

@@ -170,6 +170,11 @@ void AudioSource::Update() {
 
 void AudioSource::LateUpdate() { PushMixes(); }
 
+unsigned char AudioSource::FrameCalls() const {
+    if (AudioOutput::backend().FollowsMixes()) return kEveryFrameCall;
+    return kEveryFrameCall & ~kLateUpdateCall;
+}
+
 void AudioSource::PushMixes() {
     AudioBackend& out = AudioOutput::backend();
     if (!out.FollowsMixes()) return;  // nobody would hear the change

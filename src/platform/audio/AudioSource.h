@@ -62,6 +62,9 @@ public:
     void OnDisable() override;
     void Update() override;
     void LateUpdate() override;
+    // No LateUpdate for an output that does not follow mixes (the headless game's): there would
+    // be no mix to hand over for the rest of the run.
+    unsigned char FrameCalls() const override;
 
 private:
     struct Voice {

@@ -34,6 +34,18 @@ public:
     virtual void OnTriggerExit(Collider& /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
     virtual void OnAnimatorIK(int /*layer*/) {}
+
+    // Which of Update, LateUpdate and FixedUpdate the engine calls, asked once when the
+    // component is registered (callbacks its type does not override are left out anyway). One
+    // whose callback would do nothing for the rest of the process, whatever happens, answers
+    // without it.
+    enum FrameCall : unsigned char {
+        kUpdateCall = 1,
+        kLateUpdateCall = 2,
+        kFixedUpdateCall = 4,
+        kEveryFrameCall = 7
+    };
+    virtual unsigned char FrameCalls() const { return kEveryFrameCall; }
     // A copy of a live object is being made (Engine::Instantiate of a live object): this
     // component, freshly built by the same template, takes over what it must keep of the
     // original's state. Called before Awake.

@@ -29,6 +29,9 @@ constexpr uint8_t kCallsFixedUpdate = 4;
 constexpr int kUpdateList = 0, kLateUpdateList = 1, kFixedUpdateList = 2;
 static_assert(kCallsUpdate == 1u << kUpdateList && kCallsLateUpdate == 1u << kLateUpdateList &&
               kCallsFixedUpdate == 1u << kFixedUpdateList);
+static_assert(kCallsUpdate == Component::kUpdateCall &&
+              kCallsLateUpdate == Component::kLateUpdateCall &&
+              kCallsFixedUpdate == Component::kFixedUpdateCall);
 
 // Which per-frame callbacks c's type overrides. Most behaviours (colliders, bodies, interface
 // parts) have none, and the frame loops would otherwise visit each of them several times a frame
@@ -443,7 +446,7 @@ void Engine::OnComponentAdded(Component& c) {
         life.awoken = true;
         life.registryIndex = behaviours_.size();
         behaviours_.push_back(&c);
-        callbacks_.push_back(CallbacksOf(c));
+        callbacks_.push_back(CallbacksOf(c) & c.FrameCalls());
         for (int list = 0; list < 3; ++list)
             if (callbacks_.back() & (1u << list))
                 callers_[list].push_back(uint32_t(life.registryIndex));

@@ -70,6 +70,11 @@ struct ReplacesUpdate : AddsFixedAndLate {
     }
 };
 
+// Overrides all three, but says at registration it has no late work.
+struct DeclinesLate : AddsFixedAndLate {
+    unsigned char FrameCalls() const override { return kUpdateCall | kFixedUpdateCall; }
+};
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { g_events = &events; }
@@ -114,7 +119,7 @@ TEST_F(LifecycleTest, FixedStepsRunAtFiftyHertzOfGameTime) {
     EXPECT_EQ(CountOf("a.Update"), 60u);
 }
 
-TEST_F(LifecycleTest, EachBehaviourGetsTheCallbacksItsClassOrABaseOverrides) {
+TEST_F(LifecycleTest, EachBehaviourGetsTheCallbacksItsClassOrABaseOverridesAndWants) {
     auto& scene = engine.CreateEmptyScene("S");
     struct Case {
         std::function<void(SceneObject&)> add;
@@ -130,6 +135,8 @@ TEST_F(LifecycleTest, EachBehaviourGetsTheCallbacksItsClassOrABaseOverrides) {
           {"updates.Update", 0},
           {"adds.FixedUpdate", 50},
           {"adds.LateUpdate", 60}}},
+        {[](SceneObject& o) { o.AddComponent<DeclinesLate>(); },
+         {{"updates.Update", 60}, {"adds.FixedUpdate", 50}, {"adds.LateUpdate", 0}}},
     };
     for (const Case& c : cases) {
         SceneObject& obj = scene.CreateObject("Behaviour");
