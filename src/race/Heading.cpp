@@ -59,6 +59,17 @@ bool MayRollOver(const engine::Quat& q) {
     return !(upY > 0.0f && upY >= std::abs(rightY));
 }
 
+BearingSides SidesOf(engine::Vec3 local) {
+    const float x = local.x, z = local.z, ax = std::abs(x), az = std::abs(z);
+    // More than a thousandth of a radian from either line: far beyond atan2's rounding, and
+    // too far from 0 for the angle to round to a zero of either sign.
+    if (std::isfinite(x) && std::isfinite(z) && ax > 0.0f && az > 0.0f && az >= 1e-3f * ax &&
+        ax >= 1e-3f * az)
+        return {x < 0.0f, z < 0.0f};
+    const float b = glm::degrees(std::atan2(x, z));
+    return {b<0.0f, std::abs(b)> 90.0f};
+}
+
 bool WithinReach(const engine::Transform& point, engine::Vec3 world, float reach) {
     if (reach >= 0.0f && !point.parent() && point.localScale() == engine::Vec3(1.0f)) {
         const engine::Quat q = point.localRotation();

@@ -23,6 +23,16 @@ bool HeadingsMayOppose(const engine::Quat& a, const engine::Quat& b);
 // is tilted sideways by no more than it points up (a roll of at most 45 degrees).
 bool MayRollOver(const engine::Quat& q);
 
+// For a point at `local` in a racer's own frame, what its bearing b =
+// glm::degrees(std::atan2(local.x, local.z)) says: b < 0 (to the left) and |b| > 90 (behind).
+// A point clearly off both the line ahead and the line across gives both by its quadrant,
+// without the arc tangent; on or near those lines, or not finite, b is worked out.
+struct BearingSides {
+    bool left = false;
+    bool behind = false;
+};
+BearingSides SidesOf(engine::Vec3 local);
+
 // glm::length(point.InverseTransformPoint(world)) <= reach. The point is mostly a root object of
 // unit scale, and turning an offset by its rotation (of unit length within 1e-5) moves the
 // offset's length by well under a thousandth, so an offset clear of the reach by a thousandth

@@ -15,6 +15,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/SceneObject.h"
+#include "race/Heading.h"
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
 
@@ -42,10 +43,10 @@ SceneObject& Root(SceneObject& obj) {
 
 float SignOf(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
-// Angle in degrees of a world point from straight ahead of `t`, positive to the right.
-float BearingOf(const engine::Transform& t, Vec3 point) {
-    const Vec3 local = t.InverseTransformPoint(point);
-    return glm::degrees(std::atan2(local.x, local.z));
+// Which side of `t` a world point lies on, and whether behind it: the signs of its bearing
+// (degrees from straight ahead, positive to the right).
+BearingSides SidesOf(const engine::Transform& t, Vec3 point) {
+    return Kestrix::SidesOf(t.InverseTransformPoint(point));
 }
 
 }  // namespace
@@ -115,8 +116,9 @@ void OpponentControl::Navigate() {
         live.currentSpeed = vehicle->currentSpeed;
         live.topSpeed = (live.brakezone || s->knockedOut) ? live.brakeSpeed : vehicle->topSpeed;
     }
-    live.target = s->target;
-    SceneObject* point = live.target.get();
+    // The same point every step but the first; a fresh handle would be copied for nothing.
+    SceneObject* point = s->target.get();
+    if (live.target.get() != point) live.target = s->target;
     if (!point || !vehicle) return;
 
     const engine::Transform& self = transform();
@@ -321,10 +323,11 @@ engine::Sequence OpponentControl::OvertakeSequence() {
             co_return;
         }
         const Vec3 there = other->transform().position();
-        const float bearing = BearingOf(transform(), there);
-        live.avoidOffset = -tuning.overtakeStrength * SignOf(bearing);  // pass on the other side
+        const BearingSides bearing = SidesOf(transform(), there);
+        // Pass on the other side.
+        live.avoidOffset = -tuning.overtakeStrength * (bearing.left ? -1.0f : 1.0f);
         const float distance = glm::distance(transform().position(), there);
-        if ((std::abs(bearing) > 90.0f && distance > 5.0f) || distance > 20.0f) {
+        if ((bearing.behind && distance > 5.0f) || distance > 20.0f) {
             EndOvertake();
             co_return;
         }

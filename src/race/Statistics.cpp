@@ -160,10 +160,12 @@ void Statistics::WatchWrongWay() {
     const float unitsPerSecond = tracker ? tracker->speed : 0.0f;
     bool wrong = false;
     // The headings' angles only when they could be about opposite: mostly they are not.
-    const engine::Quat path = point->transform().rotation(), self = transform().rotation();
-    if (unitsPerSecond >= 5.0f && HeadingsMayOppose(path, self)) {
-        const float d = std::abs(EulerY(path) - EulerY(self));
-        wrong = d >= 120.0f && d <= 230.0f;
+    if (unitsPerSecond >= 5.0f) {
+        const engine::Quat path = point->transform().rotation(), self = transform().rotation();
+        if (HeadingsMayOppose(path, self)) {
+            const float d = std::abs(EulerY(path) - EulerY(self));
+            wrong = d >= 120.0f && d <= 230.0f;
+        }
     }
     if (wrong) wrongwayTimer += engine::Time::deltaTime();
     else wrongwayTimer = 0.0f;

@@ -7,6 +7,7 @@
 #include "platform/runtime/SceneObject.h"
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -129,4 +130,35 @@ TEST(HeadingTest, TheReachCheckAnswersAsTheFullMeasureDoes) {
     engine::SceneObject lone("Lone");
     EXPECT_FALSE(Kestrix::WithinReach(lone.transform(), engine::Vec3(1.0f), -1.0f));
     EXPECT_FALSE(Kestrix::WithinReach(lone.transform(), engine::Vec3(std::nanf("")), 5.0f));
+}
+
+// The overtaking check reads which side a racer is on and whether behind; the quick answer
+// must be the arc tangent's, also near the lines ahead and across and for odd numbers.
+TEST(HeadingTest, BearingSidesMatchTheArcTangent) {
+    std::vector<engine::Vec3> points = {{0.0f, 0.0f, 0.0f},
+                                        {-0.0f, 0.0f, 1.0f},
+                                        {-0.0f, 0.0f, -1.0f},
+                                        {0.0f, 0.0f, -0.0f},
+                                        {1e-38f, 0.0f, 1e38f},
+                                        {-1e-38f, 0.0f, 1e38f},
+                                        {1e30f, 0.0f, -1e-30f},
+                                        {-5.0f, 0.0f, 0.0f},
+                                        {std::nanf(""), 0.0f, 1.0f},
+                                        {1.0f, 0.0f, std::numeric_limits<float>::infinity()},
+                                        {-std::numeric_limits<float>::infinity(), 0.0f, -1.0f}};
+    std::mt19937 rng(43);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f), tiny(-2e-3f, 2e-3f);
+    for (int k = 0; k < 20000; ++k) {
+        const float r = 50.0f * std::abs(unit(rng)) + 1e-3f;
+        points.push_back({r * unit(rng), 0.0f, r * unit(rng)});
+        // Round the lines ahead and across, where the quick answer hands over.
+        points.push_back({r * tiny(rng), 0.0f, r * unit(rng)});
+        points.push_back({r * unit(rng), 0.0f, r * tiny(rng)});
+    }
+    for (const engine::Vec3& p : points) {
+        const float b = glm::degrees(std::atan2(p.x, p.z));
+        const Kestrix::BearingSides s = Kestrix::SidesOf(p);
+        EXPECT_EQ(s.left, b < 0.0f) << p.x << " " << p.z;
+        EXPECT_EQ(s.behind, std::abs(b) > 90.0f) << p.x << " " << p.z;
+    }
 }
