@@ -4,6 +4,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "race/RaceUI.h"
 
 namespace scenes {
 
@@ -12,6 +13,10 @@ int StandingsBox::rowsInUse() const {
     for (size_t k = 0; k < names.size(); ++k)
         if (const engine::ui::Text* t = names[k].get(); t && !t->text.empty()) rows = int(k) + 1;
     return rows;
+}
+
+unsigned char StandingsBox::FrameCalls() const {
+    return Kestrix::RaceUI::liveTexts() ? kEveryFrameCall : 0;
 }
 
 void StandingsBox::LateUpdate() {

@@ -23,6 +23,9 @@ public:
     float padding = 16.0f;  // split above the first row and below the last
 
     void LateUpdate() override;
+    // None without the race's live texts (the headless game): the rows it follows stay as
+    // they are.
+    unsigned char FrameCalls() const override;
     int rowsInUse() const;
 
 private:
