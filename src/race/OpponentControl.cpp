@@ -116,9 +116,8 @@ void OpponentControl::Navigate() {
         live.currentSpeed = vehicle->currentSpeed;
         live.topSpeed = (live.brakezone || s->knockedOut) ? live.brakeSpeed : vehicle->topSpeed;
     }
-    // The same point every step but the first; a fresh handle would be copied for nothing.
-    SceneObject* point = s->target.get();
-    if (live.target.get() != point) live.target = s->target;
+    live.target = s->target;
+    SceneObject* point = live.target.get();
     if (!point || !vehicle) return;
 
     const engine::Transform& self = transform();
