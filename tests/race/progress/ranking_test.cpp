@@ -196,12 +196,11 @@ TEST_F(RankingTest, ARacerPastTheLineBeforeItsFinishRegistersStaysBehindTheFinis
 // order the table was left in the frame before.
 TEST_F(RankingTest, TheTableIsEveryFrameTheStableSortOfTheRacersByCompletion) {
     Load();
-    std::vector<Racer*> field;
-    for (int k = 0; k < 6; ++k)
-        field.push_back(&AddRacer("R" + std::to_string(k), k == 0, 10.0f * float(k)));
+    constexpr size_t kField = 6;
+    for (size_t k = 0; k < kField; ++k) AddRacer("R" + std::to_string(k), k == 0, 10.0f * float(k));
     Frames(2);
     RankManager& rm = ranks();
-    ASSERT_EQ(rm.racerStats.size(), field.size());
+    ASSERT_EQ(rm.racerStats.size(), kField);
     std::mt19937 rng(41);
     const float completions[] = {0.0f, -0.0f, 12.5f, 12.5f, 40.0f, std::nanf(""), 99.0f};
     for (int frame = 0; frame < 300; ++frame) {
@@ -213,6 +212,7 @@ TEST_F(RankingTest, TheTableIsEveryFrameTheStableSortOfTheRacersByCompletion) {
         }
         // As a stable sort of the racers' slots, in the rank manager's order, would give it.
         std::vector<Kestrix::Ranker> want;
+        want.reserve(rm.racerStats.size());
         for (const auto& tracked : rm.racerStats) {
             const Kestrix::ProgressTracker* t = tracked.get();
             want.push_back({Ref<SceneObject>(&t->gameObject()),
