@@ -14,7 +14,7 @@ namespace {
 std::atomic<uint64_t> g_layerChanges{0};
 }  // namespace
 
-SceneObject::SceneObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+SceneObject::SceneObject(std::string name) : name_(std::move(name)), transform_(*this, parent_) {}
 
 void SceneObject::setLayer(int layer) {
     if (layer == layer_) return;

@@ -101,14 +101,12 @@ Mat4 Transform::worldToLocal() const {
     return WorldInverse();
 }
 
-Vec3 Transform::position() const {
-    if (!parent()) return localPosition_;  // a root's world values are its locals; no cache
+Vec3 Transform::ChildPosition() const {
     Validate();
     return WorldPosition();
 }
 
-Quat Transform::rotation() const {
-    if (!parent()) return localRotation_;
+Quat Transform::ChildRotation() const {
     Validate();
     return WorldRotation();
 }

@@ -17,7 +17,9 @@ class SceneObject;
 
 class Transform {
 public:
-    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    // `ownerParent` is the owner's own link to its parent, read where the owner keeps it.
+    Transform(SceneObject& owner, SceneObject* const& ownerParent)
+        : owner_(owner), ownerParent_(ownerParent) {}
     // A transform belongs to its object; a copy would carry the original's cache stamp.
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -43,8 +45,10 @@ public:
         localsChanged_ = true;
     }
 
-    Vec3 position() const;
-    Quat rotation() const;
+    // A root's world values are its locals, with no cache to check; racers and the points
+    // they follow are roots, read many times a frame.
+    Vec3 position() const { return ownerParent_ ? ChildPosition() : localPosition_; }
+    Quat rotation() const { return ownerParent_ ? ChildRotation() : localRotation_; }
     Vec3 lossyScale() const;
     void setPosition(Vec3 world);
     void setRotation(Quat world);
@@ -87,6 +91,8 @@ private:
     // Brings the cache in line with the locals and the current parent chain and returns the
     // stamp of the world placement it now describes.
     std::uint64_t Validate() const;
+    Vec3 ChildPosition() const;
+    Quat ChildRotation() const;
     // Derived values for the stamp Validate just settled; each is computed on first use only.
     const Mat4& WorldMatrix() const;
     const Mat4& WorldInverse() const;
@@ -95,6 +101,7 @@ private:
     Vec3 WorldPosition() const;
 
     SceneObject& owner_;
+    SceneObject* const& ownerParent_;
     // The world cache. Reads fill it, so it is mutable; like the locals, a transform is used by
     // one thread at a time (the stamps themselves come from a process-wide atomic counter).
     // What Validate looks at comes first, next to owner_, so checking a chain touches few lines.
