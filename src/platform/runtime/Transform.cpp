@@ -117,16 +117,13 @@ Vec3 Transform::lossyScale() const {
     return WorldScale();
 }
 
-void Transform::setPosition(Vec3 world) {
-    if (const Transform* p = parent()) localPosition_ = p->InverseTransformPoint(world);
-    else localPosition_ = world;
+void Transform::SetChildPosition(Vec3 world) {
+    localPosition_ = parent()->InverseTransformPoint(world);
     localsChanged_ = true;
 }
 
-void Transform::setRotation(Quat world) {
-    if (const Transform* p = parent())
-        localRotation_ = glm::normalize(glm::inverse(p->rotation()) * world);
-    else localRotation_ = glm::normalize(world);
+void Transform::SetChildRotation(Quat world) {
+    localRotation_ = glm::normalize(glm::inverse(parent()->rotation()) * world);
     localsChanged_ = true;
 }
 

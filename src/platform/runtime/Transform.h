@@ -50,8 +50,22 @@ public:
     Vec3 position() const { return ownerParent_ ? ChildPosition() : localPosition_; }
     Quat rotation() const { return ownerParent_ ? ChildRotation() : localRotation_; }
     Vec3 lossyScale() const;
-    void setPosition(Vec3 world);
-    void setRotation(Quat world);
+    void setPosition(Vec3 world) {
+        if (ownerParent_) {
+            SetChildPosition(world);
+        } else {
+            localPosition_ = world;
+            localsChanged_ = true;
+        }
+    }
+    void setRotation(Quat world) {
+        if (ownerParent_) {
+            SetChildRotation(world);
+        } else {
+            localRotation_ = glm::normalize(world);
+            localsChanged_ = true;
+        }
+    }
     Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
     void setEulerAngles(Vec3 deg) { setRotation(math::Euler(deg)); }
     void SetPositionAndRotation(Vec3 p, Quat q) {
@@ -93,6 +107,8 @@ private:
     std::uint64_t Validate() const;
     Vec3 ChildPosition() const;
     Quat ChildRotation() const;
+    void SetChildPosition(Vec3 world);
+    void SetChildRotation(Quat world);
     // Derived values for the stamp Validate just settled; each is computed on first use only.
     const Mat4& WorldMatrix() const;
     const Mat4& WorldInverse() const;
