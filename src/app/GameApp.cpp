@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 
@@ -38,6 +40,11 @@
 namespace app {
 
 using engine::Log;
+
+namespace {
+// glibc's largest threshold: blocks up to it come from the heap.
+constexpr int kHeadlessMmapThreshold = 32 << 20;
+}  // namespace
 
 GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {}
 
@@ -82,6 +89,10 @@ bool GameApp::StartUp() {
     engine::Prefs::Install(store_.get());
 
     engine::Application::SetHeadless(options_.headless);
+    // A headless run is one short process: the large blocks it frees on the way to the first
+    // frame (the track's working copies) go back to the heap for the next ones, instead of
+    // being unmapped and their pages faulted in afresh (some 100 pages at every start).
+    if (options_.headless) mallopt(M_MMAP_THRESHOLD, kHeadlessMmapThreshold);
     // Nothing reads a headless run's sound mixes back: voices start and stop, their per-frame
     // gain and pitch are not worked out.
     if (options_.headless) engine::NullAudioBackend::Install().setFollowMixes(false);
