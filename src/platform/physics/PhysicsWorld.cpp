@@ -270,12 +270,14 @@ btTransform BodyTransform(const BodyBinding& b, Vec3 position, Quat rotation) {
 // --- Impl -----------------------------------------------------------------------------------
 
 // Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms, some 4 MB a
-// world, allocated and cleared when the world is made. A race has a few dozen pairs; past the
-// pool Bullet allocates one at a time.
+// world, allocated and cleared when the world is made (three worlds by the first frame: the kept
+// objects', the empty first scene's and the race's), each page of them a fault at start-up. A
+// race uses at most 16 of each (measured over every career level and every kit track and race
+// type, ten racers); past the pool Bullet allocates one at a time.
 btDefaultCollisionConstructionInfo PoolSizes() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 256;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
     return info;
 }
 
