@@ -356,14 +356,14 @@ struct Lane {
 // cast alone would, so it finds what it would find alone. A mesh's grid is walked only for the
 // rays that may cross one of its near triangles; the triangles are met once for all the rays.
 void CastLanes(const PhysicsWorld::Impl::QueryIndex& index, const uint16_t* near, size_t count,
-               const std::vector<uint32_t>* const* only, const btVector3& boxLo,
+               const MeshRayGrid::NearSet* const* only, const btVector3& boxLo,
                const btVector3& boxHi, Lane* lanes, uint32_t live, const QueryFilter& filter,
                const RigidBody* ignore) {
     auto each = [live](auto&& f) {
         for (uint32_t left = live; left != 0; left &= left - 1) f(std::countr_zero(left));
     };
     const float box[6] = {boxLo.x(), boxLo.y(), boxLo.z(), boxHi.x(), boxHi.y(), boxHi.z()};
-    MeshRayGrid::Segment segments[32];
+    MeshRayGrid::Segment segments[MeshRayGrid::kMaxSegments];
     for (size_t k = 0; k < count; ++k) {
         const PhysicsWorld::Impl::QueryEntry& e = index.solids[near[k]];
         if (!e.grid || !only[k]) {
@@ -383,7 +383,7 @@ void CastLanes(const PhysicsWorld::Impl::QueryIndex& index, const uint16_t* near
             which |= 1u << i;
         });
         if (which == 0) continue;
-        for (uint32_t walk = e.grid->MayCross(*only[k], box, segments, which); walk != 0;
+        for (uint32_t walk = MeshRayGrid::MayCross(*only[k], box, segments, which); walk != 0;
              walk &= walk - 1) {
             Lane& lane = lanes[std::countr_zero(walk)];
             RayThroughGrid(e, lane.segment.from, lane.segment.to, lane.cb);
@@ -485,6 +485,11 @@ bool PhysicsWorld::RaycastDownOnStrip(const Collider& strip, Vec3 origin, float 
     return false;
 }
 
+struct RayGroupCache::Mesh {
+    size_t entry = 0;           // place in the query list
+    MeshRayGrid::NearSet near;  // the triangles whose box meets the region
+};
+
 RayGroupCache::RayGroupCache() = default;
 RayGroupCache::~RayGroupCache() = default;
 
@@ -492,7 +497,7 @@ void PhysicsWorld::RaycastBatch(std::span<BatchRay> rays, uint32_t layerMask,
                                 QueryTriggers triggers, const RigidBody* ignore,
                                 RayGroupCache* cache) {
     // Rays are taken a few at a time; the near objects are gathered for each lot.
-    constexpr size_t kLanes = 8;
+    constexpr size_t kLanes = MeshRayGrid::kMaxSegments;
     constexpr size_t kMaxNear = 16;
     Flush();
     const Impl::QueryIndex& index = impl_->Queries();
@@ -542,7 +547,7 @@ void PhysicsWorld::RaycastBatch(std::span<BatchRay> rays, uint32_t layerMask,
                 CastRay(index, lane.segment, filter, ignore, lane.cb);
             }
         } else {
-            const std::vector<uint32_t>* only[kMaxNear] = {};
+            const MeshRayGrid::NearSet* only[kMaxNear] = {};
             if (cache) {
                 RayGroupCache& c = *cache;
                 const Vec3 boxMin = ToVec(lo), boxMax = ToVec(hi);
@@ -567,14 +572,13 @@ void PhysicsWorld::RaycastBatch(std::span<BatchRay> rays, uint32_t layerMask,
                         if (used == c.meshes_.size()) c.meshes_.emplace_back();
                         RayGroupCache::Mesh& m = c.meshes_[used++];
                         m.entry = i;
-                        m.triangle.clear();
-                        e.grid->TrianglesInBox(regionLo, regionHi, m.triangle);
+                        e.grid->NearInBox(regionLo, regionHi, m.near);
                     }
                     c.meshes_.resize(used);
                 }
                 for (size_t k = 0; k < count; ++k)
                     for (const RayGroupCache::Mesh& m : c.meshes_)
-                        if (m.entry == near[k]) only[k] = &m.triangle;
+                        if (m.entry == near[k]) only[k] = &m.near;
             }
             CastLanes(index, near, count, only, lo, hi, lanes, live, filter, ignore);
         }

@@ -115,10 +115,7 @@ public:
 
 private:
     friend class PhysicsWorld;
-    struct Mesh {
-        size_t entry = 0;                // place in the query list
-        std::vector<uint32_t> triangle;  // those whose box meets the region
-    };
+    struct Mesh;  // a static mesh's triangles near the region (kept with the ray queries)
     bool valid_ = false;
     uint64_t builds_ = 0, layerChanges_ = 0;  // the query list it was found on
     uint32_t mask_ = 0;
