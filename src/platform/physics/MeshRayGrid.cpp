@@ -273,20 +273,13 @@ void MeshRayGrid::NearInBox(const btVector3& lo, const btVector3& hi, NearSet& o
     TrianglesInBox(lo, hi, triangles);
     const size_t n = triangles.size();
     out.facet.resize(n);
+    out.made.assign(n, 0);
     out.boxes.resize((n + 3) / 4 * 24);
     for (size_t k = 0; k < out.boxes.size() / 24 * 4; ++k) {
         float* block = &out.boxes[k / 4 * 24 + k % 4];
-        if (k >= n) {  // the last block's empty places: boxes that meet nothing
-            for (int side = 0; side < 6; ++side)
-                block[size_t(side) * 4] = side < 3 ? INFINITY : -INFINITY;
-            continue;
-        }
-        const uint32_t t = triangles[k];
-        const float* b = &boxes_[size_t(t) * 6];
-        for (int side = 0; side < 6; ++side) block[size_t(side) * 4] = b[side];
-        btVector3 v[3];
-        Corners(t, v);
-        MakeFacet(v, out.facet[k]);
+        const float* b = k < n ? &boxes_[size_t(triangles[k]) * 6] : nullptr;
+        for (size_t side = 0; side < 6; ++side)  // the last block's empty places meet nothing
+            block[side * 4] = b ? b[side] : side < 3 ? INFINITY : -INFINITY;
     }
 }
 
@@ -320,8 +313,8 @@ uint32_t Meet4(const Float4 (&four)[6], const Float4 (&b)[6]) {
 
 }  // namespace
 
-uint32_t MeshRayGrid::MayCross(const NearSet& near, const float (&box)[6], const Segment* segments,
-                               uint32_t which) {
+uint32_t MeshRayGrid::MayCross(NearSet& near, const float (&box)[6], const Segment* segments,
+                               uint32_t which) const {
     // Nearest reports a triangle only if its box meets the segment's and Cross finds the
     // crossing before the limit it was given (it only ever lowers that limit).
     Float4 all[6];
@@ -357,7 +350,14 @@ uint32_t MeshRayGrid::MayCross(const NearSet& near, const float (&box)[6], const
             if (upper) near4 |= Meet4(lanes[1], one) << 4;
             near4 &= which & ~found;
             if (near4 == 0) continue;
-            const Facet& facet = near.facet[first + size_t(lane)];
+            const size_t k = first + size_t(lane);
+            Facet& facet = near.facet[k];
+            if (!near.made[k]) {
+                btVector3 v[3];
+                Corners(near.triangle[k], v);
+                MakeFacet(v, facet);
+                near.made[k] = 1;
+            }
             for (; near4 != 0; near4 &= near4 - 1) {
                 const int i = std::countr_zero(near4);
                 const Segment& s = segments[i];

@@ -54,14 +54,16 @@ public:
     // Appends to `out`, once each, the triangles whose box meets the box lo..hi (mesh space).
     // Uses the marks ForEachInBox uses.
     void TrianglesInBox(const btVector3& lo, const btVector3& hi, std::vector<uint32_t>& out) const;
-    // Triangles found once and tested against many sets of segments (MayCross): their facets,
-    // and their boxes four to a block, side by side (the four triangles' min x, then their min
-    // y, ... max z), so that one box is tested against four triangles at a time.
+    // Triangles found once and tested against many sets of segments (MayCross): their boxes
+    // four to a block, side by side (the four triangles' min x, then their min y, ... max z), so
+    // that one box is tested against four triangles at a time, and their facets, each worked out
+    // the first time a segment's box meets the triangle's.
     struct NearSet {
         std::vector<uint32_t> triangle;
-        std::vector<Facet> facet;
         std::vector<float> boxes;
-        size_t size() const { return facet.size(); }
+        std::vector<Facet> facet;
+        std::vector<uint8_t> made;  // per triangle: whether its facet is worked out
+        size_t size() const { return triangle.size(); }
     };
     // The triangles TrianglesInBox finds for lo..hi, as a near set (replacing what `out` held).
     void NearInBox(const btVector3& lo, const btVector3& hi, NearSet& out) const;
@@ -76,8 +78,8 @@ public:
     // the triangles of `near` before their limits, as bits: segment i's bit is set when Nearest,
     // were those all the mesh's triangles near it, would find a crossing for it. `box` holds
     // every segment's box; a triangle whose box misses it is passed over once for all of them.
-    static uint32_t MayCross(const NearSet& near, const float (&box)[6], const Segment* segments,
-                             uint32_t which);
+    uint32_t MayCross(NearSet& near, const float (&box)[6], const Segment* segments,
+                      uint32_t which) const;
     static constexpr int kMaxSegments = 8;
 
     // Hands callback.processTriangle, once each, every triangle whose box overlaps the given

@@ -120,6 +120,7 @@ private:
     uint64_t builds_ = 0, layerChanges_ = 0;  // the query list it was found on
     uint32_t mask_ = 0;
     Vec3 lo_{0.0f}, hi_{0.0f};  // the region
+    Vec3 last_{0.0f};           // the low corner of the last batch's box: how the place moves
     std::vector<Mesh> meshes_;
 };
 
