@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
-#include <vector>
 
 #include "kit/VehicleController.h"
 #include "platform/physics/Collider.h"
@@ -15,6 +14,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameTime.h"
+#include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneObject.h"
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
@@ -61,11 +61,17 @@ void OpponentControl::Awake() {
 }
 
 void OpponentControl::Start() {
-    // Racers take turns looking: every second one of the scene's drivers on the odd steps.
-    const std::vector<OpponentControl*> drivers =
-        engine::Engine::Current().FindObjectsOfType<OpponentControl>();
-    const auto self = std::find(drivers.begin(), drivers.end(), this);
-    lookPhase_ = uint32_t(self - drivers.begin()) & 1u;
+    // Drivers take turns looking, by their place among the scene's objects: every second one
+    // looks on the odd steps.
+    const SceneObject& root = Root(gameObject());
+    if (const engine::Scene* scene = root.scene()) {
+        uint32_t before = 0;
+        for (const auto& r : scene->roots()) {
+            if (r.get() == &root) break;
+            if (r->GetComponent<OpponentControl>()) ++before;
+        }
+        lookPhase_ = before & 1u;
+    }
     SetDifficulty(tuning.difficulty);
     if (tuning.randomBehaviour) {
         tuning.wanderRate = engine::Random::Range(0.01f, 0.25f);
