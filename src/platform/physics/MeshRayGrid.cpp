@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 #include <vector>
 
 namespace engine {
@@ -263,29 +267,102 @@ void MeshRayGrid::TrianglesInBox(const btVector3& lo, const btVector3& hi,
         }
 }
 
-uint32_t MeshRayGrid::MayCross(const std::vector<uint32_t>& triangles, const float (&box)[6],
-                               const Segment* segments, uint32_t which) const {
+void MeshRayGrid::NearInBox(const btVector3& lo, const btVector3& hi, NearSet& out) const {
+    std::vector<uint32_t>& triangles = out.triangle;
+    triangles.clear();
+    TrianglesInBox(lo, hi, triangles);
+    const size_t n = triangles.size();
+    out.facet.resize(n);
+    out.made.assign(n, 0);
+    out.boxes.resize((n + 3) / 4 * 24);
+    for (size_t k = 0; k < out.boxes.size() / 24 * 4; ++k) {
+        float* block = &out.boxes[k / 4 * 24 + k % 4];
+        const float* b = k < n ? &boxes_[size_t(triangles[k]) * 6] : nullptr;
+        for (size_t side = 0; side < 6; ++side)  // the last block's empty places meet nothing
+            block[side * 4] = b ? b[side] : side < 3 ? INFINITY : -INFINITY;
+    }
+}
+
+namespace {
+
+// Four floats, and four lanes of a comparison's answer (all bits set where it holds).
+using Float4 = float __attribute__((vector_size(16)));
+using Mask4 = int32_t __attribute__((vector_size(16)));
+
+Float4 Load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+uint32_t Bits(Mask4 m) {
+#if defined(__SSE__)
+    return uint32_t(_mm_movemask_ps(reinterpret_cast<__m128>(m)));
+#else
+    return uint32_t((m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8));
+#endif
+}
+
+// Of four boxes given side by side (min x, y, z, max x, y, z, four of each), those that meet
+// the box `b` (one of each), as bits: Near's test, four at a time.
+uint32_t Meet4(const Float4 (&four)[6], const Float4 (&b)[6]) {
+    const Mask4 miss = (four[0] > b[3]) | (four[3] < b[0]) | (four[1] > b[4]) | (four[4] < b[1]) |
+                       (four[2] > b[5]) | (four[5] < b[2]);
+    return ~Bits(miss) & 15u;
+}
+
+}  // namespace
+
+uint32_t MeshRayGrid::MayCross(NearSet& near, const float (&box)[6], const Segment* segments,
+                               uint32_t which) const {
     // Nearest reports a triangle only if its box meets the segment's and Cross finds the
     // crossing before the limit it was given (it only ever lowers that limit).
+    Float4 all[6];
+    for (int side = 0; side < 6; ++side) all[side] = Float4{} + box[side];
+    // The segments' boxes side by side, in two blocks of four; a place without a segment holds
+    // a box that meets nothing.
+    float sides[6][kMaxSegments];
+    for (int side = 0; side < 6; ++side)
+        std::fill_n(sides[side], kMaxSegments, side < 3 ? INFINITY : -INFINITY);
+    for (uint32_t left = which; left != 0; left &= left - 1) {
+        const int i = std::countr_zero(left);
+        for (int side = 0; side < 6; ++side) sides[side][i] = segments[i].box[side];
+    }
+    Float4 lanes[2][6];
+    for (int side = 0; side < 6; ++side) {
+        lanes[0][side] = Load4(sides[side]);
+        lanes[1][side] = Load4(sides[side] + 4);
+    }
+    const bool upper = (which >> 4) != 0;
     uint32_t found = 0;
     Crossing unused;
-    for (const uint32_t t : triangles) {
+    const size_t n = near.size();
+    for (size_t first = 0; first < n; first += 4) {
         if ((which & ~found) == 0) break;
-        if (!Near(t, box)) continue;
-        uint32_t near = 0;  // the segments whose boxes meet the triangle's
-        for (uint32_t left = which & ~found; left != 0; left &= left - 1) {
-            const int i = std::countr_zero(left);
-            if (Near(t, segments[i].box)) near |= 1u << i;
-        }
-        if (near == 0) continue;
-        btVector3 v[3];
-        Corners(t, v);
-        Facet facet;
-        MakeFacet(v, facet);
-        for (; near != 0; near &= near - 1) {
-            const int i = std::countr_zero(near);
-            const Segment& s = segments[i];
-            if (CrossFacet(facet, s.from, s.to, s.limit, unused)) found |= 1u << i;
+        const float* block = &near.boxes[first / 4 * 24];
+        Float4 four[6];
+        for (int side = 0; side < 6; ++side) four[side] = Load4(block + size_t(side) * 4);
+        for (uint32_t meet = Meet4(four, all); meet != 0; meet &= meet - 1) {
+            const int lane = std::countr_zero(meet);
+            Float4 one[6];  // this triangle's box against each segment's
+            for (int side = 0; side < 6; ++side) one[side] = Float4{} + block[side * 4 + lane];
+            uint32_t near4 = Meet4(lanes[0], one);
+            if (upper) near4 |= Meet4(lanes[1], one) << 4;
+            near4 &= which & ~found;
+            if (near4 == 0) continue;
+            const size_t k = first + size_t(lane);
+            Facet& facet = near.facet[k];
+            if (!near.made[k]) {
+                btVector3 v[3];
+                Corners(near.triangle[k], v);
+                MakeFacet(v, facet);
+                near.made[k] = 1;
+            }
+            for (; near4 != 0; near4 &= near4 - 1) {
+                const int i = std::countr_zero(near4);
+                const Segment& s = segments[i];
+                if (CrossFacet(facet, s.from, s.to, s.limit, unused)) found |= 1u << i;
+            }
         }
     }
     return found;
