@@ -74,10 +74,11 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::Build(const std::vector<btScalar>& ver
     };
     std::vector<Span> spans(triangles);
     const size_t nx = size_t(grid->nx_);
-    // Counted one place up (cellStart_[c + 1]), summed into where each cell's list starts,
-    // then filled moving each start on to the next cell's: one array for the whole build.
+    // Counted two places up (cellStart_[c + 2]) and summed, which leaves where each cell's
+    // list starts one place up; filling moves that on to the next cell's start, so the array
+    // ends as the offsets with no copy or second array. The last place is spare.
     std::vector<uint32_t>& start = grid->cellStart_;
-    start.assign(nx * size_t(grid->nz_) + 1, 0);
+    start.assign(nx * size_t(grid->nz_) + 2, 0);
     int64_t entries = 0;
     for (size_t t = 0; t < triangles; ++t) {
         const float* e = &grid->boxes_[t * 6];
@@ -89,22 +90,19 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::Build(const std::vector<btScalar>& ver
         entries += int64_t(s.x1 - s.x0 + 1) * int64_t(s.z1 - s.z0 + 1);
         if (entries > kMaxEntries) return nullptr;  // huge triangles: the tree does better
         for (int z = s.z0; z <= s.z1; ++z) {
-            uint32_t* row = &start[size_t(z) * nx + 1];
+            uint32_t* row = &start[size_t(z) * nx + 2];
             for (int x = s.x0; x <= s.x1; ++x) ++row[x];
         }
     }
-    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    for (size_t i = 3; i < start.size(); ++i) start[i] += start[i - 1];
     grid->cellTriangles_.resize(size_t(entries));
     for (size_t t = 0; t < triangles; ++t) {
         const Span& s = spans[t];
         for (int z = s.z0; z <= s.z1; ++z) {
-            uint32_t* row = &start[size_t(z) * nx];
+            uint32_t* row = &start[size_t(z) * nx + 1];
             for (int x = s.x0; x <= s.x1; ++x) grid->cellTriangles_[row[x]++] = uint32_t(t);
         }
     }
-    // Each start now holds the next cell's: move them back one place.
-    std::copy_backward(start.begin(), start.end() - 1, start.end());
-    start[0] = 0;
     grid->seen_.assign(triangles, 0);
     return grid;
 }

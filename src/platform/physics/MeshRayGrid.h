@@ -101,7 +101,7 @@ private:
     float minX_ = 0.0f, minZ_ = 0.0f, cell_ = 1.0f;
     float maxX_ = 0.0f, maxZ_ = 0.0f, perCell_ = 1.0f;  // the far edges; 1 / cell_
     int nx_ = 0, nz_ = 0;
-    std::vector<uint32_t> cellStart_;  // nx * nz + 1 offsets into cellTriangles_
+    std::vector<uint32_t> cellStart_;  // nx * nz + 1 offsets into cellTriangles_ (and a spare)
     std::vector<uint32_t> cellTriangles_;
     std::vector<float> boxes_;            // per triangle: min x, y, z, max x, y, z
     mutable std::vector<uint32_t> seen_;  // per triangle: the box query that last handed it over
