@@ -34,6 +34,7 @@
 #include "scenes/KitTrackScene.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/SurfaceMaterials.h"
+#include "scenes/TrackEmbankments.h"
 
 namespace app {
 
@@ -93,8 +94,9 @@ bool GameApp::StartUp() {
     // Nor do its cameras need keeping out of the walls, nor its HUD texts writing.
     engine::SetViewChecks(!options_.headless);
     Kestrix::RaceUI::SetLiveTexts(!options_.headless);
-    // Nor its surfaces' pixels painting.
+    // Nor its surfaces' pixels painting, nor its embankments' drawn pieces cutting.
     scenes::SetSurfacePixelsWanted(!options_.headless);
+    scenes::SetDrawnBanksWanted(!options_.headless);
     // The window and its device backends come before the first scene, so that scene's first
     // sounds reach the device.
     if (!options_.headless) {

@@ -1,5 +1,7 @@
 #include "scenes/TrackEmbankments.h"
 
+#include <atomic>
+
 #include "platform/packages/RideModel.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
@@ -22,33 +24,50 @@ constexpr float kLineSpacing = 4.0f;
 constexpr float kPlainMargin = 2000.0f;
 }  // namespace
 
+namespace {
+std::atomic<bool> g_drawnWanted{true};
+
+engine::MeshCollider& Ground(engine::SceneObject& obj) {
+    obj.setLayer(engine::LayerMask::kTrack);
+    obj.setTag(engine::kPenaltySurfaceTag);
+    auto& collider = obj.AddComponent<engine::MeshCollider>();
+    collider.material.friction = 1.0f;
+    collider.material.frictionCombine = engine::MaterialCombine::Minimum;
+    return collider;
+}
+}  // namespace
+
+void SetDrawnBanksWanted(bool wanted) { g_drawnWanted.store(wanted, std::memory_order_relaxed); }
+
 void BuildEmbankments(engine::SceneObject& parent, const TrackData& t) {
     const CentreLine line = SampleCentreLine(t, kLineSpacing);
     if (line.size() < 3) return;
     const Embankments shape = ShapeEmbankments(line, TrackProfile::For(t).shoulder());
-    const auto mesh = BuildEmbankmentMesh(line, shape);
 
     engine::SceneObject& banks = parent.CreateChild("Embankments");
-    banks.setLayer(engine::LayerMask::kTrack);
-    banks.setTag(engine::kPenaltySurfaceTag);
-    std::vector<Vec3> vertices;
-    vertices.reserve(mesh->vertices.size());
-    for (const engine::MeshVertex& v : mesh->vertices) vertices.push_back(v.position);
-    auto& collider = banks.AddComponent<engine::MeshCollider>();
-    collider.SetMesh(std::move(vertices), std::vector<uint32_t>(mesh->indices));
-    collider.material.friction = 1.0f;
-    collider.material.frictionCombine = engine::MaterialCombine::Minimum;
-    // Drawn in pieces, so the renderer draws only those in view; they take shadows, cast none.
-    const engine::MaterialRef grass = MakeSurfaceMaterial(t.surfaces.ground);
-    for (auto& piece : engine::SplitIntoCells(*mesh, kPieceSize)) {
-        engine::SceneObject& obj = banks.CreateChild(piece->name);
-        obj.AddComponent<engine::MeshFilter>().mesh =
-            engine::MeshSlot{piece->name, engine::MeshKind::Custom, std::move(piece)};
-        auto& renderer = obj.AddComponent<engine::Renderer>();
-        renderer.setSharedMaterial(grass);
-        renderer.castShadows = false;
-        // Ground: drawn after the road and what stands on it, which hide its pixels first.
-        renderer.drawOrder = engine::Renderer::kGroundOrder;
+    engine::MeshCollider& collider = Ground(banks);
+    if (!g_drawnWanted.load(std::memory_order_relaxed)) {
+        EmbankmentSolid solid = BuildEmbankmentSolid(line, shape);
+        collider.SetMesh(std::move(solid.vertices), std::move(solid.indices));
+    } else {
+        const auto mesh = BuildEmbankmentMesh(line, shape);
+        std::vector<Vec3> vertices;
+        vertices.reserve(mesh->vertices.size());
+        for (const engine::MeshVertex& v : mesh->vertices) vertices.push_back(v.position);
+        collider.SetMesh(std::move(vertices), std::vector<uint32_t>(mesh->indices));
+        // Drawn in pieces, so the renderer draws only those in view; they take shadows, cast
+        // none.
+        const engine::MaterialRef grass = MakeSurfaceMaterial(t.surfaces.ground);
+        for (auto& piece : engine::SplitIntoCells(*mesh, kPieceSize)) {
+            engine::SceneObject& obj = banks.CreateChild(piece->name);
+            obj.AddComponent<engine::MeshFilter>().mesh =
+                engine::MeshSlot{piece->name, engine::MeshKind::Custom, std::move(piece)};
+            auto& renderer = obj.AddComponent<engine::Renderer>();
+            renderer.setSharedMaterial(grass);
+            renderer.castShadows = false;
+            // Ground: drawn after the road and what stands on it, which hide its pixels first.
+            renderer.drawOrder = engine::Renderer::kGroundOrder;
+        }
     }
 
     // The plain: two triangles, not a box (ray tests against a box kilometres wide lose
@@ -61,15 +80,10 @@ void BuildEmbankments(engine::SceneObject& parent, const TrackData& t) {
     lo -= Vec3(kPlainMargin);
     hi += Vec3(kPlainMargin);
     const float y = shape.plain;
-    engine::SceneObject& plain = parent.CreateChild("Ground");
-    plain.setLayer(engine::LayerMask::kTrack);
-    plain.setTag(engine::kPenaltySurfaceTag);
-    auto& ground = plain.AddComponent<engine::MeshCollider>();
+    engine::MeshCollider& ground = Ground(parent.CreateChild("Ground"));
     ground.SetMesh(
         {Vec3(lo.x, y, lo.z), Vec3(hi.x, y, lo.z), Vec3(hi.x, y, hi.z), Vec3(lo.x, y, hi.z)},
         {0, 2, 1, 0, 3, 2});  // facing up
-    ground.material.friction = 1.0f;
-    ground.material.frictionCombine = engine::MaterialCombine::Minimum;
 }
 
 }  // namespace scenes

@@ -12,5 +12,8 @@ struct TrackData;
 
 // The banks start under the walls (TrackProfile::shoulder).
 void BuildEmbankments(engine::SceneObject& parent, const TrackData& track);
+// The banks are drawn unless switched off for the process: a run that draws nothing (the
+// headless game) gets only their solid ground, the same triangles.
+void SetDrawnBanksWanted(bool wanted);
 
 }  // namespace scenes
