@@ -34,6 +34,7 @@
 #include "scenes/KitTrackScene.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/SurfaceMaterials.h"
+#include "scenes/TrackCache.h"
 #include "scenes/TrackEmbankments.h"
 
 namespace app {
@@ -46,6 +47,7 @@ GameApp::~GameApp() {
     engine_.reset();  // components may still write preferences while they are torn down
     engine::Prefs::Install(nullptr);
     store_.reset();
+    scenes::SetTrackCacheFolder("");
     Log::CloseFile();
 }
 
@@ -73,6 +75,8 @@ bool GameApp::StartUp() {
         const std::string logPath = engine::Paths::DataPath("redline.log");
         logCleanup_ = KeepPreviousLog(logPath);
         Log::OpenFile(logPath);
+        // Tracks once read and checked are kept, so the next run starts without the JSON.
+        scenes::SetTrackCacheFolder(engine::Paths::DataPath("cache"));
         store_ = engine::PreferenceStore::Open(engine::Paths::DataPath("preferences.sqlite"));
         if (!store_) {
             // The file is left as it was; this run keeps its progress in memory only.
