@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/runtime/CacheFile.h"
+#include "platform/runtime/Log.h"
 #include "scenes/SurfaceMaterials.h"
 
 namespace scenes {
@@ -18,6 +20,8 @@ std::string& Folder() {
 
 // Far above any list a track file may hold (the loader allows at most 4,096 of anything).
 constexpr uint32_t kMostItems = 1u << 14;
+// Far above any track's embankments (some 13,000 vertices on the longest shipped track).
+constexpr size_t kMostVertices = size_t(1) << 22;
 
 class Writer {
 public:
@@ -42,6 +46,7 @@ public:
         Float(v.yaw);
         Vector(v.size);
     }
+    void Block(const void* data, size_t count, size_t size) { Raw(data, count * size); }
     std::string& bytes() { return out_; }
 
 private:
@@ -65,9 +70,10 @@ public:
         Raw(&i, sizeof i);
         return ok_ ? i : 0;
     }
-    size_t Count(size_t least = 0) {
+    // A list's length: at least `least`, at most `most`, and no more items than bytes left.
+    size_t Count(size_t least = 0, size_t most = kMostItems) {
         const int32_t n = Int();
-        if (n < int32_t(least) || uint32_t(n) > kMostItems) Fail();
+        if (n < int32_t(least) || size_t(n) > most || size_t(n) > in_.size()) Fail();
         return ok_ ? size_t(n) : 0;
     }
     std::string Text() {
@@ -95,6 +101,8 @@ public:
         v.size = Vector();
         return v;
     }
+    // `count` items of `size` bytes each, copied as they are (the caller checks their values).
+    void Block(void* data, size_t count, size_t size) { Raw(data, count * size); }
     void Fail() { ok_ = false; }
     bool done() const { return ok_ && in_.empty(); }
     bool ok() const { return ok_; }
@@ -122,15 +130,23 @@ auto SurfaceNames(Surfaces& s) {
 
 void SetTrackCacheFolder(std::string folder) { Folder() = std::move(folder); }
 
-std::string TrackCachePath(const std::string& trackPath) {
+namespace {
+std::string CachePath(std::string name, const char* kind) {
     if (Folder().empty()) return {};
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
+    return Folder() + "/" + name + kind;
+}
+}  // namespace
+
+std::string TrackCachePath(const std::string& trackPath) {
     std::string name = trackPath.substr(trackPath.rfind('/') + 1);
     if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0)
         name.resize(name.size() - 5);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
-    return Folder() + "/" + name + ".track";
+    return CachePath(name, ".track");
 }
+
+std::string GroundCachePath(const TrackData& track) { return CachePath(track.name, ".ground"); }
 
 std::string EncodeTrack(const TrackData& t) {
     // A field added to the record must be added here and in DecodeTrack too.
@@ -263,6 +279,54 @@ std::optional<TrackData> DecodeTrack(std::string_view bytes) {
     }
     if (!r.done()) return std::nullopt;
     return t;
+}
+
+}  // namespace scenes
+
+namespace scenes {
+
+std::string EncodeGround(const EmbankmentGround& ground) {
+    static_assert(sizeof(engine::Vec3) == 3 * sizeof(float), "a vertex is three packed floats");
+    Writer w;
+    w.Count(ground.banks.vertices.size());
+    w.Block(ground.banks.vertices.data(), ground.banks.vertices.size(), sizeof(engine::Vec3));
+    w.Count(ground.banks.indices.size());
+    w.Block(ground.banks.indices.data(), ground.banks.indices.size(), sizeof(uint32_t));
+    for (const engine::Vec3& v : ground.plain) w.Vector(v);
+    return std::move(w.bytes());
+}
+
+std::optional<EmbankmentGround> DecodeGround(std::string_view bytes) {
+    Reader r(bytes);
+    EmbankmentGround g;
+    std::vector<engine::Vec3>& vertices = g.banks.vertices;
+    vertices.resize(r.Count(0, kMostVertices));
+    r.Block(vertices.data(), vertices.size(), sizeof(engine::Vec3));
+    for (const engine::Vec3& v : vertices)
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) r.Fail();
+    std::vector<uint32_t>& indices = g.banks.indices;
+    indices.resize(r.Count(0, 3 * kMostVertices));
+    if (indices.size() % 3 != 0) r.Fail();
+    r.Block(indices.data(), indices.size(), sizeof(uint32_t));
+    for (uint32_t i : indices)
+        if (i >= vertices.size()) r.Fail();
+    for (engine::Vec3& v : g.plain) v = r.Vector();
+    if (!r.done()) return std::nullopt;
+    return g;
+}
+
+std::optional<EmbankmentGround> KeptEmbankmentGround(const TrackData& track) {
+    const std::string path = GroundCachePath(track);
+    if (path.empty()) return ShapeEmbankmentGround(track);
+    const std::string key = EncodeTrack(track);
+    if (const std::optional<std::string> kept = engine::ReadCacheFile(path, key)) {
+        if (std::optional<EmbankmentGround> ground = DecodeGround(*kept)) return ground;
+        engine::Log::Warning("CACHE: " + path +
+                             " is damaged (it does not hold a track's ground); it is built again");
+    }
+    std::optional<EmbankmentGround> ground = ShapeEmbankmentGround(track);
+    if (ground) engine::WriteCacheFile(path, key, EncodeGround(*ground));
+    return ground;
 }
 
 }  // namespace scenes

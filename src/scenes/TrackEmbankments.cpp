@@ -1,5 +1,6 @@
 #include "scenes/TrackEmbankments.h"
 
+#include <array>
 #include <atomic>
 
 #include "platform/packages/RideModel.h"
@@ -10,6 +11,7 @@
 #include "platform/runtime/SceneObject.h"
 #include "scenes/SurfaceMaterials.h"
 #include "scenes/Terrain.h"
+#include "scenes/TrackCache.h"
 #include "scenes/TrackData.h"
 #include "scenes/TrackMeshes.h"
 
@@ -39,39 +41,11 @@ engine::MeshCollider& Ground(engine::SceneObject& obj) {
 
 void SetDrawnBanksWanted(bool wanted) { g_drawnWanted.store(wanted, std::memory_order_relaxed); }
 
-void BuildEmbankments(engine::SceneObject& parent, const TrackData& t) {
-    const CentreLine line = SampleCentreLine(t, kLineSpacing);
-    if (line.size() < 3) return;
-    const Embankments shape = ShapeEmbankments(line, TrackProfile::For(t).shoulder());
+namespace {
 
-    engine::SceneObject& banks = parent.CreateChild("Embankments");
-    engine::MeshCollider& collider = Ground(banks);
-    if (!g_drawnWanted.load(std::memory_order_relaxed)) {
-        EmbankmentSolid solid = BuildEmbankmentSolid(line, shape);
-        collider.SetMesh(std::move(solid.vertices), std::move(solid.indices));
-    } else {
-        const auto mesh = BuildEmbankmentMesh(line, shape);
-        std::vector<Vec3> vertices;
-        vertices.reserve(mesh->vertices.size());
-        for (const engine::MeshVertex& v : mesh->vertices) vertices.push_back(v.position);
-        collider.SetMesh(std::move(vertices), std::vector<uint32_t>(mesh->indices));
-        // Drawn in pieces, so the renderer draws only those in view; they take shadows, cast
-        // none.
-        const engine::MaterialRef grass = MakeSurfaceMaterial(t.surfaces.ground);
-        for (auto& piece : engine::SplitIntoCells(*mesh, kPieceSize)) {
-            engine::SceneObject& obj = banks.CreateChild(piece->name);
-            obj.AddComponent<engine::MeshFilter>().mesh =
-                engine::MeshSlot{piece->name, engine::MeshKind::Custom, std::move(piece)};
-            auto& renderer = obj.AddComponent<engine::Renderer>();
-            renderer.setSharedMaterial(grass);
-            renderer.castShadows = false;
-            // Ground: drawn after the road and what stands on it, which hide its pixels first.
-            renderer.drawOrder = engine::Renderer::kGroundOrder;
-        }
-    }
-
-    // The plain: two triangles, not a box (ray tests against a box kilometres wide lose
-    // centimetres of precision, enough to make the suspension see the ground above the road).
+// The plain: two triangles, not a box (ray tests against a box kilometres wide lose
+// centimetres of precision, enough to make the suspension see the ground above the road).
+std::array<Vec3, 4> PlainCorners(const CentreLine& line, float y) {
     Vec3 lo = line.position.front(), hi = lo;
     for (const Vec3& p : line.position) {
         lo = glm::min(lo, p);
@@ -79,11 +53,57 @@ void BuildEmbankments(engine::SceneObject& parent, const TrackData& t) {
     }
     lo -= Vec3(kPlainMargin);
     hi += Vec3(kPlainMargin);
-    const float y = shape.plain;
-    engine::MeshCollider& ground = Ground(parent.CreateChild("Ground"));
-    ground.SetMesh(
-        {Vec3(lo.x, y, lo.z), Vec3(hi.x, y, lo.z), Vec3(hi.x, y, hi.z), Vec3(lo.x, y, hi.z)},
-        {0, 2, 1, 0, 3, 2});  // facing up
+    return {Vec3(lo.x, y, lo.z), Vec3(hi.x, y, lo.z), Vec3(hi.x, y, hi.z), Vec3(lo.x, y, hi.z)};
+}
+
+void BuildPlain(engine::SceneObject& parent, const std::array<Vec3, 4>& corners) {
+    Ground(parent.CreateChild("Ground"))
+        .SetMesh({corners.begin(), corners.end()}, {0, 2, 1, 0, 3, 2});  // facing up
+}
+
+}  // namespace
+
+std::optional<EmbankmentGround> ShapeEmbankmentGround(const TrackData& t) {
+    const CentreLine line = SampleCentreLine(t, kLineSpacing);
+    if (line.size() < 3) return std::nullopt;
+    const Embankments shape = ShapeEmbankments(line, TrackProfile::For(t).shoulder());
+    return EmbankmentGround{BuildEmbankmentSolid(line, shape), PlainCorners(line, shape.plain)};
+}
+
+void BuildEmbankmentGround(engine::SceneObject& parent, EmbankmentGround ground) {
+    Ground(parent.CreateChild("Embankments"))
+        .SetMesh(std::move(ground.banks.vertices), std::move(ground.banks.indices));
+    BuildPlain(parent, ground.plain);
+}
+
+void BuildEmbankments(engine::SceneObject& parent, const TrackData& t) {
+    if (!g_drawnWanted.load(std::memory_order_relaxed)) {
+        if (std::optional<EmbankmentGround> ground = KeptEmbankmentGround(t))
+            BuildEmbankmentGround(parent, std::move(*ground));
+        return;
+    }
+    const CentreLine line = SampleCentreLine(t, kLineSpacing);
+    if (line.size() < 3) return;
+    const Embankments shape = ShapeEmbankments(line, TrackProfile::For(t).shoulder());
+    engine::SceneObject& banks = parent.CreateChild("Embankments");
+    const auto mesh = BuildEmbankmentMesh(line, shape);
+    std::vector<Vec3> vertices;
+    vertices.reserve(mesh->vertices.size());
+    for (const engine::MeshVertex& v : mesh->vertices) vertices.push_back(v.position);
+    Ground(banks).SetMesh(std::move(vertices), std::vector<uint32_t>(mesh->indices));
+    // Drawn in pieces, so the renderer draws only those in view; they take shadows, cast none.
+    const engine::MaterialRef grass = MakeSurfaceMaterial(t.surfaces.ground);
+    for (auto& piece : engine::SplitIntoCells(*mesh, kPieceSize)) {
+        engine::SceneObject& obj = banks.CreateChild(piece->name);
+        obj.AddComponent<engine::MeshFilter>().mesh =
+            engine::MeshSlot{piece->name, engine::MeshKind::Custom, std::move(piece)};
+        auto& renderer = obj.AddComponent<engine::Renderer>();
+        renderer.setSharedMaterial(grass);
+        renderer.castShadows = false;
+        // Ground: drawn after the road and what stands on it, which hide its pixels first.
+        renderer.drawOrder = engine::Renderer::kGroundOrder;
+    }
+    BuildPlain(parent, PlainCorners(line, shape.plain));
 }
 
 }  // namespace scenes

@@ -199,4 +199,90 @@ TEST(HeadlessEmbankments, TheSolidIsTheDrawnBanksSolid) {
     }
 }
 
+// A headless run's embankment ground read back from the cache is the one shaped from the track,
+// to the bit; a damaged or foreign ground file is said so once and shaped again.
+TEST_F(TrackCacheTest, TheKeptGroundIsTheShapedOneAndADamagedOneIsShapedAgain) {
+    for (const char* name : kTracks) {
+        SCOPED_TRACE(name);
+        const std::optional<TrackData> track = Parsed(name);
+        ASSERT_TRUE(track);
+        const std::optional<scenes::EmbankmentGround> shaped =
+            scenes::ShapeEmbankmentGround(*track);
+        ASSERT_TRUE(shaped);
+        const std::string want = scenes::EncodeGround(*shaped);
+        engine::LogCapture log;
+        ASSERT_TRUE(scenes::KeptEmbankmentGround(*track));  // shaped and kept
+        const std::string path = scenes::GroundCachePath(*track);
+        ASSERT_TRUE(fs::exists(path));
+        const std::optional<scenes::EmbankmentGround> kept = scenes::KeptEmbankmentGround(*track);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(scenes::EncodeGround(*kept), want);
+        ASSERT_EQ(kept->banks.vertices.size(), shaped->banks.vertices.size());
+        EXPECT_EQ(std::memcmp(kept->banks.vertices.data(), shaped->banks.vertices.data(),
+                              shaped->banks.vertices.size() * sizeof(engine::Vec3)),
+                  0);
+        EXPECT_EQ(kept->banks.indices, shaped->banks.indices);
+        EXPECT_TRUE(log.Lines().empty());
+    }
+    const std::optional<TrackData> track = Parsed("GamePlay2");
+    const std::string path = scenes::GroundCachePath(*track);
+    const std::string good = Text(path);
+    const std::string want = scenes::EncodeGround(*scenes::ShapeEmbankmentGround(*track));
+    std::string flipped = good;
+    flipped[good.size() - 1000] ^= 0x08;
+    for (const std::string& bad : {good.substr(0, 100), flipped}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bad;
+        engine::LogCapture log;
+        const std::optional<scenes::EmbankmentGround> ground = scenes::KeptEmbankmentGround(*track);
+        ASSERT_TRUE(ground);
+        EXPECT_EQ(scenes::EncodeGround(*ground), want);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].text.find("CACHE: " + path + " is damaged"), std::string::npos);
+        EXPECT_EQ(Text(path), good);
+    }
+    // Checksummed but naming a vertex the banks lack.
+    std::string broken = want;
+    const uint32_t far = 1u << 30;
+    std::memcpy(&broken[broken.size() - sizeof(engine::Vec3) * 4 - 4], &far, 4);  // the last index
+    EXPECT_FALSE(scenes::DecodeGround(broken));
+    ASSERT_TRUE(engine::WriteCacheFile(path, scenes::EncodeTrack(*track), broken));
+    engine::LogCapture log;
+    ASSERT_TRUE(scenes::KeptEmbankmentGround(*track));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("it does not hold a track's ground"), std::string::npos);
+    EXPECT_EQ(Text(path), good);
+}
+
+// The race scene's ground, built headless from the cache, is the one built without it.
+TEST_F(TrackCacheTest, AHeadlessSceneBuildsTheSameGroundFromTheCache) {
+    engine::Engine engine;
+    engine::Scene& scene = engine.CreateEmptyScene("Tracks");
+    const std::optional<TrackData> track = Parsed("GamePlay3");
+    ASSERT_TRUE(track);
+    scenes::SetDrawnBanksWanted(false);
+    scenes::SetTrackCacheFolder("");
+    engine::SceneObject& without = scene.CreateObject("Without");
+    scenes::BuildEmbankments(without, *track);
+    scenes::SetTrackCacheFolder(dir_.string());
+    engine::SceneObject& first = scene.CreateObject("First");
+    scenes::BuildEmbankments(first, *track);
+    engine::SceneObject& kept = scene.CreateObject("Kept");
+    scenes::BuildEmbankments(kept, *track);
+    scenes::SetDrawnBanksWanted(true);
+    ASSERT_TRUE(fs::exists(scenes::GroundCachePath(*track)));
+    for (const char* part : {"Embankments", "Ground"}) {
+        const auto* a = without.Find(part)->GetComponent<engine::MeshCollider>();
+        for (const engine::SceneObject* other : {&first, &kept}) {
+            const auto* b = other->Find(part)->GetComponent<engine::MeshCollider>();
+            ASSERT_TRUE(a && b) << part;
+            ASSERT_EQ(a->vertices().size(), b->vertices().size()) << part;
+            EXPECT_EQ(std::memcmp(a->vertices().data(), b->vertices().data(),
+                                  a->vertices().size() * sizeof(engine::Vec3)),
+                      0)
+                << part;
+            EXPECT_EQ(a->indices(), b->indices()) << part;
+        }
+    }
+}
+
 }  // namespace

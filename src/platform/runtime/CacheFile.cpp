@@ -155,7 +155,8 @@ std::optional<std::string> ReadCacheFile(const std::string& path, std::string_vi
         std::memcmp(h.build, want.build, kMaxBuild) != 0 || h.sourceSize != want.sourceSize ||
         h.sourceHash != want.sourceHash)
         return std::nullopt;
-    return std::string(payload);
+    text->erase(0, sizeof h);
+    return text;
 }
 
 bool WriteCacheFile(const std::string& path, std::string_view source, std::string_view payload) {

@@ -30,6 +30,7 @@ std::optional<std::string> ReadDataFile(const std::string& path, std::string& er
         return std::nullopt;
     }
     std::string text;
+    text.reserve(std::size_t(st.st_size));  // one copy of a file that keeps its size
     char buffer[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
