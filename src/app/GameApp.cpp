@@ -36,6 +36,8 @@
 #include "scenes/KitTrackScene.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/SurfaceMaterials.h"
+#include "scenes/TrackCache.h"
+#include "scenes/TrackEmbankments.h"
 
 namespace app {
 
@@ -52,6 +54,7 @@ GameApp::~GameApp() {
     engine_.reset();  // components may still write preferences while they are torn down
     engine::Prefs::Install(nullptr);
     store_.reset();
+    scenes::SetTrackCacheFolder("");
     Log::CloseFile();
 }
 
@@ -79,6 +82,8 @@ bool GameApp::StartUp() {
         const std::string logPath = engine::Paths::DataPath("redline.log");
         logCleanup_ = KeepPreviousLog(logPath);
         Log::OpenFile(logPath);
+        // Tracks once read and checked are kept, so the next run starts without the JSON.
+        scenes::SetTrackCacheFolder(engine::Paths::DataPath("cache"));
         store_ = engine::PreferenceStore::Open(engine::Paths::DataPath("preferences.sqlite"));
         if (!store_) {
             // The file is left as it was; this run keeps its progress in memory only.
@@ -104,8 +109,9 @@ bool GameApp::StartUp() {
     // Nor do its cameras need keeping out of the walls, nor its HUD texts writing.
     engine::SetViewChecks(!options_.headless);
     Kestrix::RaceUI::SetLiveTexts(!options_.headless);
-    // Nor its surfaces' pixels painting.
+    // Nor its surfaces' pixels painting, nor its embankments' drawn pieces cutting.
     scenes::SetSurfacePixelsWanted(!options_.headless);
+    scenes::SetDrawnBanksWanted(!options_.headless);
     // The window and its device backends come before the first scene, so that scene's first
     // sounds reach the device.
     if (!options_.headless) {

@@ -73,44 +73,45 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::Build(const std::vector<btScalar>& ver
     grid->perCell_ = 1.0f / cell;
     const float pad = cell * 1e-3f;  // a point on a cell's edge finds the triangle either side
     // The cells each triangle's extent covers, worked out once for counting and for filling.
-    struct Span {
-        int x0, z0, x1, z1;
-    };
-    std::vector<Span> spans(triangles);
-    const size_t nx = size_t(grid->nx_);
-    // Counted one place up (cellStart_[c + 1]), summed into where each cell's list starts,
-    // then filled moving each start on to the next cell's: one array for the whole build.
-    std::vector<uint32_t>& start = grid->cellStart_;
-    start.assign(nx * size_t(grid->nz_) + 1, 0);
+    grid->spans_.resize(triangles);
     int64_t entries = 0;
     for (size_t t = 0; t < triangles; ++t) {
         const float* e = &grid->boxes_[t * 6];
-        Span& s = spans[t];
+        Span& s = grid->spans_[t];
         s.x0 = std::clamp(int(std::floor((e[0] - pad - all.x0) / cell)), 0, grid->nx_ - 1);
         s.x1 = std::clamp(int(std::floor((e[3] + pad - all.x0) / cell)), 0, grid->nx_ - 1);
         s.z0 = std::clamp(int(std::floor((e[2] - pad - all.z0) / cell)), 0, grid->nz_ - 1);
         s.z1 = std::clamp(int(std::floor((e[5] + pad - all.z0) / cell)), 0, grid->nz_ - 1);
         entries += int64_t(s.x1 - s.x0 + 1) * int64_t(s.z1 - s.z0 + 1);
         if (entries > kMaxEntries) return nullptr;  // huge triangles: the tree does better
-        for (int z = s.z0; z <= s.z1; ++z) {
-            uint32_t* row = &start[size_t(z) * nx + 1];
-            for (int x = s.x0; x <= s.x1; ++x) ++row[x];
-        }
     }
-    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-    grid->cellTriangles_.resize(size_t(entries));
-    for (size_t t = 0; t < triangles; ++t) {
-        const Span& s = spans[t];
-        for (int z = s.z0; z <= s.z1; ++z) {
-            uint32_t* row = &start[size_t(z) * nx];
-            for (int x = s.x0; x <= s.x1; ++x) grid->cellTriangles_[row[x]++] = uint32_t(t);
-        }
-    }
-    // Each start now holds the next cell's: move them back one place.
-    std::copy_backward(start.begin(), start.end() - 1, start.end());
-    start[0] = 0;
+    grid->entries_ = size_t(entries);
     grid->seen_.assign(triangles, 0);
     return grid;
+}
+
+void MeshRayGrid::FillCells() const {
+    // Counted two places up (cellStart_[c + 2]) and summed, which leaves where each cell's
+    // list starts one place up; filling moves that on to the next cell's start, so the array
+    // ends as the offsets with no copy or second array. The last place is spare.
+    const size_t nx = size_t(nx_);
+    std::vector<uint32_t>& start = cellStart_;
+    start.assign(nx * size_t(nz_) + 2, 0);
+    for (const Span& s : spans_)
+        for (int z = s.z0; z <= s.z1; ++z) {
+            uint32_t* row = &start[size_t(z) * nx + 2];
+            for (int x = s.x0; x <= s.x1; ++x) ++row[x];
+        }
+    for (size_t i = 3; i < start.size(); ++i) start[i] += start[i - 1];
+    cellTriangles_.resize(entries_);
+    for (size_t t = 0; t < spans_.size(); ++t) {
+        const Span& s = spans_[t];
+        for (int z = s.z0; z <= s.z1; ++z) {
+            uint32_t* row = &start[size_t(z) * nx + 1];
+            for (int x = s.x0; x <= s.x1; ++x) cellTriangles_[row[x]++] = uint32_t(t);
+        }
+    }
+    spans_ = {};
 }
 
 bool MeshRayGrid::Near(uint32_t t, const float* box) const {
@@ -177,6 +178,7 @@ bool MeshRayGrid::CrossFacet(const Facet& f, const btVector3& from, const btVect
 
 void MeshRayGrid::ForEachInBox(const btVector3& lo, const btVector3& hi,
                                btTriangleCallback& callback) const {
+    Ready();
     const int x0 = std::clamp(int(std::floor((float(lo.x()) - minX_) / cell_)), 0, nx_ - 1);
     const int x1 = std::clamp(int(std::floor((float(hi.x()) - minX_) / cell_)), 0, nx_ - 1);
     const int z0 = std::clamp(int(std::floor((float(lo.z()) - minZ_) / cell_)), 0, nz_ - 1);
@@ -204,6 +206,7 @@ void MeshRayGrid::ForEachInBox(const btVector3& lo, const btVector3& hi,
 }
 
 bool MeshRayGrid::AnyInBox(const btVector3& lo, const btVector3& hi) const {
+    Ready();
     const int x0 = std::clamp(int(std::floor((float(lo.x()) - minX_) / cell_)), 0, nx_ - 1);
     const int x1 = std::clamp(int(std::floor((float(hi.x()) - minX_) / cell_)), 0, nx_ - 1);
     const int z0 = std::clamp(int(std::floor((float(lo.z()) - minZ_) / cell_)), 0, nz_ - 1);
@@ -221,6 +224,7 @@ bool MeshRayGrid::AnyInBox(const btVector3& lo, const btVector3& hi) const {
 
 void MeshRayGrid::ForEachInBoxNested(const btVector3& lo, const btVector3& hi,
                                      btTriangleCallback& callback) const {
+    Ready();
     const int x0 = std::clamp(int(std::floor((float(lo.x()) - minX_) / cell_)), 0, nx_ - 1);
     const int x1 = std::clamp(int(std::floor((float(hi.x()) - minX_) / cell_)), 0, nx_ - 1);
     const int z0 = std::clamp(int(std::floor((float(lo.z()) - minZ_) / cell_)), 0, nz_ - 1);
@@ -245,6 +249,7 @@ void MeshRayGrid::ForEachInBoxNested(const btVector3& lo, const btVector3& hi,
 
 void MeshRayGrid::TrianglesInBox(const btVector3& lo, const btVector3& hi,
                                  std::vector<uint32_t>& out) const {
+    Ready();
     const int x0 = std::clamp(int(std::floor((float(lo.x()) - minX_) / cell_)), 0, nx_ - 1);
     const int x1 = std::clamp(int(std::floor((float(hi.x()) - minX_) / cell_)), 0, nx_ - 1);
     const int z0 = std::clamp(int(std::floor((float(lo.z()) - minZ_) / cell_)), 0, nz_ - 1);
@@ -370,6 +375,7 @@ uint32_t MeshRayGrid::MayCross(NearSet& near, const float (&box)[6], const Segme
 
 bool MeshRayGrid::Nearest(const btVector3& from, const btVector3& to, btScalar limit,
                           Crossing& out) const {
+    Ready();
     const float fx = float(from.x()), fz = float(from.z());
     const float dx = float(to.x() - from.x()), dz = float(to.z() - from.z());
     // The part of the segment over the grid, as parameters 0..1 along it.

@@ -109,14 +109,27 @@ private:
     bool Cross(uint32_t t, const btVector3& from, const btVector3& to, btScalar limit,
                Crossing& out) const;
 
+    // Each cell's list of triangles is made on the first query that reads the cells: filling
+    // them is most of building a track mesh's shape, and the first frame of a race asks the
+    // cells of its walls only.
+    void Ready() const {
+        if (!spans_.empty()) FillCells();
+    }
+    void FillCells() const;
+
     // The mesh's own arrays, owned next to this grid (see MeshStorage).
     const std::vector<btScalar>& vertices_;
     const std::vector<int>& indices_;
     float minX_ = 0.0f, minZ_ = 0.0f, cell_ = 1.0f;
     float maxX_ = 0.0f, maxZ_ = 0.0f, perCell_ = 1.0f;  // the far edges; 1 / cell_
     int nx_ = 0, nz_ = 0;
-    std::vector<uint32_t> cellStart_;  // nx * nz + 1 offsets into cellTriangles_
-    std::vector<uint32_t> cellTriangles_;
+    struct Span {
+        int x0, z0, x1, z1;
+    };
+    mutable std::vector<Span> spans_;  // per triangle, the cells it covers; gone once filled
+    size_t entries_ = 0;               // of all the cells' lists together
+    mutable std::vector<uint32_t> cellStart_;  // nx * nz + 1 offsets (and a spare)
+    mutable std::vector<uint32_t> cellTriangles_;
     std::vector<float> boxes_;            // per triangle: min x, y, z, max x, y, z
     mutable std::vector<uint32_t> seen_;  // per triangle: the box query that last handed it over
     mutable uint32_t query_ = 0;
