@@ -192,15 +192,23 @@ bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int
 // Bullet recomputes the box of every object in every step, and each time takes a still one out
 // of its broadphase's set of still objects and tests it against everything again. Static
 // colliders and trigger volumes get their box from SyncStatics when they move; only bodies need
-// it here.
+// it here, and not those whose box PrepareBodies has just brought to where they stand (a ride
+// holding its height places its body before every step): the broadphase would find the same
+// box and change nothing. Unless the step sweeps: then the box takes in the predicted place too.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override {
+        const bool sweeps = getDispatchInfo().m_useContinuous;
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
             btCollisionObject* o = m_collisionObjects[i];
-            if (!o->isStaticObject() && (m_forceUpdateAllAabbs || o->isActive()))
-                updateSingleAabb(o);
+            if (o->isStaticObject() || !(m_forceUpdateAllAabbs || o->isActive())) continue;
+            if (auto* tag = static_cast<ProxyTag*>(o->getUserPointer());
+                tag && tag->body && !tag->collider && tag->body->boxCurrent) {
+                tag->body->boxCurrent = false;
+                if (!sweeps) continue;
+            }
+            updateSingleAabb(o);
         }
     }
 
@@ -472,6 +480,8 @@ void PhysicsWorld::Impl::DetectChanges() {
         const ShapeDesc d = c.collider->shape();
         const Transform& t = c.collider->transform();
         const uint64_t stamp = t.worldStamp();
+        c.seenStamp = stamp;
+        c.seenCenter = d.center;
         const bool scaled = stamp != c.scaleStamp && !Same(t.lossyScale(), c.builtScale);
         if (!SameShape(d, c.builtDesc) || scaled || c.collider->isTrigger != c.builtTrigger) {
             c.shapeDirty = true;
@@ -502,8 +512,8 @@ void PhysicsWorld::Impl::SyncStatics() {
         ColliderBinding& c = *cp;
         if (!c.object) continue;
         // Most still colliders never move: their transform's stamp says so without the math.
-        const uint64_t stamp = c.collider->transform().worldStamp();
-        const Vec3 center = c.collider->shape().center;
+        const uint64_t stamp = c.seenStamp;
+        const Vec3 center = c.seenCenter;
         if (stamp == c.lastStamp && center == c.lastCenter) continue;
         c.lastStamp = stamp;
         c.lastCenter = center;
@@ -529,6 +539,7 @@ void PhysicsWorld::Impl::PrepareBodies(float dt) {
         Transform& t = rb.transform();
         ApplySettings(b);
         if (body.getCcdMotionThreshold() > 0) BuildTrees();  // Bullet may sweep it this step
+        b.boxCurrent = false;
 
         // Colliders moved inside the body (a child object animated, a centre changed).
         bool moved = false;
@@ -536,7 +547,7 @@ void PhysicsWorld::Impl::PrepareBodies(float dt) {
             ColliderBinding& c = *b.children[i];
             Vec3 p;
             Quat r;
-            RelativePlacement(*c.collider, rb.gameObject(), p, r);
+            RelativePlacement(*c.collider, c.seenCenter, rb.gameObject(), p, r);
             if (p == c.relPosition && r == c.relRotation) continue;
             if (!b.compound) {
                 // A lone collider left the centre of mass: the body is built again around a
@@ -580,6 +591,7 @@ void PhysicsWorld::Impl::PrepareBodies(float dt) {
                 body.setWorldTransform(bt);
                 body.setInterpolationWorldTransform(bt);
                 world->updateSingleAabb(&body);
+                b.boxCurrent = true;
                 body.activate(true);
                 b.lastPosition = pos;
                 b.lastRotation = rot;
