@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
@@ -213,6 +214,51 @@ public:
     }
 
 protected:
+    // Bullet builds the simulation islands and runs its solver every step. In most steps of a
+    // race nothing touches anything (no contact point in any manifold, no joints): then all the
+    // solver does is add each body's forces of the step to its velocities, which this does with
+    // the same arithmetic (the solver body's set-up and write-back, with no correction between)
+    // and without the islands. Only for bodies that never sleep and are not kinematic, whose
+    // islands would do nothing else.
+    void solveConstraints(btContactSolverInfo& info) override {
+        if (!NothingToSolve()) {
+            btDiscreteDynamicsWorld::solveConstraints(info);
+            return;
+        }
+        const btScalar dt = info.m_timeStep;
+        const btVector3 none(0, 0, 0);  // the solver's corrections
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody& body = *m_nonStaticRigidBodies[i];
+            const btVector3 force = body.getTotalForce() * body.getInvMass() * dt;
+            btVector3 torque = body.getTotalTorque() * body.getInvInertiaTensorWorld() * dt;
+            if (body.getInvMass() != 0 &&
+                (body.getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY))
+                torque += body.computeGyroscopicImpulseImplicit_Body(dt);
+            btVector3 linear = body.getLinearVelocity();
+            btVector3 angular = body.getAngularVelocity();
+            linear += none;  // not a no-op: it turns -0 into +0, as the solver does
+            angular += none;
+            body.setLinearVelocity(linear + force);
+            body.setAngularVelocity(angular + torque);
+            if (info.m_splitImpulse) body.setWorldTransform(btTransform(body.getWorldTransform()));
+            body.setCompanionId(-1);
+        }
+    }
+    bool NothingToSolve() {
+        if (getNumConstraints() > 0 || !m_islandManager->getSplitIslands()) return false;
+        for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i)
+            if (m_dispatcher1->getManifoldByIndexInternal(i)->getNumContacts() > 0) return false;
+        constexpr int kOtherGyroscopicTerms =
+            BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD;
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            const btRigidBody& body = *m_nonStaticRigidBodies[i];
+            if (body.isStaticOrKinematicObject() ||
+                body.getActivationState() != DISABLE_DEACTIVATION ||
+                (body.getFlags() & kOtherGyroscopicTerms))
+                return false;
+        }
+        return true;
+    }
     // Bullet predicts every body's next place before the step, for the sweeps and for the box
     // each body's broadphase box is stretched to (m_useContinuous); with no body to sweep (a
     // race) neither is needed, and the prediction was a tenth of the step. Damping, the other
