@@ -611,11 +611,9 @@ void PhysicsWorld::Impl::PrepareBodies(float dt) {
         if (moved) b.compound->recalculateLocalAabb();
 
         RigidBody::Pending& pend = rb.pending();
-        Vec3 pos = t.position();
-        Quat rot = t.rotation();
-        if (pend.hasMovePosition) pos = pend.movePosition;
-        if (pend.hasMoveRotation) rot = glm::normalize(pend.moveRotation);
         b.previous = Pose{t.position(), t.rotation()};
+        Vec3 pos = pend.hasMovePosition ? pend.movePosition : b.previous.position;
+        Quat rot = pend.hasMoveRotation ? glm::normalize(pend.moveRotation) : b.previous.rotation;
 
         if (rb.isKinematic) {
             // The body travels to the target during the step: Bullet derives its velocity from
