@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/runtime/Log.h"
@@ -220,8 +221,14 @@ protected:
     // the same arithmetic (the solver body's set-up and write-back, with no correction between)
     // and without the islands. Only for bodies that never sleep and are not kinematic, whose
     // islands would do nothing else.
+    // The islands (which bodies touch which) only serve the solver, so they are not built
+    // either. Nothing changes between the two calls of a step.
+    void calculateSimulationIslands() override {
+        quiet_ = NothingToSolve();
+        if (!quiet_) btDiscreteDynamicsWorld::calculateSimulationIslands();
+    }
     void solveConstraints(btContactSolverInfo& info) override {
-        if (!NothingToSolve()) {
+        if (!std::exchange(quiet_, false)) {
             btDiscreteDynamicsWorld::solveConstraints(info);
             return;
         }
@@ -259,6 +266,8 @@ protected:
         }
         return true;
     }
+    bool quiet_ = false;  // this step: nothing to solve (calculateSimulationIslands)
+
     // Bullet predicts every body's next place before the step, for the sweeps and for the box
     // each body's broadphase box is stretched to (m_useContinuous); with no body to sweep (a
     // race) neither is needed, and the prediction was a tenth of the step. Damping, the other
