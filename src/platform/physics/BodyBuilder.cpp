@@ -141,6 +141,7 @@ void PhysicsWorld::Impl::Rebuild(BodyBinding& b) {
     Vec3 weighted(0.0f);
     for (ColliderBinding* c : b.children) {
         RelativePlacement(*c->collider, rb.gameObject(), c->relPosition, c->relRotation);
+        c->placedFrom.valid = false;
         totalVolume += c->built.volume;
     }
     for (ColliderBinding* c : b.children) {

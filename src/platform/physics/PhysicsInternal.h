@@ -116,6 +116,14 @@ struct ColliderBinding {
     int childIndex = -1;
     Vec3 relPosition{0.0f};
     Quat relRotation{1, 0, 0, 0};
+    // For a collider whose object hangs right under its body's: the shape centre and the
+    // object's own placement that relPosition and relRotation were last checked against. While
+    // they hold, RelativePlacement would give the same answer (PrepareBodies).
+    struct Placed {
+        bool valid = false;
+        Vec3 center{0.0f}, position{0.0f}, scale{1.0f};
+        Quat rotation{1, 0, 0, 0};
+    } placedFrom;
 
     int layer = 0;  // object layer as last applied
     bool warnedLayer = false;

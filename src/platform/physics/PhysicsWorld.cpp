@@ -600,6 +600,17 @@ void PhysicsWorld::Impl::PrepareBodies(float dt) {
         bool moved = false;
         for (size_t i = 0; i < b.children.size(); ++i) {
             ColliderBinding& c = *b.children[i];
+            const SceneObject& own = c.collider->gameObject();
+            const Transform& ot = own.transform();
+            const ColliderBinding::Placed now{own.parent() == &rb.gameObject(), c.seenCenter,
+                                              ot.localPosition(), ot.localScale(),
+                                              ot.localRotation()};
+            ColliderBinding::Placed& was = c.placedFrom;
+            if (now.valid && was.valid && now.center == was.center &&
+                now.position == was.position && now.scale == was.scale &&
+                now.rotation == was.rotation)
+                continue;  // the same place as last checked
+            was = now;
             Vec3 p;
             Quat r;
             RelativePlacement(*c.collider, c.seenCenter, rb.gameObject(), p, r);
