@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 
@@ -36,10 +38,17 @@
 #include "scenes/KitTrackScene.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/SurfaceMaterials.h"
+#include "scenes/TrackCache.h"
+#include "scenes/TrackEmbankments.h"
 
 namespace app {
 
 using engine::Log;
+
+namespace {
+// glibc's largest threshold: blocks up to it come from the heap.
+constexpr int kHeadlessMmapThreshold = 32 << 20;
+}  // namespace
 
 GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {}
 
@@ -47,6 +56,7 @@ GameApp::~GameApp() {
     engine_.reset();  // components may still write preferences while they are torn down
     engine::Prefs::Install(nullptr);
     store_.reset();
+    scenes::SetTrackCacheFolder("");
     Log::CloseFile();
 }
 
@@ -74,6 +84,8 @@ bool GameApp::StartUp() {
         const std::string logPath = engine::Paths::DataPath("redline.log");
         logCleanup_ = KeepPreviousLog(logPath);
         Log::OpenFile(logPath);
+        // Tracks once read and checked are kept, so the next run starts without the JSON.
+        scenes::SetTrackCacheFolder(engine::Paths::DataPath("cache"));
         store_ = engine::PreferenceStore::Open(engine::Paths::DataPath("preferences.sqlite"));
         if (!store_) {
             // The file is left as it was; this run keeps its progress in memory only.
@@ -84,6 +96,10 @@ bool GameApp::StartUp() {
     engine::Prefs::Install(store_.get());
 
     engine::Application::SetHeadless(options_.headless);
+    // A headless run is one short process: the large blocks it frees on the way to the first
+    // frame (the track's working copies) go back to the heap for the next ones, instead of
+    // being unmapped and their pages faulted in afresh (some 100 pages at every start).
+    if (options_.headless) mallopt(M_MMAP_THRESHOLD, kHeadlessMmapThreshold);
     // Nothing reads a headless run's sound mixes back: voices start and stop, their per-frame
     // gain and pitch are not worked out.
     if (options_.headless) engine::NullAudioBackend::Install().setFollowMixes(false);
@@ -100,8 +116,9 @@ bool GameApp::StartUp() {
     engine::SetCamerasFollow(!options_.headless);
     Kestrix::FollowRacer::SetFollowing(!options_.headless);
     Kestrix::RaceUI::SetLiveTexts(!options_.headless);
-    // Nor its surfaces' pixels painting.
+    // Nor its surfaces' pixels painting, nor its embankments' drawn pieces cutting.
     scenes::SetSurfacePixelsWanted(!options_.headless);
+    scenes::SetDrawnBanksWanted(!options_.headless);
     // The window and its device backends come before the first scene, so that scene's first
     // sounds reach the device.
     if (!options_.headless) {

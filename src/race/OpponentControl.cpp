@@ -14,6 +14,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameTime.h"
+#include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneObject.h"
 #include "race/Heading.h"
 #include "race/RaceManager.h"
@@ -61,6 +62,17 @@ void OpponentControl::Awake() {
 }
 
 void OpponentControl::Start() {
+    // Drivers take turns looking, by their place among the scene's objects: every second one
+    // looks on the odd steps.
+    const SceneObject& root = Root(gameObject());
+    if (const engine::Scene* scene = root.scene()) {
+        uint32_t before = 0;
+        for (const auto& r : scene->roots()) {
+            if (r.get() == &root) break;
+            if (r->GetComponent<OpponentControl>()) ++before;
+        }
+        lookPhase_ = before & 1u;
+    }
     SetDifficulty(tuning.difficulty);
     if (tuning.randomBehaviour) {
         tuning.wanderRate = engine::Random::Range(0.01f, 0.25f);
@@ -106,7 +118,10 @@ VehicleController* OpponentControl::Controller() const {
 
 // --- navigation, each physics step ------------------------------------------------------------
 
-void OpponentControl::FixedUpdate() { Navigate(); }
+void OpponentControl::FixedUpdate() {
+    if ((++steps_ & 1u) == lookPhase_) lookDue_ = true;
+    Navigate();
+}
 
 void OpponentControl::Navigate() {
     Statistics* s = stats.get();
@@ -201,7 +216,7 @@ void OpponentControl::Sense() {
     if (engine::PhysicsWorld* world = engine::PhysicsWorld::Of(gameObject())) Look(*world);
 }
 
-void OpponentControl::Look(engine::PhysicsWorld& world) {
+void OpponentControl::Cast(engine::PhysicsWorld& world) {
     const engine::Transform& self = transform();
     const engine::Quat rotation = self.rotation();  // the axes as Transform works them out
     const Vec3 upAxis = rotation * math::Up;
@@ -209,7 +224,7 @@ void OpponentControl::Look(engine::PhysicsWorld& world) {
     const Vec3 forward = rotation * math::Forward;
     const Vec3 right = rotation * math::Right;
     // The 30-degree turns about the racer's up axis, as math::AngleAxis builds them, with the
-    // half-angle's sine and cosine worked out once instead of twice a frame for every racer.
+    // half-angle's sine and cosine worked out once instead of at every look of every racer.
     static const float halfAngle = glm::radians(30.0f) * 0.5f;
     static const float c = std::cos(halfAngle), s = std::sin(halfAngle);
     const Vec3 up = glm::normalize(upAxis);
@@ -227,22 +242,19 @@ void OpponentControl::Look(engine::PhysicsWorld& world) {
                              {origin, angledLeft, tuning.angleDistance},
                              {origin, right, tuning.sidewayDistance},
                              {origin, -right, tuning.sidewayDistance}};
-
-    const engine::QueryStamp stamp = world.Stamp();
-    bool same = last_.valid && last_.stamp == stamp && last_.ignore == body_.get();
-    for (size_t i = 0; i < kRays && same; ++i)
-        same = rays_[i].origin == rays[i].origin && rays_[i].direction == rays[i].direction &&
-               rays_[i].maxDistance == rays[i].length;
-    if (!same) {
-        for (size_t i = 0; i < kRays; ++i) {
-            rays_[i].origin = rays[i].origin;
-            rays_[i].direction = rays[i].direction;
-            rays_[i].maxDistance = rays[i].length;
-        }
-        // The rays start inside the racer's own body, which they leave out.
-        world.RaycastBatch(rays_, kSensorMask, engine::QueryTriggers::Ignore, body_.get(), &walls_);
-        last_ = LastLook{true, stamp, body_.get()};
+    for (size_t i = 0; i < kRays; ++i) {  // the last answers' hits are left in place
+        rays_[i].origin = rays[i].origin;
+        rays_[i].direction = rays[i].direction;
+        rays_[i].maxDistance = rays[i].length;
     }
+    // The rays start inside the racer's own body, which they leave out.
+    world.RaycastBatch(rays_, kSensorMask, engine::QueryTriggers::Ignore, body_.get(), &walls_);
+    looked_ = true;
+    lookDue_ = false;
+}
+
+void OpponentControl::Look(engine::PhysicsWorld& world) {
+    if (lookDue_ || !looked_) Cast(world);
 
     SceneObject* ahead = nullptr;
     if (Seen(0, &ahead)) {

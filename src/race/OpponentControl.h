@@ -56,6 +56,8 @@ private:
     void Navigate();
     void Sense();
     void Look(engine::PhysicsWorld& world);
+    // Casts the sensors' rays from where the racer is now.
+    void Cast(engine::PhysicsWorld& world);
     void HandleStuck();
     // Whether sensor ray `ray` hit; `racer` is the racer hit, unless it rides in
     // "IgnoreCollision".
@@ -73,14 +75,13 @@ private:
     // from either side, angled right and left, right and left.
     static constexpr size_t kRays = 7;
     std::array<engine::BatchRay, kRays> rays_;
-    // A look casting the same rays as the last, in a world with the same query stamp (no step
-    // since: a frame between two fixed steps), would meet the same things: it keeps the answers.
-    struct LastLook {
-        bool valid = false;
-        engine::QueryStamp stamp;
-        const engine::RigidBody* ignore = nullptr;
-    };
-    LastLook last_;
+    // The sensors look afresh every other physics step, half the racers on the even steps and
+    // half on the odd ones; in between a racer goes by what it saw last (a fiftieth of a second
+    // old at most), as it does in a frame without a step.
+    bool looked_ = false;  // rays_ hold answers
+    bool lookDue_ = false;
+    uint32_t steps_ = 0;
+    uint32_t lookPhase_ = 0;  // the parity of the steps this racer looks on
     // The walls' triangles round the racer, kept from one look to the next.
     engine::RayGroupCache walls_;
 };

@@ -185,40 +185,54 @@ Embankments ShapeEmbankments(const CentreLine& line, float shoulder) {
     return e;
 }
 
-std::shared_ptr<engine::MeshData> BuildEmbankmentMesh(const CentreLine& line,
-                                                      const Embankments& banks) {
-    engine::MeshBuilder b("Embankments");
+EmbankmentSolid BuildEmbankmentSolid(const CentreLine& line, const Embankments& banks) {
+    EmbankmentSolid out;
     const size_t n = line.size();
-    if (n < 3 || banks.left.size() != n || banks.right.size() != n) return b.Build();
+    if (n < 3 || banks.left.size() != n || banks.right.size() != n) return out;
     // Rings of vertices from the left skirt to the left shoulder, then the right shoulder to
     // the right skirt; each row of the grid runs across the track at one sample. The skirt
     // tucks the bank's foot under the drawn plain, so no seam shows where they meet.
     constexpr int kSide = kBankRings + 2;  // shoulder, kBankRings - 1 between, foot, skirt
     const uint32_t row = 2 * kSide;
+    out.vertices.reserve(n * row);
     for (size_t k = 0; k < n; ++k) {
+        const float tops[2] = {ShoulderHeight(line, k, -banks.shoulder),
+                               ShoulderHeight(line, k, banks.shoulder)};
         for (int r = 0; r < int(row); ++r) {
             const bool left = r < kSide;
             const int j = left ? kSide - 1 - r : r - kSide;  // 0 at the shoulder
             const float side = left ? -1.0f : 1.0f;
             const float w = left ? banks.left[k] : banks.right[k];
-            const float top = ShoulderHeight(line, k, side * banks.shoulder);
+            const float top = tops[left ? 0 : 1];
             const bool skirt = j == kSide - 1;
             const float t = float(std::min(j, kBankRings)) / kBankRings;
             const float reach = w * t + (skirt ? kSkirt : 0.0f);
             Vec3 p = line.Surface(k, side * (banks.shoulder + reach));
             p.y = skirt ? banks.plain - kSkirtDepth : top + (banks.plain - top) * Fall(t);
-            b.AddVertex(p, engine::math::Up, kBankGrass, engine::Vec2(p.x, p.z) / 8.0f);
+            out.vertices.push_back(p);
         }
     }
+    out.indices.reserve(n * (row - 2) * 6);
     for (size_t k = 0; k < n; ++k) {
         const uint32_t a = uint32_t(k) * row, c = uint32_t((k + 1) % n) * row;
         for (uint32_t r = 0; r + 1 < row; ++r) {
             if (r == uint32_t(kSide - 1)) continue;  // the road lies between the shoulders
             // Across the row is to the right, along it is forward: (a, c, c + 1) faces up.
-            b.AddTriangle(a + r, c + r, c + r + 1);
-            b.AddTriangle(a + r, c + r + 1, a + r + 1);
+            out.indices.insert(out.indices.end(), {a + r, c + r, c + r + 1});
+            out.indices.insert(out.indices.end(), {a + r, c + r + 1, a + r + 1});
         }
     }
+    return out;
+}
+
+std::shared_ptr<engine::MeshData> BuildEmbankmentMesh(const CentreLine& line,
+                                                      const Embankments& banks) {
+    engine::MeshBuilder b("Embankments");
+    const EmbankmentSolid solid = BuildEmbankmentSolid(line, banks);
+    for (const Vec3& p : solid.vertices)
+        b.AddVertex(p, engine::math::Up, kBankGrass, engine::Vec2(p.x, p.z) / 8.0f);
+    for (size_t i = 0; i + 2 < solid.indices.size(); i += 3)
+        b.AddTriangle(solid.indices[i], solid.indices[i + 1], solid.indices[i + 2]);
     auto mesh = b.Build();
     // Smooth normals from the faces round each vertex, so the banks shade as slopes.
     std::vector<Vec3> normals(mesh->vertices.size(), Vec3(0.0f));

@@ -56,8 +56,16 @@ struct Embankments {
 };
 Embankments ShapeEmbankments(const CentreLine& line, float shoulder);
 
-// The embankments as one mesh facing up (vertex coloured grass, uv in metres / 8); the same
-// triangles serve as the solid ground. Empty for a line of fewer than three samples.
+// The embankments' solid ground: their vertex positions and triangles (three indices each).
+// Empty for a line of fewer than three samples.
+struct EmbankmentSolid {
+    std::vector<engine::Vec3> vertices;
+    std::vector<uint32_t> indices;
+};
+EmbankmentSolid BuildEmbankmentSolid(const CentreLine& line, const Embankments& banks);
+
+// The same triangles drawn: one mesh facing up (vertex coloured grass, uv in metres / 8, smooth
+// normals).
 std::shared_ptr<engine::MeshData> BuildEmbankmentMesh(const CentreLine& line,
                                                       const Embankments& banks);
 

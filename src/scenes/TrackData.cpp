@@ -7,8 +7,11 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/CacheFile.h"
 #include "platform/runtime/DataFile.h"
+#include "platform/runtime/Log.h"
 #include "scenes/SurfaceMaterials.h"
+#include "scenes/TrackCache.h"
 
 namespace scenes {
 namespace {
@@ -331,7 +334,17 @@ std::optional<TrackData> LoadTrack(const std::string& path, std::string& error) 
         error = "TRACK: cannot read " + path + " (" + why + ")";
         return std::nullopt;
     }
-    return ParseTrack(*text, path, error);
+    const std::string cache = TrackCachePath(path);
+    if (!cache.empty()) {
+        if (const std::optional<std::string> kept = engine::ReadCacheFile(cache, *text)) {
+            if (std::optional<TrackData> track = DecodeTrack(*kept)) return track;
+            engine::Log::Warning("CACHE: " + cache +
+                                 " is damaged (it does not hold a track); it is built again");
+        }
+    }
+    std::optional<TrackData> track = ParseTrack(*text, path, error);
+    if (track && !cache.empty()) engine::WriteCacheFile(cache, *text, EncodeTrack(*track));
+    return track;
 }
 
 }  // namespace scenes

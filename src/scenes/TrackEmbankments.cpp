@@ -1,5 +1,8 @@
 #include "scenes/TrackEmbankments.h"
 
+#include <array>
+#include <atomic>
+
 #include "platform/packages/RideModel.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
@@ -8,6 +11,7 @@
 #include "platform/runtime/SceneObject.h"
 #include "scenes/SurfaceMaterials.h"
 #include "scenes/Terrain.h"
+#include "scenes/TrackCache.h"
 #include "scenes/TrackData.h"
 #include "scenes/TrackMeshes.h"
 
@@ -22,22 +26,71 @@ constexpr float kLineSpacing = 4.0f;
 constexpr float kPlainMargin = 2000.0f;
 }  // namespace
 
+namespace {
+std::atomic<bool> g_drawnWanted{true};
+
+engine::MeshCollider& Ground(engine::SceneObject& obj) {
+    obj.setLayer(engine::LayerMask::kTrack);
+    obj.setTag(engine::kPenaltySurfaceTag);
+    auto& collider = obj.AddComponent<engine::MeshCollider>();
+    collider.material.friction = 1.0f;
+    collider.material.frictionCombine = engine::MaterialCombine::Minimum;
+    return collider;
+}
+}  // namespace
+
+void SetDrawnBanksWanted(bool wanted) { g_drawnWanted.store(wanted, std::memory_order_relaxed); }
+
+namespace {
+
+// The plain: two triangles, not a box (ray tests against a box kilometres wide lose
+// centimetres of precision, enough to make the suspension see the ground above the road).
+std::array<Vec3, 4> PlainCorners(const CentreLine& line, float y) {
+    Vec3 lo = line.position.front(), hi = lo;
+    for (const Vec3& p : line.position) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    lo -= Vec3(kPlainMargin);
+    hi += Vec3(kPlainMargin);
+    return {Vec3(lo.x, y, lo.z), Vec3(hi.x, y, lo.z), Vec3(hi.x, y, hi.z), Vec3(lo.x, y, hi.z)};
+}
+
+void BuildPlain(engine::SceneObject& parent, const std::array<Vec3, 4>& corners) {
+    Ground(parent.CreateChild("Ground"))
+        .SetMesh({corners.begin(), corners.end()}, {0, 2, 1, 0, 3, 2});  // facing up
+}
+
+}  // namespace
+
+std::optional<EmbankmentGround> ShapeEmbankmentGround(const TrackData& t) {
+    const CentreLine line = SampleCentreLine(t, kLineSpacing);
+    if (line.size() < 3) return std::nullopt;
+    const Embankments shape = ShapeEmbankments(line, TrackProfile::For(t).shoulder());
+    return EmbankmentGround{BuildEmbankmentSolid(line, shape), PlainCorners(line, shape.plain)};
+}
+
+void BuildEmbankmentGround(engine::SceneObject& parent, EmbankmentGround ground) {
+    Ground(parent.CreateChild("Embankments"))
+        .SetMesh(std::move(ground.banks.vertices), std::move(ground.banks.indices));
+    BuildPlain(parent, ground.plain);
+}
+
 void BuildEmbankments(engine::SceneObject& parent, const TrackData& t) {
+    if (!g_drawnWanted.load(std::memory_order_relaxed)) {
+        if (std::optional<EmbankmentGround> ground = KeptEmbankmentGround(t))
+            BuildEmbankmentGround(parent, std::move(*ground));
+        return;
+    }
     const CentreLine line = SampleCentreLine(t, kLineSpacing);
     if (line.size() < 3) return;
     const Embankments shape = ShapeEmbankments(line, TrackProfile::For(t).shoulder());
-    const auto mesh = BuildEmbankmentMesh(line, shape);
-
     engine::SceneObject& banks = parent.CreateChild("Embankments");
-    banks.setLayer(engine::LayerMask::kTrack);
-    banks.setTag(engine::kPenaltySurfaceTag);
+    const auto mesh = BuildEmbankmentMesh(line, shape);
     std::vector<Vec3> vertices;
     vertices.reserve(mesh->vertices.size());
     for (const engine::MeshVertex& v : mesh->vertices) vertices.push_back(v.position);
-    auto& collider = banks.AddComponent<engine::MeshCollider>();
-    collider.SetMesh(std::move(vertices), std::vector<uint32_t>(mesh->indices));
-    collider.material.friction = 1.0f;
-    collider.material.frictionCombine = engine::MaterialCombine::Minimum;
+    Ground(banks).SetMesh(std::move(vertices), std::vector<uint32_t>(mesh->indices));
     // Drawn in pieces, so the renderer draws only those in view; they take shadows, cast none.
     const engine::MaterialRef grass = MakeSurfaceMaterial(t.surfaces.ground);
     for (auto& piece : engine::SplitIntoCells(*mesh, kPieceSize)) {
@@ -50,26 +103,7 @@ void BuildEmbankments(engine::SceneObject& parent, const TrackData& t) {
         // Ground: drawn after the road and what stands on it, which hide its pixels first.
         renderer.drawOrder = engine::Renderer::kGroundOrder;
     }
-
-    // The plain: two triangles, not a box (ray tests against a box kilometres wide lose
-    // centimetres of precision, enough to make the suspension see the ground above the road).
-    Vec3 lo = line.position.front(), hi = lo;
-    for (const Vec3& p : line.position) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
-    lo -= Vec3(kPlainMargin);
-    hi += Vec3(kPlainMargin);
-    const float y = shape.plain;
-    engine::SceneObject& plain = parent.CreateChild("Ground");
-    plain.setLayer(engine::LayerMask::kTrack);
-    plain.setTag(engine::kPenaltySurfaceTag);
-    auto& ground = plain.AddComponent<engine::MeshCollider>();
-    ground.SetMesh(
-        {Vec3(lo.x, y, lo.z), Vec3(hi.x, y, lo.z), Vec3(hi.x, y, hi.z), Vec3(lo.x, y, hi.z)},
-        {0, 2, 1, 0, 3, 2});  // facing up
-    ground.material.friction = 1.0f;
-    ground.material.frictionCombine = engine::MaterialCombine::Minimum;
+    BuildPlain(parent, PlainCorners(line, shape.plain));
 }
 
 }  // namespace scenes

@@ -91,7 +91,10 @@ float CentreLine::Unfit(size_t i, float fitted) const {
 Vec3 CentreLine::Surface(size_t i, float lateral, float up) const {
     const size_t k = i % size();
     const float s = Fit(k, lateral);
-    const float rise = k < bank.size() ? BankRise(s, bank[k]) : 0.0f;
+    // BankRise, its tangent worked out once per sample.
+    float rise = 0.0f;
+    if (k < bank.size() && bank[k] != 0.0f)
+        rise = -s * (k < bankSlope.size() ? bankSlope[k] : std::tan(glm::radians(bank[k])));
     return position[k] + right[k] * s + Vec3(0.0f, rise + up, 0.0f);
 }
 
@@ -122,8 +125,10 @@ CentreLine SampleCentreLine(const std::vector<Vec3>& nodes, float spacing,
             const float t = float(s) / float(steps);
             line.position.push_back(
                 Kestrix::WaypointCircuit::CatmullRom(pts[i0], pts[k], pts[i2], pts[i3], t));
-            line.bank.push_back(
-                Kestrix::WaypointCircuit::CatmullRom(rolls[i0], rolls[k], rolls[i2], rolls[i3], t));
+            const float roll =
+                Kestrix::WaypointCircuit::CatmullRom(rolls[i0], rolls[k], rolls[i2], rolls[i3], t);
+            line.bank.push_back(roll);
+            line.bankSlope.push_back(roll == 0.0f ? 0.0f : std::tan(glm::radians(roll)));
             for (auto [node, sample] : {std::pair{&bends.left, &line.bendLeft},
                                         std::pair{&bends.right, &line.bendRight}}) {
                 const std::vector<float>& b = *node;

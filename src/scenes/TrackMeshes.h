@@ -20,6 +20,7 @@ struct CentreLine {
     std::vector<engine::Vec3> forward;  // unit, in the ground plane
     std::vector<engine::Vec3> right;    // unit, forward turned 90 degrees clockwise seen from above
     std::vector<float> bank;            // degrees, positive rolling the road to the right
+    std::vector<float> bankSlope;       // the tangent of each bank (0 where it is level)
     // How sharply the line bends towards each side (NodeBends, per metre), and half the road's
     // width: inside a tight bend what stands beside the road is drawn in (FitLateral).
     std::vector<float> bendLeft, bendRight;

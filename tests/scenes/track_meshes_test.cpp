@@ -8,6 +8,7 @@
 #include "platform/runtime/Paths.h"
 #include "scenes/Terrain.h"
 #include "scenes/TrackData.h"
+#include "scenes/TrackGeometry.h"
 #include "scenes/TrackMeshes.h"
 
 using namespace scenes;
@@ -163,6 +164,15 @@ TEST_F(Fixture, BankedRoadRollsAboutTheCentreLine) {
         EXPECT_NEAR(banked.Surface(i, -half).y - banked.Surface(i, half).y,
                     2.0f * half * std::tan(glm::radians(6.0f)), 1e-3f);
     }
+    // The banks' tangents kept per sample give BankRise's own heights, to the bit.
+    CentreLine plain = banked;
+    plain.bankSlope.clear();
+    for (size_t i = 0; i < banked.size(); ++i)
+        for (float lateral : {-half - 3.0f, -1.0f, 0.5f, half + 7.0f}) {
+            const Vec3 kept = banked.Surface(i, lateral), worked = plain.Surface(i, lateral);
+            ASSERT_EQ(kept, worked) << i;
+            ASSERT_EQ(kept.y, plain.position[i].y + BankRise(plain.Fit(i, lateral), 6.0f)) << i;
+        }
     auto mesh = BuildTrackMesh(banked, profile);
     const engine::SubMesh& road = mesh->subMeshes[0];
     for (uint32_t k = road.firstIndex; k < road.firstIndex + road.indexCount; k += 30) {

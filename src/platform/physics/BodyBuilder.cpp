@@ -11,9 +11,14 @@
 namespace engine {
 
 // Walks the local placements from the collider's object up to the body's.
-void RelativePlacement(const Collider& c, const SceneObject& bodyObject, Vec3& position,
-                       Quat& rotation) {
-    Vec3 p = c.shape().center;
+void RelativePlacement(const Collider& c, Vec3 center, const SceneObject& bodyObject,
+                       Vec3& position, Quat& rotation) {
+    if (&c.gameObject() == &bodyObject) {  // the walk would take no step
+        position = center;
+        rotation = Quat(1, 0, 0, 0);
+        return;
+    }
+    Vec3 p = center;
     Quat r(1, 0, 0, 0);
     for (const SceneObject* o = &c.gameObject(); o && o != &bodyObject; o = o->parent()) {
         const Transform& t = o->transform();
@@ -136,6 +141,7 @@ void PhysicsWorld::Impl::Rebuild(BodyBinding& b) {
     Vec3 weighted(0.0f);
     for (ColliderBinding* c : b.children) {
         RelativePlacement(*c->collider, rb.gameObject(), c->relPosition, c->relRotation);
+        c->placedFrom.valid = false;
         totalVolume += c->built.volume;
     }
     for (ColliderBinding* c : b.children) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -59,8 +61,16 @@ void Collider::OnDisable() {
     if (world_) world_->Unregister(*this);
 }
 
+static_assert(std::is_final_v<RigidBody>, "attachedRigidbody compares the exact type");
+
 RigidBody* Collider::attachedRigidbody() const {
-    return gameObject().GetComponentInParent<RigidBody>();
+    // GetComponentInParent<RigidBody>, with the type compared instead of cast for: RigidBody is
+    // final, and the callbacks of every contact ask this.
+    for (const SceneObject* o = &gameObject(); o; o = o->parent())
+        for (const auto& c : o->components())
+            if (!c->life().pendingDestroy && typeid(*c) == typeid(RigidBody))
+                return static_cast<RigidBody*>(c.get());
+    return nullptr;
 }
 
 Bounds Collider::bounds() const {

@@ -57,32 +57,41 @@ bool StillNear(btCollisionWorld& world, const ColliderBinding& a, const Collider
 }
 
 // Every component of the receiving collider's object and, when the collider belongs to a body
-// on another object, of the body's object. Components are gathered first: a callback may add,
-// remove, deactivate or destroy anything.
-template <class Call>
-void Send(const Ref<Collider>& self, Call&& call) {
+// on another object, of the body's object, whose type overrides the callback `fn` (the others'
+// calls would do nothing). Components are gathered first: a callback may add, remove,
+// deactivate or destroy anything. `stack` holds the gathered ones of every Send under way, each
+// above those of the Send that led to it.
+template <class Fn, class Call>
+void Send(std::vector<Ref<Component>>& stack, const Ref<Collider>& self, Fn fn, Call&& call) {
     Collider* s = self.get();
     if (!s) return;
     Ref<SceneObject> targets[2] = {&s->gameObject(), nullptr};
     if (RigidBody* rb = s->attachedRigidbody(); rb && &rb->gameObject() != &s->gameObject())
         targets[1] = &rb->gameObject();
-    std::vector<Ref<Component>> receivers;
+    const size_t base = stack.size();
+    struct Unwind {
+        std::vector<Ref<Component>>& stack;
+        size_t base;
+        ~Unwind() { stack.resize(base); }
+    } unwind{stack, base};
     for (const Ref<SceneObject>& target : targets) {
         SceneObject* obj = target.get();
         if (!obj) continue;
-        receivers.clear();
-        for (const auto& c : obj->components()) receivers.emplace_back(c.get());
-        for (const Ref<Component>& r : receivers) {
-            Component* c = r.get();
+        stack.resize(base);
+        for (const auto& c : obj->components())
+            if (Overrides(*c, fn)) stack.emplace_back(c.get());
+        const size_t end = stack.size();
+        for (size_t i = base; i < end; ++i) {
+            Component* c = stack[i].get();
             if (!c || !c->life().awoken || !c->isActiveAndEnabled()) continue;
             if (!call(*c)) return;  // the other side is gone
         }
     }
 }
 
-void SendTrigger(const Ref<Collider>& self, const Ref<Collider>& other,
-                 void (Component::*fn)(Collider&)) {
-    Send(self, [&](Component& c) {
+void SendTrigger(std::vector<Ref<Component>>& stack, const Ref<Collider>& self,
+                 const Ref<Collider>& other, void (Component::*fn)(Collider&)) {
+    Send(stack, self, fn, [&](Component& c) {
         Collider* o = other.get();
         if (!o) return false;
         (c.*fn)(*o);
@@ -222,16 +231,16 @@ void ContactTracker::Deliver() {
     previousTouches_.swap(next);
 
     for (const TriggerPair& p : exits_) {
-        SendTrigger(p.a, p.b, &Component::OnTriggerExit);
-        SendTrigger(p.b, p.a, &Component::OnTriggerExit);
+        SendTrigger(receivers_, p.a, p.b, &Component::OnTriggerExit);
+        SendTrigger(receivers_, p.b, p.a, &Component::OnTriggerExit);
     }
     for (const TriggerPair& p : enters_) {
-        SendTrigger(p.a, p.b, &Component::OnTriggerEnter);
-        SendTrigger(p.b, p.a, &Component::OnTriggerEnter);
+        SendTrigger(receivers_, p.a, p.b, &Component::OnTriggerEnter);
+        SendTrigger(receivers_, p.b, p.a, &Component::OnTriggerEnter);
     }
     for (const TriggerPair& p : stays_) {
-        SendTrigger(p.a, p.b, &Component::OnTriggerStay);
-        SendTrigger(p.b, p.a, &Component::OnTriggerStay);
+        SendTrigger(receivers_, p.a, p.b, &Component::OnTriggerStay);
+        SendTrigger(receivers_, p.b, p.a, &Component::OnTriggerStay);
     }
     for (const Touch* t : newTouches_) {
         for (int side = 0; side < 2; ++side) {
@@ -248,7 +257,7 @@ void ContactTracker::Deliver() {
             collision.contacts = t->points;
             if (side == 1)
                 for (ContactPoint& p : collision.contacts) p.normal = -p.normal;
-            Send(self, [&](Component& c) {
+            Send(receivers_, self, &Component::OnCollisionEnter, [&](Component& c) {
                 if (!collision.collider) return false;
                 c.OnCollisionEnter(collision);
                 return true;

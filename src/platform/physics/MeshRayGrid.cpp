@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 #include <vector>
 
 namespace engine {
@@ -69,44 +73,45 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::Build(const std::vector<btScalar>& ver
     grid->perCell_ = 1.0f / cell;
     const float pad = cell * 1e-3f;  // a point on a cell's edge finds the triangle either side
     // The cells each triangle's extent covers, worked out once for counting and for filling.
-    struct Span {
-        int x0, z0, x1, z1;
-    };
-    std::vector<Span> spans(triangles);
-    const size_t nx = size_t(grid->nx_);
-    // Counted one place up (cellStart_[c + 1]), summed into where each cell's list starts,
-    // then filled moving each start on to the next cell's: one array for the whole build.
-    std::vector<uint32_t>& start = grid->cellStart_;
-    start.assign(nx * size_t(grid->nz_) + 1, 0);
+    grid->spans_.resize(triangles);
     int64_t entries = 0;
     for (size_t t = 0; t < triangles; ++t) {
         const float* e = &grid->boxes_[t * 6];
-        Span& s = spans[t];
+        Span& s = grid->spans_[t];
         s.x0 = std::clamp(int(std::floor((e[0] - pad - all.x0) / cell)), 0, grid->nx_ - 1);
         s.x1 = std::clamp(int(std::floor((e[3] + pad - all.x0) / cell)), 0, grid->nx_ - 1);
         s.z0 = std::clamp(int(std::floor((e[2] - pad - all.z0) / cell)), 0, grid->nz_ - 1);
         s.z1 = std::clamp(int(std::floor((e[5] + pad - all.z0) / cell)), 0, grid->nz_ - 1);
         entries += int64_t(s.x1 - s.x0 + 1) * int64_t(s.z1 - s.z0 + 1);
         if (entries > kMaxEntries) return nullptr;  // huge triangles: the tree does better
-        for (int z = s.z0; z <= s.z1; ++z) {
-            uint32_t* row = &start[size_t(z) * nx + 1];
-            for (int x = s.x0; x <= s.x1; ++x) ++row[x];
-        }
     }
-    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-    grid->cellTriangles_.resize(size_t(entries));
-    for (size_t t = 0; t < triangles; ++t) {
-        const Span& s = spans[t];
-        for (int z = s.z0; z <= s.z1; ++z) {
-            uint32_t* row = &start[size_t(z) * nx];
-            for (int x = s.x0; x <= s.x1; ++x) grid->cellTriangles_[row[x]++] = uint32_t(t);
-        }
-    }
-    // Each start now holds the next cell's: move them back one place.
-    std::copy_backward(start.begin(), start.end() - 1, start.end());
-    start[0] = 0;
+    grid->entries_ = size_t(entries);
     grid->seen_.assign(triangles, 0);
     return grid;
+}
+
+void MeshRayGrid::FillCells() const {
+    // Counted two places up (cellStart_[c + 2]) and summed, which leaves where each cell's
+    // list starts one place up; filling moves that on to the next cell's start, so the array
+    // ends as the offsets with no copy or second array. The last place is spare.
+    const size_t nx = size_t(nx_);
+    std::vector<uint32_t>& start = cellStart_;
+    start.assign(nx * size_t(nz_) + 2, 0);
+    for (const Span& s : spans_)
+        for (int z = s.z0; z <= s.z1; ++z) {
+            uint32_t* row = &start[size_t(z) * nx + 2];
+            for (int x = s.x0; x <= s.x1; ++x) ++row[x];
+        }
+    for (size_t i = 3; i < start.size(); ++i) start[i] += start[i - 1];
+    cellTriangles_.resize(entries_);
+    for (size_t t = 0; t < spans_.size(); ++t) {
+        const Span& s = spans_[t];
+        for (int z = s.z0; z <= s.z1; ++z) {
+            uint32_t* row = &start[size_t(z) * nx + 1];
+            for (int x = s.x0; x <= s.x1; ++x) cellTriangles_[row[x]++] = uint32_t(t);
+        }
+    }
+    spans_ = {};
 }
 
 bool MeshRayGrid::Near(uint32_t t, const float* box) const {
@@ -173,6 +178,7 @@ bool MeshRayGrid::CrossFacet(const Facet& f, const btVector3& from, const btVect
 
 void MeshRayGrid::ForEachInBox(const btVector3& lo, const btVector3& hi,
                                btTriangleCallback& callback) const {
+    Ready();
     const int x0 = std::clamp(int(std::floor((float(lo.x()) - minX_) / cell_)), 0, nx_ - 1);
     const int x1 = std::clamp(int(std::floor((float(hi.x()) - minX_) / cell_)), 0, nx_ - 1);
     const int z0 = std::clamp(int(std::floor((float(lo.z()) - minZ_) / cell_)), 0, nz_ - 1);
@@ -200,6 +206,7 @@ void MeshRayGrid::ForEachInBox(const btVector3& lo, const btVector3& hi,
 }
 
 bool MeshRayGrid::AnyInBox(const btVector3& lo, const btVector3& hi) const {
+    Ready();
     const int x0 = std::clamp(int(std::floor((float(lo.x()) - minX_) / cell_)), 0, nx_ - 1);
     const int x1 = std::clamp(int(std::floor((float(hi.x()) - minX_) / cell_)), 0, nx_ - 1);
     const int z0 = std::clamp(int(std::floor((float(lo.z()) - minZ_) / cell_)), 0, nz_ - 1);
@@ -217,6 +224,7 @@ bool MeshRayGrid::AnyInBox(const btVector3& lo, const btVector3& hi) const {
 
 void MeshRayGrid::ForEachInBoxNested(const btVector3& lo, const btVector3& hi,
                                      btTriangleCallback& callback) const {
+    Ready();
     const int x0 = std::clamp(int(std::floor((float(lo.x()) - minX_) / cell_)), 0, nx_ - 1);
     const int x1 = std::clamp(int(std::floor((float(hi.x()) - minX_) / cell_)), 0, nx_ - 1);
     const int z0 = std::clamp(int(std::floor((float(lo.z()) - minZ_) / cell_)), 0, nz_ - 1);
@@ -241,6 +249,7 @@ void MeshRayGrid::ForEachInBoxNested(const btVector3& lo, const btVector3& hi,
 
 void MeshRayGrid::TrianglesInBox(const btVector3& lo, const btVector3& hi,
                                  std::vector<uint32_t>& out) const {
+    Ready();
     const int x0 = std::clamp(int(std::floor((float(lo.x()) - minX_) / cell_)), 0, nx_ - 1);
     const int x1 = std::clamp(int(std::floor((float(hi.x()) - minX_) / cell_)), 0, nx_ - 1);
     const int z0 = std::clamp(int(std::floor((float(lo.z()) - minZ_) / cell_)), 0, nz_ - 1);
@@ -263,29 +272,102 @@ void MeshRayGrid::TrianglesInBox(const btVector3& lo, const btVector3& hi,
         }
 }
 
-uint32_t MeshRayGrid::MayCross(const std::vector<uint32_t>& triangles, const float (&box)[6],
-                               const Segment* segments, uint32_t which) const {
+void MeshRayGrid::NearInBox(const btVector3& lo, const btVector3& hi, NearSet& out) const {
+    std::vector<uint32_t>& triangles = out.triangle;
+    triangles.clear();
+    TrianglesInBox(lo, hi, triangles);
+    const size_t n = triangles.size();
+    out.facet.resize(n);
+    out.made.assign(n, 0);
+    out.boxes.resize((n + 3) / 4 * 24);
+    for (size_t k = 0; k < out.boxes.size() / 24 * 4; ++k) {
+        float* block = &out.boxes[k / 4 * 24 + k % 4];
+        const float* b = k < n ? &boxes_[size_t(triangles[k]) * 6] : nullptr;
+        for (size_t side = 0; side < 6; ++side)  // the last block's empty places meet nothing
+            block[side * 4] = b ? b[side] : side < 3 ? INFINITY : -INFINITY;
+    }
+}
+
+namespace {
+
+// Four floats, and four lanes of a comparison's answer (all bits set where it holds).
+using Float4 = float __attribute__((vector_size(16)));
+using Mask4 = int32_t __attribute__((vector_size(16)));
+
+Float4 Load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+uint32_t Bits(Mask4 m) {
+#if defined(__SSE__)
+    return uint32_t(_mm_movemask_ps(reinterpret_cast<__m128>(m)));
+#else
+    return uint32_t((m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8));
+#endif
+}
+
+// Of four boxes given side by side (min x, y, z, max x, y, z, four of each), those that meet
+// the box `b` (one of each), as bits: Near's test, four at a time.
+uint32_t Meet4(const Float4 (&four)[6], const Float4 (&b)[6]) {
+    const Mask4 miss = (four[0] > b[3]) | (four[3] < b[0]) | (four[1] > b[4]) | (four[4] < b[1]) |
+                       (four[2] > b[5]) | (four[5] < b[2]);
+    return ~Bits(miss) & 15u;
+}
+
+}  // namespace
+
+uint32_t MeshRayGrid::MayCross(NearSet& near, const float (&box)[6], const Segment* segments,
+                               uint32_t which) const {
     // Nearest reports a triangle only if its box meets the segment's and Cross finds the
     // crossing before the limit it was given (it only ever lowers that limit).
+    Float4 all[6];
+    for (int side = 0; side < 6; ++side) all[side] = Float4{} + box[side];
+    // The segments' boxes side by side, in two blocks of four; a place without a segment holds
+    // a box that meets nothing.
+    float sides[6][kMaxSegments];
+    for (int side = 0; side < 6; ++side)
+        std::fill_n(sides[side], kMaxSegments, side < 3 ? INFINITY : -INFINITY);
+    for (uint32_t left = which; left != 0; left &= left - 1) {
+        const int i = std::countr_zero(left);
+        for (int side = 0; side < 6; ++side) sides[side][i] = segments[i].box[side];
+    }
+    Float4 lanes[2][6];
+    for (int side = 0; side < 6; ++side) {
+        lanes[0][side] = Load4(sides[side]);
+        lanes[1][side] = Load4(sides[side] + 4);
+    }
+    const bool upper = (which >> 4) != 0;
     uint32_t found = 0;
     Crossing unused;
-    for (const uint32_t t : triangles) {
+    const size_t n = near.size();
+    for (size_t first = 0; first < n; first += 4) {
         if ((which & ~found) == 0) break;
-        if (!Near(t, box)) continue;
-        uint32_t near = 0;  // the segments whose boxes meet the triangle's
-        for (uint32_t left = which & ~found; left != 0; left &= left - 1) {
-            const int i = std::countr_zero(left);
-            if (Near(t, segments[i].box)) near |= 1u << i;
-        }
-        if (near == 0) continue;
-        btVector3 v[3];
-        Corners(t, v);
-        Facet facet;
-        MakeFacet(v, facet);
-        for (; near != 0; near &= near - 1) {
-            const int i = std::countr_zero(near);
-            const Segment& s = segments[i];
-            if (CrossFacet(facet, s.from, s.to, s.limit, unused)) found |= 1u << i;
+        const float* block = &near.boxes[first / 4 * 24];
+        Float4 four[6];
+        for (int side = 0; side < 6; ++side) four[side] = Load4(block + size_t(side) * 4);
+        for (uint32_t meet = Meet4(four, all); meet != 0; meet &= meet - 1) {
+            const int lane = std::countr_zero(meet);
+            Float4 one[6];  // this triangle's box against each segment's
+            for (int side = 0; side < 6; ++side) one[side] = Float4{} + block[side * 4 + lane];
+            uint32_t near4 = Meet4(lanes[0], one);
+            if (upper) near4 |= Meet4(lanes[1], one) << 4;
+            near4 &= which & ~found;
+            if (near4 == 0) continue;
+            const size_t k = first + size_t(lane);
+            Facet& facet = near.facet[k];
+            if (!near.made[k]) {
+                btVector3 v[3];
+                Corners(near.triangle[k], v);
+                MakeFacet(v, facet);
+                near.made[k] = 1;
+            }
+            for (; near4 != 0; near4 &= near4 - 1) {
+                const int i = std::countr_zero(near4);
+                const Segment& s = segments[i];
+                if (CrossFacet(facet, s.from, s.to, s.limit, unused)) found |= 1u << i;
+            }
         }
     }
     return found;
@@ -293,6 +375,7 @@ uint32_t MeshRayGrid::MayCross(const std::vector<uint32_t>& triangles, const flo
 
 bool MeshRayGrid::Nearest(const btVector3& from, const btVector3& to, btScalar limit,
                           Crossing& out) const {
+    Ready();
     const float fx = float(from.x()), fz = float(from.z());
     const float dx = float(to.x() - from.x()), dz = float(to.z() - from.z());
     // The part of the segment over the grid, as parameters 0..1 along it.

@@ -54,6 +54,19 @@ public:
     // Appends to `out`, once each, the triangles whose box meets the box lo..hi (mesh space).
     // Uses the marks ForEachInBox uses.
     void TrianglesInBox(const btVector3& lo, const btVector3& hi, std::vector<uint32_t>& out) const;
+    // Triangles found once and tested against many sets of segments (MayCross): their boxes
+    // four to a block, side by side (the four triangles' min x, then their min y, ... max z), so
+    // that one box is tested against four triangles at a time, and their facets, each worked out
+    // the first time a segment's box meets the triangle's.
+    struct NearSet {
+        std::vector<uint32_t> triangle;
+        std::vector<float> boxes;
+        std::vector<Facet> facet;
+        std::vector<uint8_t> made;  // per triangle: whether its facet is worked out
+        size_t size() const { return triangle.size(); }
+    };
+    // The triangles TrianglesInBox finds for lo..hi, as a near set (replacing what `out` held).
+    void NearInBox(const btVector3& lo, const btVector3& hi, NearSet& out) const;
     // One of several segments tested together: its ends (mesh space), its box (min x, y, z,
     // max x, y, z) and the fraction a crossing must come before.
     struct Segment {
@@ -61,12 +74,13 @@ public:
         float box[6];
         btScalar limit;
     };
-    // Of the segments whose bits are set in `which` (at most 32), those that may cross one of
-    // `triangles` before their limits, as bits: segment i's bit is set when Nearest, were those
-    // all the mesh's triangles near it, would find a crossing for it. `box` holds every
-    // segment's box; a triangle whose box misses it is passed over once for all of them.
-    uint32_t MayCross(const std::vector<uint32_t>& triangles, const float (&box)[6],
-                      const Segment* segments, uint32_t which) const;
+    // Of the segments whose bits are set in `which` (at most 8), those that may cross one of
+    // the triangles of `near` before their limits, as bits: segment i's bit is set when Nearest,
+    // were those all the mesh's triangles near it, would find a crossing for it. `box` holds
+    // every segment's box; a triangle whose box misses it is passed over once for all of them.
+    uint32_t MayCross(NearSet& near, const float (&box)[6], const Segment* segments,
+                      uint32_t which) const;
+    static constexpr int kMaxSegments = 8;
 
     // Hands callback.processTriangle, once each, every triangle whose box overlaps the given
     // box (mesh space): what Bullet's tree gives a body's contact test. Not for two threads at
@@ -95,14 +109,27 @@ private:
     bool Cross(uint32_t t, const btVector3& from, const btVector3& to, btScalar limit,
                Crossing& out) const;
 
+    // Each cell's list of triangles is made on the first query that reads the cells: filling
+    // them is most of building a track mesh's shape, and the first frame of a race asks the
+    // cells of its walls only.
+    void Ready() const {
+        if (!spans_.empty()) FillCells();
+    }
+    void FillCells() const;
+
     // The mesh's own arrays, owned next to this grid (see MeshStorage).
     const std::vector<btScalar>& vertices_;
     const std::vector<int>& indices_;
     float minX_ = 0.0f, minZ_ = 0.0f, cell_ = 1.0f;
     float maxX_ = 0.0f, maxZ_ = 0.0f, perCell_ = 1.0f;  // the far edges; 1 / cell_
     int nx_ = 0, nz_ = 0;
-    std::vector<uint32_t> cellStart_;  // nx * nz + 1 offsets into cellTriangles_
-    std::vector<uint32_t> cellTriangles_;
+    struct Span {
+        int x0, z0, x1, z1;
+    };
+    mutable std::vector<Span> spans_;  // per triangle, the cells it covers; gone once filled
+    size_t entries_ = 0;               // of all the cells' lists together
+    mutable std::vector<uint32_t> cellStart_;  // nx * nz + 1 offsets (and a spare)
+    mutable std::vector<uint32_t> cellTriangles_;
     std::vector<float> boxes_;            // per triangle: min x, y, z, max x, y, z
     mutable std::vector<uint32_t> seen_;  // per triangle: the box query that last handed it over
     mutable uint32_t query_ = 0;

@@ -116,12 +116,25 @@ struct ColliderBinding {
     int childIndex = -1;
     Vec3 relPosition{0.0f};
     Quat relRotation{1, 0, 0, 0};
+    // For a collider whose object hangs right under its body's: the shape centre and the
+    // object's own placement that relPosition and relRotation were last checked against. While
+    // they hold, RelativePlacement would give the same answer (PrepareBodies).
+    struct Placed {
+        bool valid = false;
+        Vec3 center{0.0f}, position{0.0f}, scale{1.0f};
+        Quat rotation{1, 0, 0, 0};
+    } placedFrom;
 
     int layer = 0;  // object layer as last applied
     bool warnedLayer = false;
     // The transform's world stamp when its scale last matched builtScale: while it holds, the
     // scale cannot have changed (DetectChanges).
     uint64_t scaleStamp = 0;
+    // What DetectChanges read at the start of this step: the transform's world stamp and the
+    // shape's centre. No game code runs before the step itself, so the rest of the step's
+    // preparation (SyncStatics, PrepareBodies) reads them here instead of asking again.
+    uint64_t seenStamp = 0;
+    Vec3 seenCenter{0.0f};
 };
 
 struct BodyBinding {
@@ -151,6 +164,9 @@ struct BodyBinding {
     // Box around the shape where Bullet holds it now, for ray casts: the broadphase's box is
     // from the start of the last step (and fattened), which a ray could miss the body by.
     btVector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
+    // Its broadphase box was brought to where it stands (PrepareBodies, after game code placed
+    // it) since the last step: the step's own box update would only repeat it.
+    bool boxCurrent = false;
 
     float builtMass = 1.0f;
     bool builtKinematic = false;
@@ -201,6 +217,7 @@ private:
     // Scratch, kept to avoid allocating every step.
     std::vector<TriggerPair> exits_, enters_, stays_;
     std::vector<const Touch*> newTouches_;
+    std::vector<Ref<Component>> receivers_;  // of the callbacks being delivered (Send)
 };
 
 struct PhysicsWorld::Impl {
@@ -293,9 +310,13 @@ ColliderBinding* ColliderAt(const btCollisionObject* obj, int index);
 btTransform BodyTransform(const BodyBinding& b, Vec3 position, Quat rotation);
 
 // Place of a collider in its body's object space: position before the object's own scale,
-// and rotation.
-void RelativePlacement(const Collider& c, const SceneObject& bodyObject, Vec3& position,
-                       Quat& rotation);
+// and rotation. center: the collider's shape centre, when the caller has it at hand.
+void RelativePlacement(const Collider& c, Vec3 center, const SceneObject& bodyObject,
+                       Vec3& position, Quat& rotation);
+inline void RelativePlacement(const Collider& c, const SceneObject& bodyObject, Vec3& position,
+                              Quat& rotation) {
+    RelativePlacement(c, c.shape().center, bodyObject, position, rotation);
+}
 
 // Physics layer of a collider's object (out-of-range layers count as Default, with a warning
 // once per collider).

@@ -356,14 +356,13 @@ struct Lane {
 // cast alone would, so it finds what it would find alone. A mesh's grid is walked only for the
 // rays that may cross one of its near triangles; the triangles are met once for all the rays.
 void CastLanes(const PhysicsWorld::Impl::QueryIndex& index, const uint16_t* near, size_t count,
-               const std::vector<uint32_t>* const* only, const btVector3& boxLo,
-               const btVector3& boxHi, Lane* lanes, uint32_t live, const QueryFilter& filter,
-               const RigidBody* ignore) {
+               MeshRayGrid::NearSet* const* only, const btVector3& boxLo, const btVector3& boxHi,
+               Lane* lanes, uint32_t live, const QueryFilter& filter, const RigidBody* ignore) {
     auto each = [live](auto&& f) {
         for (uint32_t left = live; left != 0; left &= left - 1) f(std::countr_zero(left));
     };
     const float box[6] = {boxLo.x(), boxLo.y(), boxLo.z(), boxHi.x(), boxHi.y(), boxHi.z()};
-    MeshRayGrid::Segment segments[32];
+    MeshRayGrid::Segment segments[MeshRayGrid::kMaxSegments];
     for (size_t k = 0; k < count; ++k) {
         const PhysicsWorld::Impl::QueryEntry& e = index.solids[near[k]];
         if (!e.grid || !only[k]) {
@@ -396,10 +395,13 @@ void CastLanes(const PhysicsWorld::Impl::QueryIndex& index, const uint16_t* near
         });
 }
 
-// How far round a racer's sensors a cache of near triangles reaches: a racer moves about a metre
-// a frame, so the triangles found last for several frames; found for a larger region, there are
-// more of them to sort out each frame.
+// How far round a racer's sensors a cache of near triangles reaches, and how much further it
+// reaches the way the rays moved since the last batch (that many batches of the same motion, up
+// to the reach again): a racer moves a metre or two between looks, so the triangles found last
+// for several looks; found for a larger region all round, there are more of them to sort out at
+// each look.
 constexpr float kCacheReach = 4.0f;
+constexpr float kCacheAhead = 3.0f;
 
 RaycastHit ToHit(const Found& f, Vec3 origin, Vec3 direction, float maxDistance,
                  bool pointFromRay) {
@@ -485,6 +487,11 @@ bool PhysicsWorld::RaycastDownOnStrip(const Collider& strip, Vec3 origin, float 
     return false;
 }
 
+struct RayGroupCache::Mesh {
+    size_t entry = 0;           // place in the query list
+    MeshRayGrid::NearSet near;  // the triangles whose box meets the region
+};
+
 RayGroupCache::RayGroupCache() = default;
 RayGroupCache::~RayGroupCache() = default;
 
@@ -492,7 +499,7 @@ void PhysicsWorld::RaycastBatch(std::span<BatchRay> rays, uint32_t layerMask,
                                 QueryTriggers triggers, const RigidBody* ignore,
                                 RayGroupCache* cache) {
     // Rays are taken a few at a time; the near objects are gathered for each lot.
-    constexpr size_t kLanes = 8;
+    constexpr size_t kLanes = MeshRayGrid::kMaxSegments;
     constexpr size_t kMaxNear = 16;
     Flush();
     const Impl::QueryIndex& index = impl_->Queries();
@@ -542,7 +549,7 @@ void PhysicsWorld::RaycastBatch(std::span<BatchRay> rays, uint32_t layerMask,
                 CastRay(index, lane.segment, filter, ignore, lane.cb);
             }
         } else {
-            const std::vector<uint32_t>* only[kMaxNear] = {};
+            MeshRayGrid::NearSet* only[kMaxNear] = {};
             if (cache) {
                 RayGroupCache& c = *cache;
                 const Vec3 boxMin = ToVec(lo), boxMax = ToVec(hi);
@@ -551,12 +558,16 @@ void PhysicsWorld::RaycastBatch(std::span<BatchRay> rays, uint32_t layerMask,
                                    glm::all(glm::lessThanEqual(c.lo_, boxMin)) &&
                                    glm::all(glm::lessThanEqual(boxMax, c.hi_));
                 if (!holds) {
-                    c.valid_ = true;
                     c.builds_ = index.builds;
                     c.layerChanges_ = index.layerChanges;
                     c.mask_ = layerMask;
-                    c.lo_ = boxMin - Vec3(kCacheReach);
-                    c.hi_ = boxMax + Vec3(kCacheReach);
+                    // Reaching further the way the rays move: they stay in it for longer.
+                    const Vec3 ahead = c.valid_ ? glm::clamp((boxMin - c.last_) * kCacheAhead,
+                                                             Vec3(-kCacheReach), Vec3(kCacheReach))
+                                                : Vec3(0.0f);
+                    c.lo_ = boxMin - Vec3(kCacheReach) + glm::min(ahead, Vec3(0.0f));
+                    c.hi_ = boxMax + Vec3(kCacheReach) + glm::max(ahead, Vec3(0.0f));
+                    c.valid_ = true;
                     const btVector3 regionLo = ToBt(c.lo_), regionHi = ToBt(c.hi_);
                     size_t used = 0;
                     for (size_t i = 0; i < index.solids.size(); ++i) {
@@ -567,14 +578,14 @@ void PhysicsWorld::RaycastBatch(std::span<BatchRay> rays, uint32_t layerMask,
                         if (used == c.meshes_.size()) c.meshes_.emplace_back();
                         RayGroupCache::Mesh& m = c.meshes_[used++];
                         m.entry = i;
-                        m.triangle.clear();
-                        e.grid->TrianglesInBox(regionLo, regionHi, m.triangle);
+                        e.grid->NearInBox(regionLo, regionHi, m.near);
                     }
                     c.meshes_.resize(used);
                 }
+                c.last_ = boxMin;
                 for (size_t k = 0; k < count; ++k)
-                    for (const RayGroupCache::Mesh& m : c.meshes_)
-                        if (m.entry == near[k]) only[k] = &m.triangle;
+                    for (RayGroupCache::Mesh& m : c.meshes_)
+                        if (m.entry == near[k]) only[k] = &m.near;
             }
             CastLanes(index, near, count, only, lo, hi, lanes, live, filter, ignore);
         }

@@ -1,10 +1,12 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/runtime/Log.h"
@@ -192,19 +194,80 @@ bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int
 // Bullet recomputes the box of every object in every step, and each time takes a still one out
 // of its broadphase's set of still objects and tests it against everything again. Static
 // colliders and trigger volumes get their box from SyncStatics when they move; only bodies need
-// it here.
+// it here, and not those whose box PrepareBodies has just brought to where they stand (a ride
+// holding its height places its body before every step): the broadphase would find the same
+// box and change nothing. Unless the step sweeps: then the box takes in the predicted place too.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override {
+        const bool sweeps = getDispatchInfo().m_useContinuous;
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
             btCollisionObject* o = m_collisionObjects[i];
-            if (!o->isStaticObject() && (m_forceUpdateAllAabbs || o->isActive()))
-                updateSingleAabb(o);
+            if (o->isStaticObject() || !(m_forceUpdateAllAabbs || o->isActive())) continue;
+            if (auto* tag = static_cast<ProxyTag*>(o->getUserPointer());
+                tag && tag->body && !tag->collider && tag->body->boxCurrent) {
+                tag->body->boxCurrent = false;
+                if (!sweeps) continue;
+            }
+            updateSingleAabb(o);
         }
     }
 
 protected:
+    // Bullet builds the simulation islands and runs its solver every step. In most steps of a
+    // race nothing touches anything (no contact point in any manifold, no joints): then all the
+    // solver does is add each body's forces of the step to its velocities, which this does with
+    // the same arithmetic (the solver body's set-up and write-back, with no correction between)
+    // and without the islands. Only for bodies that never sleep and are not kinematic, whose
+    // islands would do nothing else.
+    // The islands (which bodies touch which) only serve the solver, so they are not built
+    // either. Nothing changes between the two calls of a step.
+    void calculateSimulationIslands() override {
+        quiet_ = NothingToSolve();
+        if (!quiet_) btDiscreteDynamicsWorld::calculateSimulationIslands();
+    }
+    void solveConstraints(btContactSolverInfo& info) override {
+        if (!std::exchange(quiet_, false)) {
+            btDiscreteDynamicsWorld::solveConstraints(info);
+            return;
+        }
+        const btScalar dt = info.m_timeStep;
+        const btVector3 none(0, 0, 0);  // the solver's corrections
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody& body = *m_nonStaticRigidBodies[i];
+            const btVector3 force = body.getTotalForce() * body.getInvMass() * dt;
+            btVector3 torque = body.getTotalTorque() * body.getInvInertiaTensorWorld() * dt;
+            if (body.getInvMass() != 0 &&
+                (body.getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY))
+                torque += body.computeGyroscopicImpulseImplicit_Body(dt);
+            btVector3 linear = body.getLinearVelocity();
+            btVector3 angular = body.getAngularVelocity();
+            linear += none;  // not a no-op: it turns -0 into +0, as the solver does
+            angular += none;
+            body.setLinearVelocity(linear + force);
+            body.setAngularVelocity(angular + torque);
+            if (info.m_splitImpulse) body.setWorldTransform(btTransform(body.getWorldTransform()));
+            body.setCompanionId(-1);
+        }
+    }
+    bool NothingToSolve() {
+        if (getNumConstraints() > 0 || !m_islandManager->getSplitIslands()) return false;
+        for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i)
+            if (m_dispatcher1->getManifoldByIndexInternal(i)->getNumContacts() > 0) return false;
+        constexpr int kOtherGyroscopicTerms =
+            BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD;
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            const btRigidBody& body = *m_nonStaticRigidBodies[i];
+            if (body.isStaticOrKinematicObject() ||
+                body.getActivationState() != DISABLE_DEACTIVATION ||
+                (body.getFlags() & kOtherGyroscopicTerms))
+                return false;
+        }
+        return true;
+    }
+    bool quiet_ = false;  // this step: nothing to solve (calculateSimulationIslands)
+
     // Bullet predicts every body's next place before the step, for the sweeps and for the box
     // each body's broadphase box is stretched to (m_useContinuous); with no body to sweep (a
     // race) neither is needed, and the prediction was a tenth of the step. Damping, the other
@@ -270,12 +333,14 @@ btTransform BodyTransform(const BodyBinding& b, Vec3 position, Quat rotation) {
 // --- Impl -----------------------------------------------------------------------------------
 
 // Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms, some 4 MB a
-// world, allocated and cleared when the world is made. A race has a few dozen pairs; past the
-// pool Bullet allocates one at a time.
+// world, allocated and cleared when the world is made (three worlds by the first frame: the kept
+// objects', the empty first scene's and the race's), each page of them a fault at start-up. A
+// race uses at most 16 of each (measured over every career level and every kit track and race
+// type, ten racers); past the pool Bullet allocates one at a time.
 btDefaultCollisionConstructionInfo PoolSizes() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 256;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
     return info;
 }
 
@@ -472,6 +537,8 @@ void PhysicsWorld::Impl::DetectChanges() {
         const ShapeDesc d = c.collider->shape();
         const Transform& t = c.collider->transform();
         const uint64_t stamp = t.worldStamp();
+        c.seenStamp = stamp;
+        c.seenCenter = d.center;
         const bool scaled = stamp != c.scaleStamp && !Same(t.lossyScale(), c.builtScale);
         if (!SameShape(d, c.builtDesc) || scaled || c.collider->isTrigger != c.builtTrigger) {
             c.shapeDirty = true;
@@ -502,8 +569,8 @@ void PhysicsWorld::Impl::SyncStatics() {
         ColliderBinding& c = *cp;
         if (!c.object) continue;
         // Most still colliders never move: their transform's stamp says so without the math.
-        const uint64_t stamp = c.collider->transform().worldStamp();
-        const Vec3 center = c.collider->shape().center;
+        const uint64_t stamp = c.seenStamp;
+        const Vec3 center = c.seenCenter;
         if (stamp == c.lastStamp && center == c.lastCenter) continue;
         c.lastStamp = stamp;
         c.lastCenter = center;
@@ -529,14 +596,26 @@ void PhysicsWorld::Impl::PrepareBodies(float dt) {
         Transform& t = rb.transform();
         ApplySettings(b);
         if (body.getCcdMotionThreshold() > 0) BuildTrees();  // Bullet may sweep it this step
+        b.boxCurrent = false;
 
         // Colliders moved inside the body (a child object animated, a centre changed).
         bool moved = false;
         for (size_t i = 0; i < b.children.size(); ++i) {
             ColliderBinding& c = *b.children[i];
+            const SceneObject& own = c.collider->gameObject();
+            const Transform& ot = own.transform();
+            const ColliderBinding::Placed now{own.parent() == &rb.gameObject(), c.seenCenter,
+                                              ot.localPosition(), ot.localScale(),
+                                              ot.localRotation()};
+            ColliderBinding::Placed& was = c.placedFrom;
+            if (now.valid && was.valid && now.center == was.center &&
+                now.position == was.position && now.scale == was.scale &&
+                now.rotation == was.rotation)
+                continue;  // the same place as last checked
+            was = now;
             Vec3 p;
             Quat r;
-            RelativePlacement(*c.collider, rb.gameObject(), p, r);
+            RelativePlacement(*c.collider, c.seenCenter, rb.gameObject(), p, r);
             if (p == c.relPosition && r == c.relRotation) continue;
             if (!b.compound) {
                 // A lone collider left the centre of mass: the body is built again around a
@@ -554,11 +633,9 @@ void PhysicsWorld::Impl::PrepareBodies(float dt) {
         if (moved) b.compound->recalculateLocalAabb();
 
         RigidBody::Pending& pend = rb.pending();
-        Vec3 pos = t.position();
-        Quat rot = t.rotation();
-        if (pend.hasMovePosition) pos = pend.movePosition;
-        if (pend.hasMoveRotation) rot = glm::normalize(pend.moveRotation);
         b.previous = Pose{t.position(), t.rotation()};
+        Vec3 pos = pend.hasMovePosition ? pend.movePosition : b.previous.position;
+        Quat rot = pend.hasMoveRotation ? glm::normalize(pend.moveRotation) : b.previous.rotation;
 
         if (rb.isKinematic) {
             // The body travels to the target during the step: Bullet derives its velocity from
@@ -580,6 +657,7 @@ void PhysicsWorld::Impl::PrepareBodies(float dt) {
                 body.setWorldTransform(bt);
                 body.setInterpolationWorldTransform(bt);
                 world->updateSingleAabb(&body);
+                b.boxCurrent = true;
                 body.activate(true);
                 b.lastPosition = pos;
                 b.lastRotation = rot;

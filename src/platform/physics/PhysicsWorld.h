@@ -115,14 +115,12 @@ public:
 
 private:
     friend class PhysicsWorld;
-    struct Mesh {
-        size_t entry = 0;                // place in the query list
-        std::vector<uint32_t> triangle;  // those whose box meets the region
-    };
+    struct Mesh;  // a static mesh's triangles near the region (kept with the ray queries)
     bool valid_ = false;
     uint64_t builds_ = 0, layerChanges_ = 0;  // the query list it was found on
     uint32_t mask_ = 0;
     Vec3 lo_{0.0f}, hi_{0.0f};  // the region
+    Vec3 last_{0.0f};           // the low corner of the last batch's box: how the place moves
     std::vector<Mesh> meshes_;
 };
 

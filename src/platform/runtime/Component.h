@@ -126,4 +126,25 @@ private:
     LifeState life_;
 };
 
+// Whether c's type overrides the callback fn; one that keeps the empty default need not be
+// called. GCC can name the function a virtual call on c would reach; with other compilers every
+// component counts as overriding every callback.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+template <class... Args>
+bool Overrides(Component& c, void (Component::*fn)(Args...)) {
+    using Target = void (*)(Component*, Args...);
+    static Component plain;  // reaches the empty defaults
+    return (Target)(c.*fn) != (Target)(plain.*fn);
+}
+#pragma GCC diagnostic pop
+#else
+template <class... Args>
+bool Overrides(Component&, void (Component::*)(Args...)) {
+    return true;
+}
+#endif
+
 }  // namespace engine

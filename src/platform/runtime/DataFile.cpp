@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -31,6 +30,7 @@ std::optional<std::string> ReadDataFile(const std::string& path, std::string& er
         return std::nullopt;
     }
     std::string text;
+    text.reserve(std::size_t(st.st_size));  // one copy of a file that keeps its size
     char buffer[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -52,49 +52,54 @@ std::optional<std::string> ReadDataFile(const std::string& path, std::string& er
     return text;
 }
 
-int JsonNesting(std::string_view text, int limit) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '/' && i + 1 < text.size() && (text[i + 1] == '/' || text[i + 1] == '*')) {
-            // A comment (where comments are allowed; elsewhere the parser refuses the file).
-            const bool line = text[i + 1] == '/';
-            const std::size_t end = text.find(line ? "\n" : "*/", i + 2);
-            if (end == std::string_view::npos) break;
-            i = end + (line ? 0 : 1);
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) return deepest;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
+namespace {
+
+// nlohmann's own tree builder, counting the nesting as it goes: the nesting is refused as soon
+// as it passes the bound, in the same pass that builds the tree.
+class BoundedDomBuilder : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+public:
+    explicit BoundedDomBuilder(nlohmann::json& root) : json_sax_dom_parser(root, true) {}
+    bool start_object(std::size_t elements) {
+        return Deeper() && json_sax_dom_parser::start_object(elements);
     }
-    return deepest;
-}
+    bool end_object() {
+        --depth_;
+        return json_sax_dom_parser::end_object();
+    }
+    bool start_array(std::size_t elements) {
+        return Deeper() && json_sax_dom_parser::start_array(elements);
+    }
+    bool end_array() {
+        --depth_;
+        return json_sax_dom_parser::end_array();
+    }
+    bool tooDeep() const { return tooDeep_; }
+
+private:
+    bool Deeper() {
+        tooDeep_ = ++depth_ > kMaxJsonDepth;
+        return !tooDeep_;
+    }
+    int depth_ = 0;
+    bool tooDeep_ = false;
+};
+
+}  // namespace
 
 std::optional<nlohmann::json> ParseJson(std::string_view text, bool comments, std::string& error) {
-    if (JsonNesting(text) > kMaxJsonDepth) {
-        error = "it nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-        return std::nullopt;
-    }
+    nlohmann::json root;
+    BoundedDomBuilder builder(root);
     try {
-        return nlohmann::json::parse(text, nullptr, true, comments);
+        if (nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, true,
+                                      comments))
+            return root;
     } catch (const nlohmann::json::exception& e) {
         error = e.what();
         return std::nullopt;
     }
+    error = builder.tooDeep() ? "it nests deeper than " + std::to_string(kMaxJsonDepth) + " levels"
+                              : "it is not valid JSON";
+    return std::nullopt;
 }
 
 }  // namespace engine

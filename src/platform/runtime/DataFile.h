@@ -22,12 +22,9 @@ constexpr std::size_t kMaxDataFileBytes = 1 << 20;
 std::optional<std::string> ReadDataFile(const std::string& path, std::string& error,
                                         std::size_t maxBytes = kMaxDataFileBytes);
 
-// The deepest nesting of arrays and objects in `text` (strings are skipped), counted without
-// building anything; stops counting once above `limit`.
-int JsonNesting(std::string_view text, int limit = kMaxJsonDepth);
-
-// Parses JSON after checking its nesting; comments are allowed when `comments`. On failure
-// returns nothing and sets `error` (never throws).
+// Parses JSON, refusing it as soon as arrays and objects nest deeper than kMaxJsonDepth (so no
+// deeper tree is ever built); comments are allowed when `comments`. On failure returns nothing
+// and sets `error` (never throws).
 std::optional<nlohmann::json> ParseJson(std::string_view text, bool comments, std::string& error);
 
 }  // namespace engine

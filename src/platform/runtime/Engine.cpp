@@ -35,28 +35,14 @@ static_assert(kCallsUpdate == Component::kUpdateCall &&
 
 // Which per-frame callbacks c's type overrides. Most behaviours (colliders, bodies, interface
 // parts) have none, and the frame loops would otherwise visit each of them several times a frame
-// to call an empty function. GCC can name the function a virtual call on c would reach; other
-// compilers call every behaviour as before.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-#pragma GCC diagnostic ignored "-Wpedantic"
-using Callback = void (*)(Component*);
-Callback Target(Component& c, void (Component::*fn)()) { return (Callback)(c.*fn); }
+// to call an empty function.
 uint8_t CallbacksOf(Component& c) {
-    static Component plain;  // reaches the empty defaults
     uint8_t calls = 0;
-    if (Target(c, &Component::Update) != Target(plain, &Component::Update)) calls |= kCallsUpdate;
-    if (Target(c, &Component::LateUpdate) != Target(plain, &Component::LateUpdate))
-        calls |= kCallsLateUpdate;
-    if (Target(c, &Component::FixedUpdate) != Target(plain, &Component::FixedUpdate))
-        calls |= kCallsFixedUpdate;
+    if (Overrides(c, &Component::Update)) calls |= kCallsUpdate;
+    if (Overrides(c, &Component::LateUpdate)) calls |= kCallsLateUpdate;
+    if (Overrides(c, &Component::FixedUpdate)) calls |= kCallsFixedUpdate;
     return calls;
 }
-#pragma GCC diagnostic pop
-#else
-uint8_t CallbacksOf(Component&) { return kCallsUpdate | kCallsLateUpdate | kCallsFixedUpdate; }
-#endif
 }  // namespace
 
 Engine::Engine()

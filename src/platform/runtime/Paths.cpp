@@ -13,19 +13,29 @@ std::string& DataDirValue() {
     static std::string dir = ".";
     return dir;
 }
+
+// The assets beside an installed binary (<prefix>/share/redline-riders/assets), else the source
+// tree's. Looked up once: the binary and its prefix do not move while it runs, and every asset
+// read asked again (three system calls a file).
+const std::string& BuiltInAssetDir() {
+    static const std::string dir = [] {
+        std::error_code ec;
+        const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec) {
+            const auto installed =
+                exe.parent_path().parent_path() / "share" / "redline-riders" / "assets";
+            if (std::filesystem::is_directory(installed, ec)) return installed.string();
+        }
+        return std::string(REDLINE_ASSET_DIR);
+    }();
+    return dir;
+}
 }  // namespace
 
 std::string Paths::AssetDir() {
     if (!AssetOverride().empty()) return AssetOverride();
     if (const char* env = std::getenv("REDLINE_ASSETS"); env && *env) return env;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const auto installed =
-            exe.parent_path().parent_path() / "share" / "redline-riders" / "assets";
-        if (std::filesystem::is_directory(installed, ec)) return installed.string();
-    }
-    return REDLINE_ASSET_DIR;
+    return BuiltInAssetDir();
 }
 
 std::string Paths::AssetPath(const std::string& relative) { return AssetDir() + "/" + relative; }

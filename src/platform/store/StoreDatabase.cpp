@@ -48,6 +48,19 @@ struct Inspection {
     int version = 0;        // the file's user_version
 };
 
+// The store is a few pages read once at start-up and written a row at a time: the first batch
+// of 20 cache pages (some 90 KB) that SQLite allocates and links up when a connection first
+// reads is memory the process must fault in at every start, for nothing; pages now come one at
+// a time as they are read. Set once, before SQLite's first use (later calls are refused and
+// change nothing).
+void ConfigureSqliteMemory() {
+    static const bool done = [] {
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        return true;
+    }();
+    (void)done;
+}
+
 bool IsDamageCode(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -293,9 +306,23 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
 
 namespace {
 
+// The pages in the file (0 for one just made).
+int PageCount(sqlite3* db) {
+    Statement count(db, "PRAGMA page_count");
+    return count.Step() == SQLITE_ROW ? sqlite3_column_int(count.get(), 0) : -1;
+}
+
 // Puts a checked (or new) connection into the mode every write relies on.
 bool Configure(sqlite3* db, const std::string& path, bool fresh, bool memory, std::string& error) {
     if (!memory) {
+        if (fresh && PageCount(db) == 0) {
+            // A file just made holds nothing: the first page that the switch below writes needs
+            // no rollback journal (made, synced with its folder and deleted again, for an empty
+            // file). The page itself is still synced. Torn by a crash, it makes the next start
+            // find the file damaged and begin afresh, which is all there was to keep.
+            std::string ignored;
+            Exec(db, "PRAGMA journal_mode = OFF", ignored);
+        }
         Statement mode(db, "PRAGMA journal_mode = WAL");
         const int rc = mode.Step();
         const std::string result = rc == SQLITE_ROW ? ColumnText(mode.get(), 0) : std::string();
@@ -306,6 +333,13 @@ bool Configure(sqlite3* db, const std::string& path, bool fresh, bool memory, st
         // NORMAL: a commit is in the log before the write returns, so a killed process loses
         // nothing; only a power cut can lose the newest commits, and never corrupts the file.
         if (!Exec(db, "PRAGMA synchronous = NORMAL", error)) return false;
+        // The log and its index stay beside the file between runs instead of being made at
+        // every start and deleted at every close (four file creations and deletions a run).
+        // Closing still folds the log into the file, with the same syncs, and then empties it:
+        // a cleanly closed store holds everything in its main file, as before.
+        int keep = 1;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+        if (!Exec(db, "PRAGMA journal_size_limit = 0", error)) return false;
     }
     if (fresh) {
         const std::string create =
@@ -390,6 +424,7 @@ std::string QuotedKey(std::string_view key) {
 }
 
 std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::string& path) {
+    ConfigureSqliteMemory();
     const bool memory = path == kMemoryPath;
     Inspection found;
     if (memory) {
@@ -420,6 +455,7 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::string& path) {
 }
 
 std::unique_ptr<StoreDatabase> StoreDatabase::OpenCopy(const std::string& path) {
+    ConfigureSqliteMemory();
     struct stat st;
     Inspection found;
     if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {

@@ -1,4 +1,5 @@
 // Rigid bodies: drag, gravity, force modes, teleports, kinematic moves, constraints, sleep.
+#include <bit>
 #include <cmath>
 
 #include "PhysicsFixture.h"
@@ -129,6 +130,55 @@ TEST_F(BodyTest, BodiesNeverSleepUnlessAllowed) {
     EXPECT_TRUE(crate.IsSleeping());
     crate.AddForce(Vec3(0, 0, 100), ForceMode::Impulse);
     EXPECT_FALSE(crate.IsSleeping());
+}
+
+// A tumbling box pushed and turned every step, high above everything, step by step: its
+// placement and velocities as bits. With `contactElsewhere` a crate rests on a floor far away.
+std::vector<uint32_t> TumblerTrace(bool contactElsewhere) {
+    Log::SetEchoToStderr(false);
+    Engine engine;
+    InstallPhysics(engine);
+    Scene& scene = engine.CreateEmptyScene("T");
+    SceneObject& tumbler = scene.CreateObject("Tumbler");
+    tumbler.transform().setPosition(Vec3(0, 50, 0));
+    tumbler.transform().setRotation(math::Euler(Vec3(20, 35, 10)));
+    tumbler.AddComponent<BoxCollider>().size = Vec3(0.5f, 1.0f, 2.0f);  // a gyroscopic term
+    auto& rb = tumbler.AddComponent<RigidBody>();
+    rb.mass = 3.0f;
+    rb.setVelocity(Vec3(1.0f, 2.0f, -0.5f));
+    rb.setAngularVelocity(Vec3(3.0f, 0.5f, -2.0f));
+    if (contactElsewhere) {
+        SceneObject& floor = scene.CreateObject("Floor");
+        floor.transform().setPosition(Vec3(100, -0.5f, 0));
+        floor.AddComponent<BoxCollider>().size = Vec3(10, 1, 10);
+        SceneObject& crate = scene.CreateObject("Crate");
+        crate.transform().setPosition(Vec3(100, 0.5f, 0));
+        crate.AddComponent<BoxCollider>();
+        crate.AddComponent<RigidBody>();
+    }
+    std::vector<uint32_t> trace;
+    for (int i = 0; i < 100; ++i) {
+        rb.AddForce(Vec3(1.5f, 0.0f, -0.7f) * float(i % 7));
+        rb.AddTorque(Vec3(0.3f, -0.2f, 0.1f));
+        engine.Tick(Time::kFixedDeltaTime);
+        const Quat r = tumbler.transform().rotation();
+        for (float f : {tumbler.transform().position().x, tumbler.transform().position().y,
+                        tumbler.transform().position().z, r.w, r.x, r.y, r.z, rb.velocity().x,
+                        rb.velocity().y, rb.velocity().z, rb.angularVelocity().x,
+                        rb.angularVelocity().y, rb.angularVelocity().z})
+            trace.push_back(std::bit_cast<uint32_t>(f));
+    }
+    return trace;
+}
+
+// Nothing touches the tumbler either way, but only with the crate does the step run Bullet's
+// solver (a world where nothing touches anything adds the forces itself): to the bit the same.
+TEST(FreeBodyTest, MovesTheSameWhetherOrNotOtherBodiesAreInContact) {
+    const std::vector<uint32_t> alone = TumblerTrace(false);
+    const std::vector<uint32_t> beside = TumblerTrace(true);
+    ASSERT_EQ(alone.size(), beside.size());
+    for (size_t i = 0; i < alone.size(); ++i)
+        ASSERT_EQ(alone[i], beside[i]) << "step " << i / 13 << ", value " << i % 13;
 }
 
 TEST_F(BodyTest, CentreOfMassFollowsTheCollidersUntilSet) {

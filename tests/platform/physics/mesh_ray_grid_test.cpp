@@ -199,6 +199,42 @@ TEST(MeshRayGridTest, BoxQueriesHandOverEachOverlappingTriangleOnce) {
     EXPECT_GT(handed, 1000u) << "the boxes should meet the ring often enough to mean something";
 }
 
+// The cells are filled by the first query that reads them, whichever kind it is: each kind,
+// asked first of a fresh grid, answers as it does of a grid another query has filled.
+TEST(MeshRayGridTest, WhicheverQueryComesFirstFindsTheCellsFilled) {
+    const Ring ring(180);
+    const btVector3 lo(105.0f, -1.0f, -8.0f), hi(125.0f, 4.0f, 8.0f);
+    const btVector3 from(120.0f, 10.0f, 1.0f), to(120.0f, -10.0f, 1.0f);
+    const auto filled = MeshRayGrid::Build(ring.vertices, ring.indices);
+    ASSERT_TRUE(filled);
+    Collect want;
+    filled->ForEachInBox(lo, hi, want);
+    ASSERT_GT(want.got.size(), 4u);
+    std::sort(want.got.begin(), want.got.end());
+    std::vector<uint32_t> wantIds;
+    filled->TrianglesInBox(lo, hi, wantIds);
+    const auto fresh = [&] { return MeshRayGrid::Build(ring.vertices, ring.indices); };
+    {
+        Collect c;
+        fresh()->ForEachInBox(lo, hi, c);
+        std::sort(c.got.begin(), c.got.end());
+        EXPECT_EQ(c.got, want.got);
+    }
+    {
+        Collect c;
+        fresh()->ForEachInBoxNested(lo, hi, c);
+        std::sort(c.got.begin(), c.got.end());
+        EXPECT_EQ(c.got, want.got);
+    }
+    {
+        std::vector<uint32_t> ids;
+        fresh()->TrianglesInBox(lo, hi, ids);
+        EXPECT_EQ(ids, wantIds);
+    }
+    EXPECT_TRUE(fresh()->AnyInBox(lo, hi));
+    ExpectSame(ThroughGrid(*fresh(), from, to), ring.Everything(from, to), "straight down");
+}
+
 TEST(MeshRayGridTest, SmallMeshesAreLeftToTheTree) {
     const Ring tiny(4);  // 24 triangles
     EXPECT_FALSE(MeshRayGrid::Build(tiny.vertices, tiny.indices));

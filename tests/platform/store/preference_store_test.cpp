@@ -159,6 +159,35 @@ TEST_F(PreferenceStoreTest, IntsAndFloatsSurviveARestartBitForBit) {
     }
 }
 
+// The log and its index stay beside the file between runs, but a closed store's log is empty:
+// the file alone holds everything (a copy of it alone reads back whole), and the next run opens
+// the file with its kept side files and goes on writing.
+TEST_F(PreferenceStoreTest, AClosedStoreLeavesEverythingInItsFileAndAnEmptyLogBesideIt) {
+    auto store = OpenStore();
+    WriteTyped(*store);
+    store.reset();
+    ASSERT_TRUE(storetest::fs::exists(path_ + "-wal"));
+    EXPECT_EQ(storetest::fs::file_size(path_ + "-wal"), 0u);
+
+    const std::string copy = dir_.File("copy.db");
+    storetest::fs::copy_file(path_, copy);
+    auto fromCopy = PreferenceStore::Open(copy);
+    ASSERT_NE(fromCopy, nullptr);
+    CheckTyped(*fromCopy);
+    fromCopy.reset();
+
+    store = OpenStore();
+    CheckTyped(*store);
+    ASSERT_TRUE(store->SetInt("later", 5));
+    Restart(store);
+    EXPECT_EQ(store->GetInt("later"), 5);
+    EXPECT_EQ(store->KeyCount(), 4u);
+    store.reset();
+    EXPECT_EQ(storetest::fs::file_size(path_ + "-wal"), 0u);
+    RawDb raw(path_);
+    EXPECT_EQ(raw.Column("PRAGMA journal_mode").at(0), "wal");
+}
+
 TEST_F(PreferenceStoreTest, ZeroAfterNegativeZeroIsAChangeLikeAnyOther) {
     auto store = OpenStore();
     ASSERT_TRUE(store->SetFloat("z", -0.0f));

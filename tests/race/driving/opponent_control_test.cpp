@@ -170,7 +170,7 @@ TEST_F(OpponentTest, TheSensorsFlagWhatIsAroundAndSteerAwayFromRacersOnly) {
         << "nothing around";
 
     SceneObject& right = Racer("OnTheRight", Vec3(2.0f, 0, 0));
-    Steps(2);
+    Steps(3);  // a look within two steps, and a step steered by what it saw
     EXPECT_TRUE(ai.live.somethingRight);
     EXPECT_FALSE(ai.live.somethingLeft);
     EXPECT_FLOAT_EQ(ai.live.avoidanceSteer, -0.5f * ai.tuning.avoidanceSensitivity);
@@ -187,34 +187,34 @@ TEST_F(OpponentTest, TheSensorsFlagWhatIsAroundAndSteerAwayFromRacersOnly) {
     EXPECT_FALSE(ai.live.somethingFront);
 }
 
-// A frame without a physics step looks again only if something it could see changed since:
-// what it saw is kept while nothing moved, and a wall built or a racer put in place between two
-// steps is seen on the very next frame.
-TEST_F(OpponentTest, AFrameWithoutAStepSeesWhatChangedSinceTheLastLook) {
-    SceneObject& racer = Racer("AI", Vec3(0));
-    auto& ai = Driver(racer);
+// The sensors look afresh every other physics step, half the drivers on the even steps and half
+// on the odd ones; in between, a frame with or without a step goes by the last look: something
+// put beside a driver is seen at its next look, not before.
+TEST_F(OpponentTest, DriversLookEveryOtherStepInTurnsAndHoldWhatTheySawInBetween) {
+    SceneObject& first = Racer("AI1", Vec3(0));
+    SceneObject& second = Racer("AI2", Vec3(20.0f, 0, 0));
+    auto& one = Driver(first);
+    auto& other = Driver(second);
     Aim(0.0f);
     Steps(2);
-    const auto between = [&] { engine.Tick(Time::kFixedDeltaTime * 0.25f); };  // no step
-    SceneObject& left = Racer("OnTheLeft", Vec3(-2.0f, 0, 0));
+    ASSERT_FALSE(one.live.somethingLeft || other.live.somethingLeft);
+    for (float x : {-2.0f, 18.0f}) {  // a wall 2 m to the left of each
+        SceneObject& wall = scene->CreateObject("Wall");
+        wall.transform().setPosition(Vec3(x, 1, 0));
+        wall.AddComponent<BoxCollider>().size = Vec3(0.5f, 3, 10);
+    }
+    engine.Tick(Time::kFixedDeltaTime * 0.25f);  // a frame without a step
+    EXPECT_FALSE(one.live.somethingLeft || other.live.somethingLeft) << "the last look's answers";
+    Steps(1);
+    EXPECT_NE(one.live.somethingLeft, other.live.somethingLeft) << "one of the two looked";
+    Steps(1);
+    EXPECT_TRUE(one.live.somethingLeft && other.live.somethingLeft) << "then the other";
+
+    // A racer put ahead of the first: seen within two steps, and an overtake begins.
+    SceneObject& ahead = Racer("Ahead", Vec3(0.0f, 0, 8));
     Steps(2);
-    ASSERT_TRUE(ai.live.somethingLeft);
-    const float steer = ai.live.avoidanceSteer;
-    between();
-    EXPECT_TRUE(ai.live.somethingLeft) << "nothing moved: the same answers";
-    EXPECT_EQ(ai.live.avoidanceSteer, steer);
-
-    SceneObject& wall = scene->CreateObject("Wall");
-    wall.transform().setPosition(Vec3(2.0f, 1, 0));
-    wall.AddComponent<BoxCollider>().size = Vec3(0.5f, 3, 10);
-    between();
-    EXPECT_TRUE(ai.live.somethingRight) << "a collider added since the last look";
-
-    left.GetComponent<RigidBody>()->Teleport(Vec3(0.0f, 0, 8));
-    between();
-    EXPECT_TRUE(ai.live.somethingFront) << "a racer put ahead since the last look";
-    EXPECT_FALSE(ai.live.somethingLeft);
-    EXPECT_EQ(ai.live.overtakeTarget.get(), &left);
+    EXPECT_TRUE(one.live.somethingFront);
+    EXPECT_EQ(one.live.overtakeTarget.get(), &ahead);
 }
 
 TEST_F(OpponentTest, ARacerAheadStartsAnOvertakeOnTheOtherSideUnlessItIgnoresCollisions) {
