@@ -14,7 +14,8 @@
 namespace {
 
 // A sanitizer build runs many times slower: it races three seeds of the first level, the level
-// of the Redline's purchase and the last two; the release build races every level. Three, not
+// of the Redline's purchase and the last two, for their wins and finishes; the release build
+// races every level and also holds each level's margin against the next. Three, not
 // two: with two seeds one lost race is a rate of a half, under the 60 % the release build's ten
 // seeds are held to.
 #if defined(__SANITIZE_ADDRESS__)
@@ -81,7 +82,12 @@ TEST_P(CareerReach, TheLevelIsWonAndNotHarderThanTheNext) {
         EXPECT_EQ(next.unfinished, 0);
         EXPECT_GE(next.winRate, kMinWinRate) << "level 29";
     }
-    if (plan[size_t(level) + 1].fastestOpponent >= plan[size_t(level)].fastestOpponent) {
+    // The margins' order is a ten-seed figure: a median of three moves by more than the
+    // tolerance from seed to seed (levels 13 and 14 hold 7.8 of the 8 points over ten seeds and
+    // 8.2 over the first three), and the races are the same in every build
+    // (scripts/compare_builds.sh), so the release build's ten seeds judge it.
+    if (!kSlowBuild &&
+        plan[size_t(level) + 1].fastestOpponent >= plan[size_t(level)].fastestOpponent) {
         EXPECT_GE(here.medianMargin, next.medianMargin - kMarginTolerance)
             << "level " << level << " wins by " << here.medianMargin << " %, level " << level + 1
             << " by " << next.medianMargin << " %";
