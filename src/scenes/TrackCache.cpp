@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "platform/runtime/CacheFile.h"
-#include "platform/runtime/Log.h"
 #include "scenes/SurfaceMaterials.h"
 
 namespace scenes {
@@ -313,20 +312,6 @@ std::optional<EmbankmentGround> DecodeGround(std::string_view bytes) {
     for (engine::Vec3& v : g.plain) v = r.Vector();
     if (!r.done()) return std::nullopt;
     return g;
-}
-
-std::optional<EmbankmentGround> KeptEmbankmentGround(const TrackData& track) {
-    const std::string path = GroundCachePath(track);
-    if (path.empty()) return ShapeEmbankmentGround(track);
-    const std::string key = EncodeTrack(track);
-    if (const std::optional<std::string> kept = engine::ReadCacheFile(path, key)) {
-        if (std::optional<EmbankmentGround> ground = DecodeGround(*kept)) return ground;
-        engine::Log::Warning("CACHE: " + path +
-                             " is damaged (it does not hold a track's ground); it is built again");
-    }
-    std::optional<EmbankmentGround> ground = ShapeEmbankmentGround(track);
-    if (ground) engine::WriteCacheFile(path, key, EncodeGround(*ground));
-    return ground;
 }
 
 }  // namespace scenes

@@ -8,6 +8,8 @@
 #include "platform/physics/Layers.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
+#include "platform/runtime/CacheFile.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
 #include "scenes/SurfaceMaterials.h"
 #include "scenes/Terrain.h"
@@ -104,6 +106,21 @@ void BuildEmbankments(engine::SceneObject& parent, const TrackData& t) {
         renderer.drawOrder = engine::Renderer::kGroundOrder;
     }
     BuildPlain(parent, PlainCorners(line, shape.plain));
+}
+
+// The ground from the data folder's cache when it holds this track's, else shaped and kept there.
+std::optional<EmbankmentGround> KeptEmbankmentGround(const TrackData& track) {
+    const std::string path = GroundCachePath(track);
+    if (path.empty()) return ShapeEmbankmentGround(track);
+    const std::string key = EncodeTrack(track);
+    if (const std::optional<std::string> kept = engine::ReadCacheFile(path, key)) {
+        if (std::optional<EmbankmentGround> ground = DecodeGround(*kept)) return ground;
+        engine::Log::Warning("CACHE: " + path +
+                             " is damaged (it does not hold a track's ground); it is built again");
+    }
+    std::optional<EmbankmentGround> ground = ShapeEmbankmentGround(track);
+    if (ground) engine::WriteCacheFile(path, key, EncodeGround(*ground));
+    return ground;
 }
 
 }  // namespace scenes
