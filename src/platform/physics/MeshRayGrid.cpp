@@ -176,8 +176,8 @@ bool MeshRayGrid::CrossFacet(const Facet& f, const btVector3& from, const btVect
     return true;
 }
 
-void MeshRayGrid::ForEachInBox(const btVector3& lo, const btVector3& hi,
-                               btTriangleCallback& callback) const {
+template <typename Visit>
+void MeshRayGrid::VisitNear(const btVector3& lo, const btVector3& hi, Visit&& visit) const {
     Ready();
     const int x0 = std::clamp(int(std::floor((float(lo.x()) - minX_) / cell_)), 0, nx_ - 1);
     const int x1 = std::clamp(int(std::floor((float(hi.x()) - minX_) / cell_)), 0, nx_ - 1);
@@ -197,12 +197,18 @@ void MeshRayGrid::ForEachInBox(const btVector3& lo, const btVector3& hi,
                 if (seen_[t] == query_) continue;
                 seen_[t] = query_;
                 // The triangle's box first: most of a cell's triangles lie beside a body.
-                if (!Near(t, q)) continue;
-                btVector3 corners[3];
-                Corners(t, corners);
-                callback.processTriangle(corners, 0, int(t));
+                if (Near(t, q)) visit(t);
             }
         }
+}
+
+void MeshRayGrid::ForEachInBox(const btVector3& lo, const btVector3& hi,
+                               btTriangleCallback& callback) const {
+    VisitNear(lo, hi, [&](uint32_t t) {
+        btVector3 corners[3];
+        Corners(t, corners);
+        callback.processTriangle(corners, 0, int(t));
+    });
 }
 
 bool MeshRayGrid::AnyInBox(const btVector3& lo, const btVector3& hi) const {
@@ -249,27 +255,7 @@ void MeshRayGrid::ForEachInBoxNested(const btVector3& lo, const btVector3& hi,
 
 void MeshRayGrid::TrianglesInBox(const btVector3& lo, const btVector3& hi,
                                  std::vector<uint32_t>& out) const {
-    Ready();
-    const int x0 = std::clamp(int(std::floor((float(lo.x()) - minX_) / cell_)), 0, nx_ - 1);
-    const int x1 = std::clamp(int(std::floor((float(hi.x()) - minX_) / cell_)), 0, nx_ - 1);
-    const int z0 = std::clamp(int(std::floor((float(lo.z()) - minZ_) / cell_)), 0, nz_ - 1);
-    const int z1 = std::clamp(int(std::floor((float(hi.z()) - minZ_) / cell_)), 0, nz_ - 1);
-    if (++query_ == 0) {  // wrapped: forget every mark
-        std::fill(seen_.begin(), seen_.end(), 0);
-        query_ = 1;
-    }
-    const float q[6] = {float(lo.x()), float(lo.y()), float(lo.z()),
-                        float(hi.x()), float(hi.y()), float(hi.z())};
-    for (int z = z0; z <= z1; ++z)
-        for (int x = x0; x <= x1; ++x) {
-            const size_t c = size_t(z) * size_t(nx_) + size_t(x);
-            for (uint32_t i = cellStart_[c]; i < cellStart_[c + 1]; ++i) {
-                const uint32_t t = cellTriangles_[i];
-                if (seen_[t] == query_) continue;
-                seen_[t] = query_;
-                if (Near(t, q)) out.push_back(t);
-            }
-        }
+    VisitNear(lo, hi, [&](uint32_t t) { out.push_back(t); });
 }
 
 void MeshRayGrid::NearInBox(const btVector3& lo, const btVector3& hi, NearSet& out) const {

@@ -104,6 +104,9 @@ private:
         : vertices_(vertices), indices_(indices) {}
     // Whether triangle t's box meets `box` (min x, y, z, max x, y, z).
     bool Near(uint32_t t, const float* box) const;
+    // Hands `visit` each triangle (once, by the marks) whose box overlaps lo..hi.
+    template <typename Visit>
+    void VisitNear(const btVector3& lo, const btVector3& hi, Visit&& visit) const;
     void Corners(uint32_t t, btVector3 (&corners)[3]) const;
     // The segment's crossing of triangle t, if it lies before `limit`.
     bool Cross(uint32_t t, const btVector3& from, const btVector3& to, btScalar limit,
